@@ -1,0 +1,41 @@
+#pragma once
+// The free-form reader of the input file: two read statements (the header,
+// then the data matrix), each reading a list of values separated by blanks,
+// commas, semicolons or line ends, with null values, repeat counts r*c and
+// an early stop by a slash.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "io/unit_open.hpp"
+#include "run/workspace.hpp"
+
+namespace varscreen {
+
+class ListReader {
+ public:
+  // Reads from an open file descriptor connected as `unit` under `file`
+  // (the name shown in diagnostics). Does not take ownership of fd.
+  ListReader(int fd, UnitAction action, int unit, std::string file);
+  // Reads from bytes in memory (tests and fuzzing); action read-write.
+  ListReader(std::string_view bytes, int unit, std::string file);
+  ~ListReader();
+  ListReader(const ListReader&) = delete;
+  ListReader& operator=(const ListReader&) = delete;
+
+  // Header statement: nobj, nvar, ncl into the workspace. Throws IoError
+  // (statement 16) on failure.
+  void read_header(Workspace& ws);
+
+  // Matrix statement: a1(i, j) for i = 1..nobj, j = 1..nvar, object by
+  // object. The caller has checked nobj and nvar against the capacities of
+  // a1. Throws IoError (statement 17) on failure.
+  void read_matrix(const Workspace& ws, Table2<double, kMaxInputObjects, kMaxVariables>& a1);
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+}  // namespace varscreen

@@ -1,0 +1,34 @@
+#pragma once
+// The report file's unit: lines are formatted by the caller, collected in
+// an 8192-byte buffer, and written over the old content from the start of
+// the file; the old content past the first line is cut off at the first
+// write. Held lines reach the file when the unit is closed.
+
+#include <string>
+#include <string_view>
+
+namespace varscreen {
+
+class ReportUnit {
+ public:
+  // Opens `name` as unit 3 (statement 10) with the three-mode open. Never
+  // truncates. Throws IoError on failure.
+  explicit ReportUnit(const std::string& name);
+  ~ReportUnit();  // closes (see close())
+  ReportUnit(const ReportUnit&) = delete;
+  ReportUnit& operator=(const ReportUnit&) = delete;
+
+  // One write statement: the line's characters, then CR LF. Throws IoError
+  // with `statement` on failure.
+  void write_line(std::string_view line, int statement);
+
+  // Writes out the held lines and closes the file. Idempotent; reports no
+  // failure (a failed write-out leaves the exit status as it was).
+  void close();
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+}  // namespace varscreen

@@ -1,0 +1,44 @@
+#pragma once
+// Test support: a fresh temporary directory per test, file helpers, and
+// running the real program in a directory.
+
+#include <filesystem>
+#include <string>
+
+namespace varscreen::testing {
+
+// A new empty directory under the system's temporary directory, removed
+// with everything in it when the object goes away.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;  // whole file, as bytes
+  bool exists(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunResult {
+  int exit_status = -1;     // the program's exit status, -1 if it did not exit normally
+  std::string stdout_text;  // what it wrote to standard output
+  std::string stderr_text;  // what it wrote to standard error
+};
+
+// Runs the built program with `dir` as its working directory. When
+// `as_user` is given (for example "nobody"), the program runs under that
+// user's ids, for cases that need file permissions to hold.
+RunResult run_program(const std::filesystem::path& dir, const std::string& as_user = "");
+
+// True when the tests run as root (file permissions do not hold for root).
+bool running_as_root();
+
+}  // namespace varscreen::testing
