@@ -1,0 +1,229 @@
+// Whole runs of the program in a scratch directory. Every expected report is
+// worked out by hand from the data; the time line is checked by its shape.
+
+#include <sys/stat.h>
+
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/scratch_dir.hpp"
+
+namespace varscreen::testing {
+namespace {
+
+const std::string kCrLf = "\r\n";
+
+std::string diagnostic(int statement, const std::string& file_part, const std::string& message) {
+  return "At line " + std::to_string(statement) + " of file varscreen.cpp (unit = " + file_part + ")\n" +
+         "Runtime error: " + message + "\n";
+}
+
+// Splits a report into its ranking lines and checks the time line's shape.
+std::string ranking_part(const std::string& report) {
+  const std::size_t cut = report.size() >= 18 ? report.size() - 18 : 0;
+  const std::string time = report.substr(cut);
+  EXPECT_TRUE(std::regex_match(time, std::regex(R"( TIME = [ 0-9]{4}[0-9]\.[0-9]{2}\r\n)"))) << time;
+  return report.substr(0, cut);
+}
+
+struct ReportCase {
+  const char* name;
+  std::string clusdat;
+  std::string ranking;  // the expected ranking lines, CR LF included
+};
+
+class ReportCases : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReportCases, WritesTheRankingWorkedOutByHand) {
+  const ReportCase& c = GetParam();
+  ScratchDir dir;
+  dir.write("CLUSDAT", c.clusdat);
+  const RunResult result = run_program(dir.path());
+  EXPECT_EQ(result.exit_status, 0) << result.stderr_text;
+  EXPECT_EQ(result.stderr_text, "");
+  EXPECT_EQ(result.stdout_text, "");
+  const std::string report = dir.read("SOLCLUS");
+  EXPECT_EQ(ranking_part(report), c.ranking);
+}
+
+// Variables 1 and 2 group the objects alike (under other cluster numbers);
+// variable 3 alternates. Their partitions are {1,2,3}{4,5,6} twice and
+// {1,3,5}{2,4,6}. The pair counts of (1,3) are nboth 2, nfirst 4, nsecond 4,
+// nneither 5 of 15, so the index is (7*15 - 117) / (225 - 117) = -1/9; the
+// totals are 1 - 1/9, 1 - 1/9 and -2/9.
+const std::string kTwoAlikeOneApart =
+    "6 3 2\n"
+    "0 10 0\n0 10 10\n0 10 0\n10 0 10\n10 0 0\n10 0 10\n";
+
+// 600 objects: the run draws 100 of them. Variable 2 is variable 1 with its
+// groups named the other way round, so whatever objects are drawn the two
+// partitions agree fully (index 1.0), as long as both groups are met.
+std::string large_relabelled() {
+  std::string text = "600 2 2\n";
+  for (int i = 1; i <= 600; ++i) text += (i % 2 == 0) ? "0.0 7.5\n" : "7.5 0.0\n";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, ReportCases,
+    ::testing::Values(
+        ReportCase{"TwoAlikeOneApart", kTwoAlikeOneApart,
+                   "    1 VARIABLE     1 TOPRI   0.888889" + kCrLf + "    2 VARIABLE     2 TOPRI   0.888889" +
+                       kCrLf + "    3 VARIABLE     3 TOPRI  -0.222222" + kCrLf},
+        // CR LF line ends read exactly as LF ones.
+        ReportCase{"CrLfLineEnds", std::regex_replace(kTwoAlikeOneApart, std::regex("\n"), "\r\n"),
+                   "    1 VARIABLE     1 TOPRI   0.888889" + kCrLf + "    2 VARIABLE     2 TOPRI   0.888889" +
+                       kCrLf + "    3 VARIABLE     3 TOPRI  -0.222222" + kCrLf},
+        // One variable: no pair, a total of 0.0.
+        ReportCase{"OneVariable", "4 1 2\n1\n2\n8\n9\n", "    1 VARIABLE     1 TOPRI   0.000000" + kCrLf},
+        // No variable: the time line alone. The matrix statement reads one
+        // (empty) line.
+        ReportCase{"NoVariable", "3 0 2\n\n", ""},
+        // The third variable sits apart and its total is lowest; a tie of the
+        // first two comes out in the exchange sort's order.
+        ReportCase{"SubsampleOfLargeFile", large_relabelled(),
+                   "    1 VARIABLE     1 TOPRI   1.000000" + kCrLf + "    2 VARIABLE     2 TOPRI   1.000000" +
+                       kCrLf},
+        // ncl = 1 puts every object in one cluster: every index is 0/0, NaN,
+        // and every total NaN, which no exchange moves.
+        ReportCase{"SingleClusterGivesNaN", "3 2 1\n1 2\n3 4\n5 6\n",
+                   "    1 VARIABLE     1 TOPRI        NaN" + kCrLf + "    2 VARIABLE     2 TOPRI        NaN" +
+                       kCrLf}),
+    [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+
+TEST(EndToEnd, ReplacesALongOldReport) {
+  ScratchDir dir;
+  dir.write("CLUSDAT", kTwoAlikeOneApart);
+  dir.write("SOLCLUS", std::string(10000, 'x'));
+  ASSERT_EQ(run_program(dir.path()).exit_status, 0);
+  const std::string report = dir.read("SOLCLUS");
+  EXPECT_EQ(report.size(), 3u * 39u + 18u);
+  EXPECT_EQ(report.find('x'), std::string::npos);
+}
+
+TEST(EndToEnd, MissingInputIsCreatedEmptyAndFailsAtTheHeader) {
+  ScratchDir dir;
+  const RunResult result = run_program(dir.path());
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.stderr_text, diagnostic(16, "1, file = 'CLUSDAT'", "End of file"));
+  EXPECT_EQ(result.stdout_text, "");
+  ASSERT_TRUE(dir.exists("CLUSDAT"));
+  EXPECT_EQ(dir.read("CLUSDAT"), "");
+  ASSERT_TRUE(dir.exists("SOLCLUS"));
+  EXPECT_EQ(dir.read("SOLCLUS"), "");
+}
+
+TEST(EndToEnd, MalformedInputLeavesAnOldReportByteForByte) {
+  ScratchDir dir;
+  const std::string old_report = "    1 VARIABLE     1 TOPRI   0.500000\r\n TIME =     0.00\r\n";
+  dir.write("CLUSDAT", "2 2 2\n1.0 2.0\n1.5abc 3\n");
+  dir.write("SOLCLUS", old_report);
+  const RunResult result = run_program(dir.path());
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.stderr_text,
+            diagnostic(17, "1, file = 'CLUSDAT'", "Bad real number in item 3 of list input"));
+  EXPECT_EQ(dir.read("SOLCLUS"), old_report);
+}
+
+TEST(EndToEnd, RefusedHeadersNameTheFieldAndLeaveTheReportAlone) {
+  struct Row {
+    const char* header;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"1 2 2\n", "Header gives 1 objects; from 2 to 10000 are allowed"},
+      {"10001 2 2\n", "Header gives 10001 objects; from 2 to 10000 are allowed"},
+      {"5 25 2\n", "Header gives 25 variables; at most 20 are allowed"},
+      {"5 2 0\n", "Header gives 0 clusters; from 1 to 20 are allowed"},
+      {"5 2 21\n", "Header gives 21 clusters; from 1 to 20 are allowed"},
+  };
+  for (const Row& row : rows) {
+    ScratchDir dir;
+    dir.write("CLUSDAT", row.header);
+    dir.write("SOLCLUS", "old");
+    const RunResult result = run_program(dir.path());
+    EXPECT_EQ(result.exit_status, 2) << row.header;
+    EXPECT_EQ(result.stderr_text, diagnostic(16, "1, file = 'CLUSDAT'", row.message)) << row.header;
+    EXPECT_EQ(dir.read("SOLCLUS"), "old") << row.header;
+  }
+}
+
+TEST(EndToEnd, InputThatIsADirectoryFailsAtTheOpen) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "CLUSDAT");
+  const RunResult result = run_program(dir.path());
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.stderr_text, diagnostic(9, "1", "'CLUSDAT' is a directory"));
+  EXPECT_FALSE(dir.exists("SOLCLUS"));
+}
+
+TEST(EndToEnd, ReportThatIsADirectoryFailsAtItsOpen) {
+  ScratchDir dir;
+  dir.write("CLUSDAT", kTwoAlikeOneApart);
+  std::filesystem::create_directory(dir / "SOLCLUS");
+  const RunResult result = run_program(dir.path());
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.stderr_text, diagnostic(10, "3", "'SOLCLUS' is a directory"));
+}
+
+TEST(EndToEnd, ReadOnlyReportFailsAtTheFirstWriteAndKeepsItsContent) {
+  ScratchDir dir;
+  dir.write("CLUSDAT", kTwoAlikeOneApart);
+  dir.write("SOLCLUS", "old report\r\n");
+  ASSERT_EQ(chmod((dir / "SOLCLUS").c_str(), 0444), 0);
+  // Root writes through any permission; the program runs as an unprivileged
+  // user so that the read-only file is read-only to it.
+  const RunResult result = run_program(dir.path(), running_as_root() ? "nobody" : "");
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.stderr_text,
+            diagnostic(142, "3, file = 'SOLCLUS'", "Cannot write to file opened for READ"));
+  EXPECT_EQ(dir.read("SOLCLUS"), "old report\r\n");
+}
+
+TEST(EndToEnd, ReadOnlyReportWithNoVariableFailsAtTheTimeLine) {
+  ScratchDir dir;
+  dir.write("CLUSDAT", "3 0 2\n\n");
+  dir.write("SOLCLUS", "");
+  ASSERT_EQ(chmod((dir / "SOLCLUS").c_str(), 0444), 0);
+  const RunResult result = run_program(dir.path(), running_as_root() ? "nobody" : "");
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.stderr_text,
+            diagnostic(165, "3, file = 'SOLCLUS'", "Cannot write to file opened for READ"));
+}
+
+TEST(EndToEnd, UnreadableInputIsRefusedAtTheOpen) {
+  if (!running_as_root()) GTEST_SKIP() << "needs root to run the program as user nobody";
+  ScratchDir dir;
+  dir.write("CLUSDAT", kTwoAlikeOneApart);
+  ASSERT_EQ(chmod((dir / "CLUSDAT").c_str(), 0000), 0);
+  const RunResult result = run_program(dir.path(), "nobody");
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.stderr_text, diagnostic(9, "1", "Permission denied trying to open file 'CLUSDAT'"));
+}
+
+TEST(EndToEnd, WriteOnlyInputCannotBeRead) {
+  if (!running_as_root()) GTEST_SKIP() << "needs root to run the program as user nobody";
+  ScratchDir dir;
+  dir.write("CLUSDAT", kTwoAlikeOneApart);
+  ASSERT_EQ(chmod((dir / "CLUSDAT").c_str(), 0222), 0);
+  const RunResult result = run_program(dir.path(), "nobody");
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.stderr_text,
+            diagnostic(16, "1, file = 'CLUSDAT'", "Cannot read from file opened for WRITE"));
+}
+
+// A report that cannot reach the disk is not a finished run: the held lines
+// fail to be written out at the end, after the time line.
+TEST(EndToEnd, ReportOnAFullDeviceGivesThePlatformText) {
+  ScratchDir dir;
+  dir.write("CLUSDAT", kTwoAlikeOneApart);
+  std::filesystem::create_symlink("/dev/full", dir / "SOLCLUS");
+  const RunResult result = run_program(dir.path());
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.stderr_text, diagnostic(165, "3, file = 'SOLCLUS'", "No space left on device"));
+}
+
+}  // namespace
+}  // namespace varscreen::testing
