@@ -81,8 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No variable: the time line alone. The matrix statement reads one
         // (empty) line.
         ReportCase{"NoVariable", "3 0 2\n\n", ""},
-        // The third variable sits apart and its total is lowest; a tie of the
-        // first two comes out in the exchange sort's order.
+        // Two totals of exactly 1.0: the tie keeps the variables' order.
         ReportCase{"SubsampleOfLargeFile", large_relabelled(),
                    "    1 VARIABLE     1 TOPRI   1.000000" + kCrLf + "    2 VARIABLE     2 TOPRI   1.000000" +
                        kCrLf},
