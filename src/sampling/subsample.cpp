@@ -1,0 +1,70 @@
+// The working matrix: every object of a small file, or a reproducible draw
+// of 100 objects from a file of more than 500.
+
+#include "sampling/subsample.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace varscreen {
+
+namespace {
+
+// The start index of one search, in 32-bit reals with both roundings: the
+// product of two floats is exact in a double (24 + 24 bits), and so is the
+// sum of a float below 2^14 and 1.0, so each static_cast<float> below is the
+// one rounding of its step, whatever precision the compiler evaluates
+// float expressions in.
+std::int32_t start_index(std::int32_t nobj, float r) {
+  const float nobj_real = static_cast<float>(nobj);
+  const float product = static_cast<float>(static_cast<double>(nobj_real) * static_cast<double>(r));
+  const float q = static_cast<float>(static_cast<double>(product) + 1.0);
+  return static_cast<std::int32_t>(q);  // truncation toward zero
+}
+
+void copy_row(DriverTables& tables, int from, int to, int ncols) {
+  for (int j = 1; j <= ncols; ++j) tables.x(to, j) = tables.a1(from, j);
+}
+
+}  // namespace
+
+// The driver refuses headers beyond the capacities, but the draw stays
+// within its tables on its own: columns beyond 20 are not copied, and a
+// file announced with more than 10000 objects is drawn from its first
+// 10000, the rows that a1 holds.
+void fill_working_matrix(Workspace& ws, DriverTables& tables, SampleState& state) {
+  const int ncols = std::clamp(ws.nvar, 0, kMaxVariables);
+  state.nmet = 0;
+
+  if (ws.nobj <= kMaxWorkingObjects) {
+    // 0 or fewer objects: nsub = nobj and nothing is copied.
+    ws.nsub = ws.nobj;
+    for (int i = 1; i <= ws.nsub; ++i) copy_row(tables, i, i, ncols);
+    return;
+  }
+
+  const std::int32_t nobj = std::min(ws.nobj, kMaxInputObjects);
+  ws.nsub = kSubsampleSize;
+  // A run makes one draw, so the flags are all 0 here already; clearing them
+  // only keeps a second draw on the same state from meeting stale flags.
+  for (int k = 1; k <= nobj; ++k) state.u(k) = 0;
+
+  // One random value per drawn object. The start index lies in 1..nobj+1,
+  // so one subtraction brings kpick back into 1..nobj, and the upward search
+  // ends because at most 99 of the more than 500 objects are flagged.
+  std::int32_t nused = 0;
+  for (std::int32_t ndrawn = 1; ndrawn <= ws.nsub; ++ndrawn) {
+    ++nused;
+    std::int32_t kpick = start_index(nobj, state.rnd(nused));
+    for (;;) {
+      ++kpick;
+      if (kpick > nobj) kpick -= nobj;
+      if (state.u(kpick) != 1) break;
+      ++state.nmet;
+    }
+    state.u(kpick) = 1;
+    copy_row(tables, kpick, ndrawn, ncols);
+  }
+}
+
+}  // namespace varscreen
