@@ -1,0 +1,225 @@
+// The fast ward() against reference::ward() on generated workspaces: every
+// bit of cent must agree. Inputs come from a fixed-seed generator, so every
+// run checks the same cases; they lean on what could separate the two:
+// tied costs (integer and Likert values, constant columns, duplicated
+// objects), the driver's masked layouts with signed zeros and NaN, NaN and
+// infinite data, and magnitudes whose costs reach the start value or
+// overflow.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "cluster/ward.hpp"
+#include "run/capacities.hpp"
+
+namespace varscreen {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+enum class Values { kContinuous, kNormal, kLikert, kBinary, kSmallIntegers, kConstant, kCount };
+enum class Scale { kOne, kTenMillion, kHuge, kOverflowing, kCount };
+
+const char* name(Values v) {
+  switch (v) {
+    case Values::kContinuous: return "continuous";
+    case Values::kNormal: return "normal";
+    case Values::kLikert: return "likert";
+    case Values::kBinary: return "binary";
+    case Values::kSmallIntegers: return "small integers";
+    case Values::kConstant: return "constant";
+    default: return "?";
+  }
+}
+
+struct CaseShape {
+  int nsub;
+  int nvar;
+  int ncl;
+  Values values;
+  Scale scale;
+  bool masked;        // the driver's layout: one live column, the others x * 0.0
+  double duplicates;  // share of objects copied from an earlier object
+  double specials;    // share of entries replaced by NaN, +-inf or +-0
+};
+
+std::string describe(const CaseShape& s) {
+  std::ostringstream out;
+  out << "nsub " << s.nsub << ", nvar " << s.nvar << ", ncl " << s.ncl << ", " << name(s.values) << ", scale "
+      << static_cast<int>(s.scale) << (s.masked ? ", masked" : ", all columns live") << ", duplicates "
+      << s.duplicates << ", specials " << s.specials;
+  return out.str();
+}
+
+class Generator {
+ public:
+  explicit Generator(std::uint64_t seed) : rng_(seed) {}
+
+  int uniform_int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+  bool chance(double p) { return uniform(0.0, 1.0) < p; }
+
+  CaseShape shape(int nsub) {
+    CaseShape s{};
+    s.nsub = nsub;
+    s.nvar = chance(0.5) ? uniform_int(1, 3) : uniform_int(1, kMaxVariables);
+    // Mostly 1..20, sometimes at or above nsub, rarely outside 1..20.
+    const int roll = uniform_int(0, 19);
+    s.ncl = roll < 16 ? uniform_int(1, kMaxClusters) : roll < 18 ? nsub + uniform_int(0, 3) : uniform_int(-2, 25);
+    s.values = static_cast<Values>(uniform_int(0, static_cast<int>(Values::kCount) - 1));
+    const int scale = uniform_int(0, 9);
+    s.scale = scale < 6 ? Scale::kOne : scale < 8 ? Scale::kTenMillion : scale < 9 ? Scale::kHuge : Scale::kOverflowing;
+    s.masked = chance(0.6);
+    s.duplicates = chance(0.3) ? uniform(0.0, 0.6) : 0.0;
+    s.specials = chance(0.15) ? uniform(0.0, 0.1) : 0.0;
+    return s;
+  }
+
+  double value(Values v, double constant) {
+    switch (v) {
+      case Values::kContinuous: return uniform(-10.0, 10.0);
+      case Values::kNormal: return std::normal_distribution<double>(3.0, 2.0)(rng_);
+      case Values::kLikert: return uniform_int(1, 5);
+      case Values::kBinary: return uniform_int(0, 1);
+      case Values::kSmallIntegers: return uniform_int(-3, 3);
+      default: return constant;
+    }
+  }
+
+  double special() {
+    switch (uniform_int(0, 4)) {
+      case 0: return kNaN;
+      case 1: return kInf;
+      case 2: return -kInf;
+      case 3: return -0.0;
+      default: return 0.0;
+    }
+  }
+
+  // Fills cdata as the driver would from a working matrix made to `s`.
+  void fill(const CaseShape& s, Workspace& ws) {
+    ws.nobj = s.nsub;
+    ws.nsub = s.nsub;
+    ws.nvar = s.nvar;
+    ws.ncl = s.ncl;
+    const double factor = s.scale == Scale::kTenMillion ? 1e7
+                          : s.scale == Scale::kHuge     ? 1e150
+                          : s.scale == Scale::kOverflowing ? 1e160
+                                                           : 1.0;
+    const int rows = std::clamp(s.nsub, 0, kMaxWorkingObjects);
+    const int cols = std::clamp(s.nvar, 0, kMaxVariables);
+    const int live = uniform_int(1, std::max(cols, 1));
+    for (int k = 1; k <= cols; ++k) {
+      // Columns of one case differ in kind now and then.
+      const Values kind = chance(0.8) ? s.values : static_cast<Values>(uniform_int(0, 5));
+      const double constant = uniform_int(-2, 2) * 0.5;
+      for (int i = 1; i <= rows; ++i) {
+        double x = value(kind, constant) * factor;
+        if (chance(s.specials)) x = special();
+        if (i > 1 && chance(s.duplicates)) x = ws.cdata(uniform_int(1, i - 1), k);
+        ws.cdata(i, k) = x;
+      }
+    }
+    // Duplicated objects: whole rows copied.
+    for (int i = 2; i <= rows; ++i)
+      if (chance(s.duplicates / 2))
+        std::memcpy(ws.cdata.row(i), ws.cdata.row(uniform_int(1, i - 1)), sizeof(double) * kMaxVariables);
+    if (s.masked) {
+      for (int i = 1; i <= rows; ++i)
+        for (int k = 1; k <= cols; ++k) ws.cdata(i, k) = ws.cdata(i, k) * (k == live ? 1.0 : 0.0);
+    }
+    // What ward must leave alone is not all zero here, to be seen.
+    for (int c = 1; c <= kMaxClusters; ++c)
+      for (int k = 1; k <= kMaxVariables; ++k) ws.cent(c, k) = uniform(-1.0, 1.0);
+    for (int i = 1; i <= kMaxWorkingObjects; ++i) ws.lab(i) = uniform_int(1, 20);
+  }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+// Runs both versions from identical workspaces; true when they leave the
+// same bits in cent and change nothing else that they read.
+::testing::AssertionResult same_result(const Workspace& input) {
+  // Kept between calls: a fresh 90 kB pair per case costs more than ward.
+  static const auto fast = std::make_unique<Workspace>();
+  static const auto straight = std::make_unique<Workspace>();
+  *fast = input;
+  *straight = input;
+  ward(*fast);
+  reference::ward(*straight);
+  for (int c = 1; c <= kMaxClusters; ++c) {
+    for (int k = 1; k <= kMaxVariables; ++k) {
+      if (std::memcmp(&fast->cent(c, k), &straight->cent(c, k), sizeof(double)) != 0) {
+        return ::testing::AssertionFailure() << "cent(" << c << ", " << k << "): fast " << fast->cent(c, k)
+                                             << ", reference " << straight->cent(c, k);
+      }
+    }
+  }
+  for (const Workspace* after : {fast.get(), straight.get()}) {
+    if (std::memcmp(&after->lab, &input.lab, sizeof input.lab) != 0 ||
+        std::memcmp(&after->cdata, &input.cdata, sizeof input.cdata) != 0 || after->nsub != input.nsub ||
+        after->nvar != input.nvar || after->ncl != input.ncl)
+      return ::testing::AssertionFailure() << (after == fast.get() ? "fast" : "reference")
+                                           << " changed a field besides cent";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+void check_cases(std::uint64_t seed, int cases, int min_nsub, int max_nsub) {
+  Generator gen(seed);
+  auto ws = std::make_unique<Workspace>();
+  for (int n = 0; n < cases; ++n) {
+    const CaseShape shape = gen.shape(gen.uniform_int(min_nsub, max_nsub));
+    gen.fill(shape, *ws);
+    ASSERT_TRUE(same_result(*ws)) << "case " << n << " of seed " << seed << ": " << describe(shape);
+  }
+}
+
+TEST(WardFast, SmallCases) { check_cases(0x5eed0001, 4000, 2, 30); }
+
+TEST(WardFast, MediumCases) { check_cases(0x5eed0002, 200, 31, 120); }
+
+TEST(WardFast, FullSizeCases) {
+  Generator gen(0x5eed0003);
+  auto ws = std::make_unique<Workspace>();
+  const CaseShape shapes[] = {
+      {500, 1, 20, Values::kLikert, Scale::kOne, true, 0.0, 0.0},
+      {500, 4, 20, Values::kContinuous, Scale::kOne, true, 0.0, 0.0},
+      {500, 3, 20, Values::kBinary, Scale::kOne, true, 0.0, 0.01},
+      {500, 2, 7, Values::kSmallIntegers, Scale::kOne, false, 0.3, 0.0},
+      {500, 2, 20, Values::kNormal, Scale::kTenMillion, true, 0.1, 0.0},
+  };
+  for (const CaseShape& shape : shapes) {
+    gen.fill(shape, *ws);
+    ASSERT_TRUE(same_result(*ws)) << describe(shape);
+  }
+}
+
+// Every cost of a pair taking in certain objects is NaN, and large data put
+// every cost at or above the start value: the merges then follow the least
+// cost, or the first active pair, the same in both versions.
+TEST(WardFast, NoCostBelowStartValue) {
+  Generator gen(0x5eed0004);
+  auto ws = std::make_unique<Workspace>();
+  for (int n = 0; n < 300; ++n) {
+    CaseShape shape = gen.shape(gen.uniform_int(2, 40));
+    shape.scale = n % 2 == 0 ? Scale::kTenMillion : Scale::kOverflowing;
+    shape.specials = n % 3 == 0 ? 0.3 : 0.0;
+    gen.fill(shape, *ws);
+    ASSERT_TRUE(same_result(*ws)) << "case " << n << ": " << describe(shape);
+  }
+}
+
+}  // namespace
+}  // namespace varscreen
