@@ -170,9 +170,18 @@ void ReportUnit::write_line(std::string_view line, int statement) {
   if (!unit.at_end) unit.replace_old_content(statement);
 }
 
-// The held lines go out as the unit closes. A failure here is not reported:
-// the run's exit status stays what it was, and a close that fails after a
-// successful write-out is ignored as well.
+void ReportUnit::finish(int statement) {
+  Impl& unit = *impl_;
+  if (unit.fd < 0) return;
+  int error = unit.held > 0 ? unit.write_out() : 0;
+  unit.held = 0;  // a failed write-out is not tried again by close()
+  if (::close(unit.fd) != 0 && error == 0) error = errno;
+  unit.fd = -1;
+  if (error != 0) unit.fail(statement, error);
+}
+
+// After a failed run the held lines still go out as the unit closes. A
+// failure here is not reported: the run's exit status stays what it was.
 void ReportUnit::close() {
   Impl& unit = *impl_;
   if (unit.fd < 0) return;

@@ -22,8 +22,14 @@ class ReportUnit {
   // with `statement` on failure.
   void write_line(std::string_view line, int statement);
 
-  // Writes out the held lines and closes the file. Idempotent; reports no
-  // failure (a failed write-out leaves the exit status as it was).
+  // The end of a normal run: writes out the held lines and closes the file.
+  // A report that does not reach the file is a failed run, not a finished
+  // one: throws IoError with `statement` (the run's last write statement)
+  // and the platform's text.
+  void finish(int statement);
+
+  // The end of a failed run: writes out the held lines and closes the file.
+  // Idempotent; reports no failure, since the run already ends with one.
   void close();
 
  private:

@@ -123,7 +123,7 @@ int run() {
 
     const double end = processor_seconds();
     report->write_line(time_line(end - start), kStmtWriteTime);
-    report->close();
+    report->finish(kStmtWriteTime);
     return 0;
   } catch (const IoError& error) {
     report_diagnostic(error);

@@ -213,15 +213,26 @@ TEST(EndToEnd, WriteOnlyInputCannotBeRead) {
             diagnostic(16, "1, file = 'CLUSDAT'", "Cannot read from file opened for WRITE"));
 }
 
-// A report that cannot reach the disk is not a finished run: the held lines
-// fail to be written out at the end, after the time line.
+// A device takes the first line at once, so a full one is found out there.
 TEST(EndToEnd, ReportOnAFullDeviceGivesThePlatformText) {
   ScratchDir dir;
   dir.write("CLUSDAT", kTwoAlikeOneApart);
   std::filesystem::create_symlink("/dev/full", dir / "SOLCLUS");
   const RunResult result = run_program(dir.path());
   EXPECT_EQ(result.exit_status, 2);
-  EXPECT_EQ(result.stderr_text, diagnostic(165, "3, file = 'SOLCLUS'", "No space left on device"));
+  EXPECT_EQ(result.stderr_text, diagnostic(142, "3, file = 'SOLCLUS'", "No space left on device"));
+}
+
+// A report that cannot reach the disk is not a finished run: when the held
+// lines fail to be written out at the end, the run says so after the time
+// line. A file size limit of 50 bytes lets the new (empty) report take
+// nothing past its first line.
+TEST(EndToEnd, ReportThatCannotBeWrittenOutAtTheEndIsAFailure) {
+  ScratchDir dir;
+  dir.write("CLUSDAT", kTwoAlikeOneApart);
+  const RunResult result = run_program(dir.path(), "", /*file_size_limit=*/50);
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.stderr_text, diagnostic(165, "3, file = 'SOLCLUS'", "File too large"));
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -60,7 +62,7 @@ std::string slurp_fd(int fd) {
 
 }  // namespace
 
-RunResult run_program(const fs::path& dir, const std::string& as_user) {
+RunResult run_program(const fs::path& dir, const std::string& as_user, long file_size_limit) {
   // Files are collected through temporary files rather than pipes, so that
   // a chatty program can never block on a full pipe.
   FILE* out_file = std::tmpfile();
@@ -82,6 +84,11 @@ RunResult run_program(const fs::path& dir, const std::string& as_user) {
     dup2(fileno(out_file), STDOUT_FILENO);
     dup2(fileno(err_file), STDERR_FILENO);
     if (chdir(dir.c_str()) != 0) _exit(127);
+    if (file_size_limit > 0) {
+      std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+      const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
     if (!as_user.empty()) {
       if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
     }

@@ -35,8 +35,11 @@ struct RunResult {
 
 // Runs the built program with `dir` as its working directory. When
 // `as_user` is given (for example "nobody"), the program runs under that
-// user's ids, for cases that need file permissions to hold.
-RunResult run_program(const std::filesystem::path& dir, const std::string& as_user = "");
+// user's ids, for cases that need file permissions to hold. A positive
+// `file_size_limit` caps the size of the files it writes (in bytes), so that
+// its writes fail as on a full disk.
+RunResult run_program(const std::filesystem::path& dir, const std::string& as_user = "",
+                      long file_size_limit = 0);
 
 // True when the tests run as root (file permissions do not hold for root).
 bool running_as_root();
