@@ -1,0 +1,118 @@
+#include "io/byte_source.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace varscreen {
+
+namespace {
+
+// Folds every CR LF in [begin, end) into LF, in place; returns the new end.
+char* fold_crlf(char* begin, char* end) {
+  char* cr = static_cast<char*>(std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)));
+  if (cr == nullptr) return end;
+  char* out = cr;
+  for (char* in = cr; in < end; ++in) {
+    if (*in == '\r' && in + 1 < end && in[1] == '\n') continue;
+    *out++ = *in;
+  }
+  return out;
+}
+
+}  // namespace
+
+ByteSource::ByteSource(int fd, std::size_t chunk_size) : fd_(fd), buffer_(chunk_size + 2) {
+  next_ = end_ = buffer_.data() + 1;
+}
+
+ByteSource::ByteSource(std::string_view bytes, std::size_t chunk_size)
+    : memory_(bytes), from_memory_(true), buffer_(chunk_size + 2) {
+  next_ = end_ = buffer_.data() + 1;
+}
+
+std::size_t ByteSource::read_raw(char* into, std::size_t size) {
+  if (from_memory_) {
+    const std::size_t n = std::min(size, memory_.size());
+    std::memcpy(into, memory_.data(), n);
+    memory_.remove_prefix(n);
+    return n;
+  }
+  for (;;) {
+    const ssize_t got = ::read(fd_, into, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return 0;  // a failed read ends the data
+  }
+}
+
+bool ByteSource::refill() {
+  char* const base = buffer_.data();
+  const std::size_t chunk = buffer_.size() - 2;
+  // Keep the last byte handed out, so that it can still be put back.
+  if (next_ > base + 1) base[0] = next_[-1];
+  for (;;) {
+    if (at_end_) return false;
+    char* const data = base + 1;
+    std::size_t have = 0;
+    if (carry_cr_) {
+      data[have++] = '\r';
+      carry_cr_ = false;
+    }
+    const std::size_t got = read_raw(data + have, chunk - have + 1);
+    if (got == 0) at_end_ = true;
+    have += got;
+    char* stop = fold_crlf(data, data + have);
+    // A CR at the end of a chunk may be the first half of a CR LF: hold it
+    // back until the next byte is known.
+    if (!at_end_ && stop > data && stop[-1] == '\r') {
+      carry_cr_ = true;
+      --stop;
+    }
+    if (stop > data) {
+      next_ = data;
+      end_ = stop;
+      return true;
+    }
+  }
+}
+
+int ByteSource::refill_and_get() {
+  if (!refill()) {
+    // Keep next_ == end_ so that a later get returns kEof again; unget is
+    // never called after kEof.
+    return kEof;
+  }
+  return static_cast<unsigned char>(*next_++);
+}
+
+int ByteSource::collect_until(const bool (&stop_table)[256], std::string& out) {
+  for (;;) {
+    const char* scan = next_;
+    while (scan < end_ && !stop_table[static_cast<unsigned char>(*scan)]) ++scan;
+    out.append(next_, scan);
+    next_ = scan;
+    if (scan < end_) return static_cast<unsigned char>(*next_++);
+    const int c = refill_and_get();
+    if (c == kEof) return kEof;
+    if (stop_table[c]) return c;
+    out.push_back(static_cast<char>(c));
+  }
+}
+
+void ByteSource::discard_line() {
+  for (;;) {
+    const char* lf =
+        static_cast<const char*>(std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_)));
+    if (lf != nullptr) {
+      next_ = lf + 1;
+      return;
+    }
+    next_ = end_;
+    const int c = refill_and_get();
+    if (c == kEof || c == '\n') return;
+  }
+}
+
+}  // namespace varscreen

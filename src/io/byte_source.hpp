@@ -1,0 +1,66 @@
+#pragma once
+// The bytes of the input file, read in large chunks, with every CR LF pair
+// folded into a single LF as the bytes arrive (a lone CR is kept). The
+// reader takes and puts back one character at a time, so get and unget
+// are inline buffer steps; the bulk scans below serve the long runs (blanks,
+// a value's characters, the rest of a line) without a call per character.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varscreen {
+
+class ByteSource {
+ public:
+  static constexpr int kEof = -1;
+  static constexpr std::size_t kChunkSize = 64 * 1024;
+
+  // Reads from fd (not owned). A failed read counts as the end of the data.
+  explicit ByteSource(int fd, std::size_t chunk_size = kChunkSize);
+  // Reads from memory, in the same chunks as from a file.
+  explicit ByteSource(std::string_view bytes, std::size_t chunk_size = kChunkSize);
+
+  // The next byte (0..255), or kEof. kEof repeats once reached.
+  int get() {
+    if (next_ < end_) return static_cast<unsigned char>(*next_++);
+    return refill_and_get();
+  }
+  // Puts back the byte that the last get returned; at most one at a time.
+  // The byte before the first byte of a fresh chunk is kept for this.
+  void unget() { --next_; }
+
+  // Takes bytes while they are blanks (space or tab); returns the first
+  // byte that is not, taken.
+  int skip_blanks() {
+    int c;
+    do c = get();
+    while (c == ' ' || c == '\t');
+    return c;
+  }
+
+  // Appends bytes to out while stop_table[byte] is false; returns the first
+  // byte for which it is true (or kEof), taken. May throw std::bad_alloc.
+  int collect_until(const bool (&stop_table)[256], std::string& out);
+
+  // Takes bytes up to and including the next LF, or to the end.
+  void discard_line();
+
+ private:
+  int refill_and_get();
+  // Fills the buffer with the next chunk; false at the end of the data.
+  bool refill();
+  std::size_t read_raw(char* into, std::size_t size);
+
+  int fd_ = -1;
+  std::string_view memory_;  // what is left of the in-memory bytes
+  bool from_memory_ = false;
+  bool at_end_ = false;       // the data source is exhausted
+  bool carry_cr_ = false;     // a CR ended the last chunk; its partner is unseen yet
+  std::vector<char> buffer_;  // [0] keeps the last byte of the previous chunk for unget
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
+};
+
+}  // namespace varscreen

@@ -1,0 +1,109 @@
+#include "io/byte_source.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.hpp"
+
+namespace varscreen {
+namespace {
+
+// Every byte through get(), until the end.
+std::string drain(ByteSource& source) {
+  std::string out;
+  for (int c = source.get(); c != ByteSource::kEof; c = source.get()) out.push_back(static_cast<char>(c));
+  return out;
+}
+
+// The folding rule stated plainly: each CR directly followed by LF is dropped.
+std::string folded(const std::string& bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    out.push_back(bytes[i]);
+  }
+  return out;
+}
+
+TEST(ByteSource, FoldsCrLfAcrossEveryChunkBoundary) {
+  // All strings of up to 7 bytes over {CR, LF, x}, in chunks of 1 to 4
+  // bytes, so that a CR LF pair straddles every possible boundary.
+  const char alphabet[] = {'\r', '\n', 'x'};
+  std::vector<std::string> inputs = {""};
+  for (std::size_t begin = 0, length = 0; length < 7; ++length) {
+    const std::size_t end = inputs.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      for (const char c : alphabet) inputs.push_back(inputs[i] + c);
+    }
+    begin = end;
+  }
+  for (const std::string& input : inputs) {
+    for (std::size_t chunk = 1; chunk <= 4; ++chunk) {
+      ByteSource source(input, chunk);
+      ASSERT_EQ(drain(source), folded(input)) << "chunk " << chunk;
+      EXPECT_EQ(source.get(), ByteSource::kEof);  // the end repeats
+    }
+  }
+}
+
+TEST(ByteSource, UngetWorksAcrossAChunkBoundary) {
+  ByteSource source(std::string_view("ab\r\ncd"), 2);
+  std::string seen;
+  for (int c = source.get(); c != ByteSource::kEof; c = source.get()) {
+    // Take each byte twice: put it back once and take it again.
+    source.unget();
+    const int again = source.get();
+    ASSERT_EQ(again, c);
+    seen.push_back(static_cast<char>(c));
+  }
+  EXPECT_EQ(seen, "ab\ncd");
+}
+
+TEST(ByteSource, BulkScans) {
+  bool stop[256] = {};
+  stop[static_cast<unsigned char>(' ')] = true;
+  stop[static_cast<unsigned char>('\n')] = true;
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, ByteSource::kChunkSize}) {
+    ByteSource source(std::string_view(" \t \tabc\r\ndef ghi\r\n\r\nlast"), chunk);
+    EXPECT_EQ(source.skip_blanks(), 'a');
+    std::string value = "a";
+    EXPECT_EQ(source.collect_until(stop, value), '\n');
+    EXPECT_EQ(value, "abc");
+    value.clear();
+    EXPECT_EQ(source.collect_until(stop, value), ' ');
+    EXPECT_EQ(value, "def");
+    source.discard_line();  // "ghi" and its line end
+    EXPECT_EQ(source.get(), '\n');
+    value.clear();
+    EXPECT_EQ(source.collect_until(stop, value), ByteSource::kEof);
+    EXPECT_EQ(value, "last");
+    source.discard_line();  // at the end: nothing, no failure
+    EXPECT_EQ(source.get(), ByteSource::kEof);
+  }
+}
+
+TEST(ByteSource, ReadsAFileDescriptorAndEndsOnAFailedRead) {
+  const testing::ScratchDir dir;
+  std::string bytes;
+  for (int i = 0; i < 100000; ++i) bytes += (i % 3 == 0) ? "1.5\r\n" : "2.5 ";
+  dir.write("DATA", bytes);
+  const int fd = open((dir / "DATA").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ByteSource from_file(fd);
+  EXPECT_EQ(drain(from_file), folded(bytes));
+  close(fd);
+
+  // A descriptor that cannot be read (opened for writing only) reads as empty.
+  const int write_only = open((dir / "DATA").c_str(), O_WRONLY);
+  ASSERT_GE(write_only, 0);
+  ByteSource refused(write_only);
+  EXPECT_EQ(refused.get(), ByteSource::kEof);
+  close(write_only);
+}
+
+}  // namespace
+}  // namespace varscreen
