@@ -17,4 +17,9 @@ struct Ranking {
 void rank_variables(std::int32_t nvar, const Table2<double, kMaxVariables, kMaxVariables>& rmat,
                     Ranking& ranking);
 
+// The ordering step alone: on entry topri(q) is the total of variable q;
+// sets order(q) = q and sorts both into decreasing total with the exchange
+// sort. rank_variables is the totals followed by this.
+void order_by_total(std::int32_t nvar, Ranking& ranking);
+
 }  // namespace varscreen
