@@ -1,0 +1,291 @@
+#include "io/list_reader.hpp"
+
+#include <cerrno>
+#include <new>
+#include <utility>
+
+#include "io/byte_source.hpp"
+#include "io/diagnostics.hpp"
+#include "io/list_items.hpp"
+#include "io/statements.hpp"
+
+namespace varscreen {
+
+namespace {
+
+constexpr int kEof = ByteSource::kEof;
+
+// The characters that end an item: blanks, comma, semicolon, slash, CR, LF.
+struct SeparatorTable {
+  bool stop[256] = {};
+  constexpr SeparatorTable() {
+    for (const char c : {' ', '\t', ',', ';', '/', '\r', '\n'}) stop[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr SeparatorTable kSeparators;
+
+}  // namespace
+
+struct ListReader::Impl {
+  Impl(ByteSource&& bytes, UnitAction unit_action, int unit_number, std::string file_name)
+      : source(std::move(bytes)), action(unit_action), unit(unit_number), file(std::move(file_name)) {}
+
+  ByteSource source;
+  UnitAction action;
+  int unit;
+  std::string file;
+  std::string chars;    // the characters of the current value, reused
+  std::string scratch;  // digits handed to the real conversion, reused
+
+  // State of the statement being read; none of it outlives the statement.
+  int statement = 0;
+  bool line_end = false;  // the character last taken or looked at was LF or the end
+  bool comma = false;     // the last separator step took a comma or semicolon
+  bool ended = false;     // a slash ended the statement
+  bool put_back = false;  // a byte is put back in the source
+
+  // --- characters -------------------------------------------------------
+
+  void note(int c) {
+    line_end = c == '\n' || c == kEof;
+    put_back = false;
+  }
+  int take() {
+    const int c = source.get();
+    note(c);
+    return c;
+  }
+  // The end of the file repeats by itself, so there is nothing to put back.
+  void unget(int c) {
+    if (c == kEof) return;
+    source.unget();
+    put_back = true;
+  }
+  int skip_blanks_and_take() {
+    const int c = source.skip_blanks();
+    note(c);
+    return c;
+  }
+  int skip_blanks_and_look() {
+    const int c = skip_blanks_and_take();
+    unget(c);
+    return c;
+  }
+
+  [[noreturn]] void fail(const std::string& message) const { throw IoError(statement, unit, file, message); }
+  [[noreturn]] void fail_item(const char* before, std::int64_t item, const char* after) const {
+    fail(before + std::to_string(item) + after);
+  }
+
+  // --- the steps of a statement -----------------------------------------
+
+  void begin_statement(int number) {
+    statement = number;
+    line_end = false;
+    comma = false;
+    ended = false;
+    if (action == UnitAction::Write) fail("Cannot read from file opened for WRITE");
+  }
+
+  // After every value, and for every null value that a separator makes.
+  void separator_step() {
+    comma = false;
+    const int c = skip_blanks_and_take();
+    switch (c) {
+      case ',':
+      case ';':
+        comma = true;
+        skip_blanks_and_look();
+        break;
+      case '/':
+        ended = true;
+        break;
+      case '\n':
+      case kEof:
+        break;
+      case '\r': {
+        // CR LF arrives folded into LF, so a CR here stands alone.
+        const int next = take();
+        if (next != '\n' && next != kEof) unget(next);
+        break;
+      }
+      default:
+        unget(c);
+        break;
+    }
+  }
+
+  // Before an item whenever the line-end flag is set: skips empty lines and
+  // a comma that only ends the previous line. True when it stopped at the
+  // end of the file.
+  bool line_end_skip() {
+    for (;;) {
+      const int c = skip_blanks_and_take();
+      if (c == '\n' || c == '\r') continue;
+      if (c == ',') {
+        if (comma) {
+          unget(c);  // a second comma: the item is null
+          return false;
+        }
+        const int next = skip_blanks_and_look();
+        if (next == '\n' || next == '\r') continue;
+        return false;
+      }
+      if (c == '/') {
+        ended = true;
+        return false;
+      }
+      if (c == kEof) return true;
+      unget(c);
+      return false;
+    }
+  }
+
+  // Collects the next item's characters. Returns false for a null value
+  // (the separator step has run); otherwise chars holds the item and the
+  // return tells whether the end of the file ended it.
+  bool collect_item(bool& ended_by_eof) {
+    const int c = take();
+    if (c == ',' || c == ';' || c == '/' || c == '\r' || c == '\n') {
+      unget(c);
+      separator_step();
+      return false;
+    }
+    if (c == kEof) fail("End of file");
+    chars.clear();
+    int terminator;
+    try {
+      chars.push_back(static_cast<char>(c));
+      terminator = source.collect_until(kSeparators.stop, chars);
+    } catch (const std::bad_alloc&) {
+      fail(platform_error_text(ENOMEM));
+    }
+    note(terminator);
+    unget(terminator);
+    ended_by_eof = terminator == kEof;
+    return true;
+  }
+
+  // After the last item: finish the line the statement is on.
+  void end_statement() {
+    if (!line_end) {
+      const int c = take();
+      if (c == kEof) fail("End of file");
+      if (c != '\n') source.discard_line();
+    }
+    // A character looked at and put back belongs to this statement alone.
+    if (put_back) source.get();
+    put_back = false;
+  }
+
+  // Runs one statement of `count` items. parse(chars, ended_by_eof) gives a
+  // ParsedItem<T>; store(k, value) sets item k.
+  template <class T, class Parse, class Store>
+  void read_items(std::int64_t count, Parse parse, Store store) {
+    std::int64_t pending = 0;  // copies of a repeat still to hand out
+    bool pending_null = false;
+    T pending_value{};
+
+    auto read_item = [&](std::int64_t k) {
+      bool ended_by_eof = false;
+      if (!collect_item(ended_by_eof)) return;
+      const ParsedItem<T> item = parse(chars, ended_by_eof);
+      check(item.status, k);
+      separator_step();
+      pending = item.repeat - 1;
+      pending_null = item.status == ItemStatus::Null;
+      pending_value = item.value;
+      if (!pending_null) store(k, item.value);
+    };
+
+    for (std::int64_t k = 1; k <= count; ++k) {
+      if (k == 1) {
+        const int c = skip_blanks_and_look();
+        if (c == kEof) fail("End of file");
+        if (c == ',' || c == ';' || c == '/') {
+          separator_step();
+          continue;
+        }
+        if (c == '\n' || c == '\r') {
+          separator_step();
+          if (line_end_skip()) fail("End of file");
+        }
+        read_item(k);
+      } else if (pending > 0) {
+        --pending;
+        if (!pending_null) store(k, pending_value);
+      } else if (ended) {
+        continue;
+      } else {
+        if (!line_end) skip_blanks_and_look();
+        if (line_end) line_end_skip();
+        read_item(k);
+      }
+    }
+    end_statement();
+  }
+
+  void check(ItemStatus status, std::int64_t k) const {
+    switch (status) {
+      case ItemStatus::Value:
+      case ItemStatus::Null:
+        return;
+      case ItemStatus::EndOfFile:
+        fail("End of file");
+      case ItemStatus::ZeroRepeat:
+        fail_item("Zero repeat count in item ", k, " of list input");
+      case ItemStatus::RepeatOverflow:
+        fail_item("Repeat count overflow in item ", k, " of list input");
+      case ItemStatus::IntegerOverflow:
+        fail_item("Integer overflow while reading item ", k, "");
+      case ItemStatus::NoDigits:
+        fail("Error during floating point read");
+      case ItemStatus::Bad:
+        break;
+    }
+    if (statement == kStmtReadHeader) fail_item("Bad integer for item ", k, " in list input");
+    fail_item("Bad real number in item ", k, " of list input");
+  }
+};
+
+ListReader::ListReader(int fd, UnitAction action, int unit, std::string file)
+    : impl_(new Impl(ByteSource(fd), action, unit, std::move(file))) {}
+
+ListReader::ListReader(std::string_view bytes, int unit, std::string file)
+    : impl_(new Impl(ByteSource(bytes), UnitAction::ReadWrite, unit, std::move(file))) {}
+
+ListReader::~ListReader() {
+  delete impl_;
+}
+
+void ListReader::read_header(Workspace& ws) {
+  Impl& r = *impl_;
+  r.begin_statement(kStmtReadHeader);
+  std::int32_t* const fields[] = {&ws.nobj, &ws.nvar, &ws.ncl};
+  r.read_items<std::int32_t>(
+      3, [](std::string_view chars, bool ended_by_eof) { return parse_integer_item(chars, ended_by_eof); },
+      [&](std::int64_t k, std::int32_t value) { *fields[k - 1] = value; });
+}
+
+void ListReader::read_matrix(const Workspace& ws, Table2<double, kMaxInputObjects, kMaxVariables>& a1) {
+  Impl& r = *impl_;
+  r.begin_statement(kStmtReadMatrix);
+  const std::int64_t nobj = ws.nobj;
+  const std::int64_t nvar = ws.nvar;
+  // A count below 1 leaves the statement without items.
+  const std::int64_t count = (nobj > 0 && nvar > 0) ? nobj * nvar : 0;
+  r.read_items<double>(
+      count,
+      [&r](std::string_view chars, bool ended_by_eof) {
+        return parse_real_item(chars, ended_by_eof, r.scratch);
+      },
+      [&](std::int64_t k, double value) {
+        // Item k is a1(i, j) with k = (i - 1) * nvar + j. Entries beyond the
+        // table are read but never stored.
+        const std::int64_t i = (k - 1) / nvar + 1;
+        const std::int64_t j = (k - 1) % nvar + 1;
+        if (i <= kMaxInputObjects && j <= kMaxVariables) a1(static_cast<int>(i), static_cast<int>(j)) = value;
+      });
+}
+
+}  // namespace varscreen
