@@ -1,0 +1,59 @@
+// Reading a full-size input file (10000 objects x 20 variables, one object
+// per line, values like "12.345678") from memory, in bytes per second.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "io/list_reader.hpp"
+#include "io/statements.hpp"
+
+namespace {
+
+std::string full_size_file(bool crlf) {
+  std::string text = "10000 20 5";
+  text += crlf ? "\r\n" : "\n";
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 10000; ++i) {
+    for (int j = 0; j < 20; ++j) {
+      state = state * 1664525u + 1013904223u;
+      const std::uint32_t whole = (state >> 8) % 100;
+      state = state * 1664525u + 1013904223u;
+      const std::uint32_t fraction = (state >> 4) % 1000000;
+      std::string digits = std::to_string(fraction);
+      text += std::to_string(whole) + "." + std::string(6 - digits.size(), '0') + digits;
+      text += j + 1 < 20 ? " " : (crlf ? "\r\n" : "\n");
+    }
+  }
+  return text;
+}
+
+void read_file(benchmark::State& state, bool crlf) {
+  const std::string text = full_size_file(crlf);
+  const auto ws = std::make_unique<varscreen::Workspace>();
+  const auto a1 =
+      std::make_unique<varscreen::Table2<double, varscreen::kMaxInputObjects, varscreen::kMaxVariables>>();
+  for (auto _ : state) {
+    varscreen::ListReader reader(text, varscreen::kInputUnit, varscreen::kInputFileName);
+    reader.read_header(*ws);
+    reader.read_matrix(*ws, *a1);
+    benchmark::DoNotOptimize(a1->data.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+
+void BM_ReadInputFile(benchmark::State& state) {
+  read_file(state, false);
+}
+void BM_ReadInputFileCrLf(benchmark::State& state) {
+  read_file(state, true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadInputFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadInputFileCrLf)->Unit(benchmark::kMillisecond);
