@@ -1,12 +1,16 @@
 #include "io/list_reader.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -351,6 +355,58 @@ TEST(ListReader, WriteOnlyUnitRefusesToRead) {
     EXPECT_EQ(format_diagnostic(error),
               diagnostic(kStmtReadHeader, "Cannot read from file opened for WRITE"));
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VARSCREEN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARSCREEN_ASAN 1
+#endif
+#endif
+
+TEST(ListReader, MemoryRunningOutWhileCollectingAValue) {
+#ifdef VARSCREEN_ASAN
+  GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+#else
+  // In a child with a capped address space, a 150 MB value cannot be
+  // collected; the child sends back the diagnostic through a pipe.
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(channel[0]);
+    std::string answer;
+    {
+      const std::string text = "1 1 1\n" + std::string(150000000, '1') + "\n";
+      long pages = 0;
+      std::ifstream("/proc/self/statm") >> pages;
+      const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + 100000000;
+      const rlimit limit{cap, cap};
+      if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) {
+        answer = "no limit";
+      } else {
+        answer = read_text(text).error;
+      }
+    }
+    const ssize_t ignored = write(channel[1], answer.data(), answer.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string answer;
+  char chunk[512];
+  ssize_t got;
+  while ((got = read(channel[0], chunk, sizeof chunk)) > 0)
+    answer.append(chunk, static_cast<std::size_t>(got));
+  close(channel[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  if (answer == "no limit") GTEST_SKIP() << "cannot cap the address space here";
+  EXPECT_EQ(answer, diagnostic(kStmtReadMatrix, platform_error_text(ENOMEM)));
+#endif
 }
 
 }  // namespace
