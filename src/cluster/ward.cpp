@@ -1,12 +1,12 @@
-// Ward agglomeration with cached pair costs; the same merges and the same
-// bits in cent as reference::ward, on every input.
+// Ward agglomeration with cached best partners; the same merges and the
+// same bits in cent as reference::ward, on every input.
 //
 // Why the results are identical:
-//   - A pair's cost depends only on the two slots, so a cost computed once
-//     stays valid until one of its slots takes part in a merge. After
-//     merging jb into ib only the costs (x, ib) are recomputed; pairs with
-//     jb disappear. Each cost is formed by the same operations, in the same
-//     order, as in the full scan.
+//   - A pair's cost depends only on the two slots, so the cost of a pair
+//     that no merge has touched is what the full scan would compute again.
+//     Costs are formed by the scan's operations in the scan's order; the
+//     two slots' values are added in either order, which IEEE addition
+//     does not mind, and the two ess terms are subtracted lower slot first.
 //   - Columns whose values are all zero (of either sign) are left out of
 //     the pair costs. Their slot sums are zeros, so each left-out term is
 //     (+-0 + +-0)^2 = +0, and adding +0 to the running sum s changes
@@ -14,28 +14,41 @@
 //     and x + +0 == x for every x other than -0. A NaN is not zero, so a
 //     column holding one is kept. The merge itself, ssq, ess and the
 //     centroids still use every column, so t keeps the right sign of zero.
-//   - The scan order picks the first pair of least cost: smallest i, then
+//   - The member count n = nmem(i) + nmem(j) is added in doubles: counts
+//     up to 500 are exact either way.
+//   - The scan merges the first pair of least cost: smallest i, then
 //     smallest j, strict comparison, NaN never chosen. Each slot caches its
 //     best later partner under exactly that rule (a smaller cost, or an
-//     equal cost at a lower-numbered partner); the overall choice is the
+//     equal cost at a lower-numbered partner); the pair merged is the
 //     first slot, in ascending order, whose cached best is strictly
-//     smaller. Nearest-neighbour chains or heaps would not keep this order
-//     on tied data.
+//     smaller, with its partner. Nearest-neighbour chains or heaps would
+//     not keep this order on tied data.
+//   - After merging jb into ib, a slot's cached best can change only if
+//     its row held ib or jb: a row whose best was ib or jb is searched
+//     again; any other row before ib compares its best with its new cost
+//     to ib by the same rule.
 //   - No pair below the start value: as in the reference, the least-cost
 //     pair is merged anyway (which the cached bests already give), and when
 //     every cost is NaN the first two active slots. Whenever some cost is
 //     below 9.9e12 the least-cost pair is the pair the documented scan
 //     finds, so no start-value comparison is needed.
 //
-// Costs: nsub(nsub-1)/2 pair costs to start, then per merge one row of
-// costs (O(nsub * live columns)) and an O(nsub) rescan of each slot whose
-// cached partner was ib or jb. The cost table takes 2 MB of static storage.
+// Costs: the active slots are kept packed in ascending order, so every
+// cost loop runs over contiguous arrays and vectorises. The set-up
+// computes nsub(nsub-1)/2 costs; each merge then computes the merged
+// slot's costs with every active slot, plus a row for each slot whose best
+// partner was ib or jb (a few per merge on typical data), and moves the
+// packed arrays down by one entry.
 
+#include "cluster/ward.hpp"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
-#include "cluster/ward.hpp"
 #include "cluster/ward_limits.hpp"
 #include "run/capacities.hpp"
 #include "run/tables.hpp"
@@ -45,148 +58,226 @@ namespace varscreen {
 namespace {
 
 constexpr int kSlots = kMaxWorkingObjects;
-constexpr int kNoPartner = 0;
+constexpr int kNone = -1;      // no position
+constexpr int kNoPartner = 0;  // no slot
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Values of the active slots by position 0..nact-1, in ascending slot order.
+using Packed = std::array<double, kSlots>;
 
 struct WardState {
-  // Slot sums, as in the reference: rows 1..nsub rewritten by every call.
+  // Column sums of each slot over every column, for the merges and the
+  // centroids, indexed by slot. Rows 1..nsub are rewritten by every call.
   Table2<double, kSlots, kMaxVariables> t;
   Table1<std::int32_t, kSlots> nmem;
-  Table1<double, kSlots> ssq;
-  Table1<double, kSlots> ess;
 
-  // cost(i, j), i < j both active: the merge cost of the two slots.
-  Table2<double, kSlots, kSlots> cost;
-  // Best later partner of each active slot and its cost; kNoPartner when
-  // every later active slot has a NaN cost (or there is none).
-  Table1<double, kSlots> best_cost;
-  Table1<std::int32_t, kSlots> best_partner;
-
-  // Active slots as a list in ascending order: next[0] is the first, and
-  // nsub + 1 ends the list.
-  std::array<int, kSlots + 2> next;
-  std::array<int, kSlots + 2> prev;
-
-  // Columns (0-based) that hold a value other than +-0 in some row.
-  std::array<int, kMaxVariables> live;
+  // The active slots, packed: slot numbers, sums of the live columns (one
+  // array per column), member counts as doubles, ssq and ess.
+  int nact;
+  std::array<int, kSlots> slot;
+  std::array<Packed, kMaxVariables> live_t;
   int nlive;
+  Packed count;
+  Packed ssq;
+  Packed ess;
+
+  // Best later partner of each active slot under the scan's rule (a slot
+  // number) and its cost; kNoPartner and a NaN cost when every later cost
+  // is NaN, or there is no later slot.
+  Packed best_cost;
+  std::array<int, kSlots> best_partner;
+
+  // Scratch: the costs of one slot with the later slots (row), and of the
+  // merged slot with the earlier ones (column), by position.
+  Packed row;
+  Packed column;
 };
 
 WardState st;
 
-// The replacement rule of the scan: a smaller cost, or an equal cost at a
-// lower-numbered candidate; a NaN cost never replaces and never counts.
-inline bool beats(double c, int candidate, double best, int best_at) {
+// The replacement rule of the scan for cost c of the pair with `candidate`
+// against the best so far (best_at kNoPartner for none yet): a smaller
+// cost, or an equal cost at a lower-numbered candidate; a NaN cost never
+// replaces and never counts.
+bool beats(double c, int candidate, double best, int best_at) {
   if (best_at == kNoPartner) return !std::isnan(c);
   return c < best || (c == best && candidate < best_at);
 }
 
-// The scan's cost expression, over the live columns only.
-inline double pair_cost(int i, int j) {
-  const double* ti = st.t.row(i);
-  const double* tj = st.t.row(j);
-  double s = 0.0;
+// Two doubles handled as one; the compilers' vector extension maps it to
+// the machine's vector registers and falls back to scalar code elsewhere.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair load_pair(const double* p) {
+  Pair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The first position p in lo..hi whose v[p] is least, NaN never counting,
+// or kNone when every entry is NaN: the winner of an ascending scan that
+// replaces only on a strictly smaller value. Found in two passes: the
+// least value (taken in any order: only the sign of a zero can depend on
+// it, and no comparison sees that), then the first entry equal to it.
+// A least value of +inf is found like any other; when every entry is
+// NaN, no entry equals the start value +inf.
+int first_least(const Packed& v, int lo, int hi) {
+  const double* d = v.data();
+  Pair m0 = {kInf, kInf};
+  Pair m1 = {kInf, kInf};
+  int p = lo;
+  for (; p + 3 <= hi; p += 4) {
+    const Pair a = load_pair(d + p);
+    const Pair b = load_pair(d + p + 2);
+    m0 = a < m0 ? a : m0;
+    m1 = b < m1 ? b : m1;
+  }
+  m0 = m1 < m0 ? m1 : m0;
+  double least = m0[1] < m0[0] ? m0[1] : m0[0];
+  for (; p <= hi; ++p) least = d[p] < least ? d[p] : least;
+
+  const Pair target = {least, least};
+  p = lo;
+  for (; p + 3 <= hi; p += 4) {
+    const auto hit = (load_pair(d + p) == target) | (load_pair(d + p + 2) == target);
+    if (hit[0] != 0 || hit[1] != 0) break;
+  }
+  for (; p <= hi; ++p)
+    if (d[p] == least) return p;
+  return kNone;
+}
+
+// The costs of the slot at position a with the slots at positions lo..hi.
+// For `a_lower` the slot at a is the lower of each pair (lo > a) and the
+// costs go to st.row, else it is the higher (hi < a) and they go to
+// st.column; either way the ess of the lower slot is subtracted first.
+// With `singletons` every slot involved has one member, so n = 2.0, and
+// s / 2.0 is taken as s * 0.5: both are the exact half of s, rounded
+// alike (the set-up's costs, a third of all, are thus spared a division).
+template <bool a_lower, bool singletons = false>
+void pair_costs(int a, int lo, int hi) {
+  Packed& out = a_lower ? st.row : st.column;
+  for (int q = lo; q <= hi; ++q) out[q] = 0.0;
   for (int m = 0; m < st.nlive; ++m) {
-    const int k = st.live[static_cast<std::size_t>(m)];
-    s = s + (ti[k] + tj[k]) * (ti[k] + tj[k]);
+    const Packed& tk = st.live_t[m];
+    const double ta = tk[a];
+    for (int q = lo; q <= hi; ++q) out[q] = out[q] + (ta + tk[q]) * (ta + tk[q]);
   }
-  const double n = static_cast<double>(st.nmem(i) + st.nmem(j));
-  return (((st.ssq(i) + st.ssq(j)) - s / n) - st.ess(i)) - st.ess(j);
-}
-
-// Best later partner of slot i from the stored costs.
-inline void rescan(int i, int nsub) {
-  const double* row = st.cost.row(i);
-  double best = 0.0;
-  int best_at = kNoPartner;
-  for (int j = st.next[static_cast<std::size_t>(i)]; j <= nsub; j = st.next[static_cast<std::size_t>(j)]) {
-    const double c = row[j - 1];
-    if (beats(c, j, best, best_at)) {
-      best = c;
-      best_at = j;
+  const double ca = st.count[a];
+  const double sa = st.ssq[a];
+  const double ea = st.ess[a];
+  for (int q = lo; q <= hi; ++q) {
+    if constexpr (singletons) {
+      out[q] = (((sa + st.ssq[q]) - out[q] * 0.5) - ea) - st.ess[q];
+    } else if constexpr (a_lower) {
+      out[q] = (((sa + st.ssq[q]) - out[q] / (ca + st.count[q])) - ea) - st.ess[q];
+    } else {
+      out[q] = (((st.ssq[q] + sa) - out[q] / (st.count[q] + ca)) - st.ess[q]) - ea;
     }
   }
-  st.best_cost(i) = best;
-  st.best_partner(i) = best_at;
 }
 
-// Computes the costs of slot i with every later active slot, and its best.
-inline void fill_row(int i, int nsub) {
-  double* row = st.cost.row(i);
-  double best = 0.0;
-  int best_at = kNoPartner;
-  for (int j = st.next[static_cast<std::size_t>(i)]; j <= nsub; j = st.next[static_cast<std::size_t>(j)]) {
-    const double c = pair_cost(i, j);
-    row[j - 1] = c;
-    if (beats(c, j, best, best_at)) {
-      best = c;
-      best_at = j;
-    }
+// Searches the row of the slot at position p for its best later partner.
+template <bool singletons = false>
+void rescan(int p) {
+  int q = kNone;
+  if (p + 1 < st.nact) {
+    pair_costs<true, singletons>(p, p + 1, st.nact - 1);
+    q = first_least(st.row, p + 1, st.nact - 1);
   }
-  st.best_cost(i) = best;
-  st.best_partner(i) = best_at;
+  st.best_cost[p] = q == kNone ? kNaN : st.row[q];
+  st.best_partner[p] = q == kNone ? kNoPartner : st.slot[q];
 }
 
 void set_up(const Workspace& ws, int nsub, int nvar) {
+  st.nact = nsub;
   for (int i = 1; i <= nsub; ++i) {
     st.nmem(i) = 1;
-    st.ssq(i) = 0.0;
-    st.ess(i) = 0.0;
+    double ssq = 0.0;
     for (int k = 1; k <= nvar; ++k) {
       st.t(i, k) = ws.cdata(i, k);
-      st.ssq(i) = st.ssq(i) + ws.cdata(i, k) * ws.cdata(i, k);
+      ssq = ssq + ws.cdata(i, k) * ws.cdata(i, k);
     }
+    st.slot[i - 1] = i;
+    st.ssq[i - 1] = ssq;
+    st.ess[i - 1] = 0.0;
+    st.count[i - 1] = 1.0;
   }
 
   st.nlive = 0;
   for (int k = 1; k <= nvar; ++k) {
     bool all_zero = true;
     for (int i = 1; i <= nsub && all_zero; ++i) all_zero = ws.cdata(i, k) == 0.0;
-    if (!all_zero) st.live[static_cast<std::size_t>(st.nlive++)] = k - 1;
+    if (all_zero) continue;
+    Packed& column = st.live_t[st.nlive++];
+    for (int i = 1; i <= nsub; ++i) column[i - 1] = ws.cdata(i, k);
   }
-
-  for (int i = 0; i <= nsub; ++i) st.next[static_cast<std::size_t>(i)] = i + 1;
-  for (int i = 1; i <= nsub + 1; ++i) st.prev[static_cast<std::size_t>(i)] = i - 1;
 }
 
-// Merges slot jb into slot ib with the reference's operations, and takes
-// jb off the active list.
-void merge(int ib, int jb, int nvar) {
+// Removes position p from a packed array of n entries.
+template <class Array>
+void erase_at(Array& a, int p, int n) {
+  std::copy(a.begin() + p + 1, a.begin() + n, a.begin() + p);
+}
+
+// Merges the slot at position pj into the one at pb with the reference's
+// operations, and takes pj out of the packed arrays.
+void merge(int pb, int pj, int nvar) {
+  const int ib = st.slot[pb];
+  const int jb = st.slot[pj];
   st.nmem(ib) = st.nmem(ib) + st.nmem(jb);
-  st.ssq(ib) = st.ssq(ib) + st.ssq(jb);
+  const double ssq = st.ssq[pb] + st.ssq[pj];
   for (int k = 1; k <= nvar; ++k) st.t(ib, k) = st.t(ib, k) + st.t(jb, k);
   double s = 0.0;
   for (int k = 1; k <= nvar; ++k) s = s + st.t(ib, k) * st.t(ib, k);
   s = s / static_cast<double>(st.nmem(ib));
-  st.ess(ib) = st.ssq(ib) - s;
+  st.ssq[pb] = ssq;
+  st.ess[pb] = ssq - s;
   st.nmem(jb) = 0;
 
-  const auto j = static_cast<std::size_t>(jb);
-  st.next[static_cast<std::size_t>(st.prev[j])] = st.next[j];
-  st.prev[static_cast<std::size_t>(st.next[j])] = st.prev[j];
+  st.count[pb] = static_cast<double>(st.nmem(ib));
+  for (int m = 0; m < st.nlive; ++m) st.live_t[m][pb] = st.live_t[m][pb] + st.live_t[m][pj];
+
+  const int n = st.nact;
+  erase_at(st.slot, pj, n);
+  for (int m = 0; m < st.nlive; ++m) erase_at(st.live_t[m], pj, n);
+  erase_at(st.count, pj, n);
+  erase_at(st.ssq, pj, n);
+  erase_at(st.ess, pj, n);
+  erase_at(st.best_cost, pj, n);
+  erase_at(st.best_partner, pj, n);
+  st.nact = n - 1;
 }
 
-// Brings the stored costs and bests up to date after merging jb into ib.
-// Only rows before jb can change: a row i < ib holds (i, ib), changed, and
-// (i, jb), gone; a row between ib and jb holds (i, jb) only; row ib is
-// recomputed.
-void update_after_merge(int ib, int jb, int nsub) {
-  for (int i = st.next[0]; i < jb; i = st.next[static_cast<std::size_t>(i)]) {
-    if (i < ib) {
-      const double c = pair_cost(i, ib);
-      st.cost(i, ib) = c;
-      const int p = st.best_partner(i);
-      if (p == ib || p == jb) {
-        rescan(i, nsub);
-      } else if (beats(c, ib, st.best_cost(i), p)) {
-        // The rest of the row is unchanged and p was its best, so the
-        // new cost either takes over or changes nothing.
-        st.best_cost(i) = c;
-        st.best_partner(i) = ib;
+// Brings the cached bests up to date after merging jb into ib (now at
+// position pb; jb was at pj). Only rows before jb can change: a row before
+// ib holds (i, ib), changed, and (i, jb), gone; a row between ib and jb
+// holds (i, jb) only; the row of ib is new.
+void update_after_merge(int pb, int pj, int ib, int jb) {
+  if (pb > 0) pair_costs<false>(pb, 0, pb - 1);
+  for (int p = 0; p < pj; ++p) {
+    const int partner = st.best_partner[p];
+    if (p == pb) {
+      rescan(p);
+    } else if (p < pb) {
+      // The row's other costs are unchanged, and none of them beat its
+      // best, at `partner`. A new cost to ib that beats it takes over; so
+      // does one that equals the cost of a best now gone (jb) or changed
+      // (ib), as ib precedes jb and every other equal cost lies beyond
+      // the old best. Otherwise only a best now gone or changed needs a
+      // search of the row.
+      const double c = st.column[p];
+      const double best = st.best_cost[p];
+      const bool was_merged = partner == ib || partner == jb;
+      if (beats(c, ib, best, partner) || (was_merged && c == best)) {
+        st.best_cost[p] = c;
+        st.best_partner[p] = ib;
+      } else if (was_merged) {
+        rescan(p);
       }
-    } else if (i == ib) {
-      fill_row(ib, nsub);
-    } else if (st.best_partner(i) == jb) {
-      rescan(i, nsub);
+    } else if (partner == jb) {
+      rescan(p);
     }
   }
 }
@@ -198,31 +289,28 @@ void ward(Workspace& ws) {
   set_up(ws, nsub, nvar);
 
   if (nsub >= 2) {
-    for (int i = 1; i < nsub; ++i) fill_row(i, nsub);
-    st.best_partner(nsub) = kNoPartner;
+    for (int p = 0; p < st.nact; ++p) rescan<true>(p);
 
     int nleft = nsub;
     do {
-      double dbest = 0.0;
-      int ib = 0;
-      for (int i = st.next[0]; i <= nsub; i = st.next[static_cast<std::size_t>(i)]) {
-        if (st.best_partner(i) != kNoPartner && (ib == 0 || st.best_cost(i) < dbest)) {
-          dbest = st.best_cost(i);
-          ib = i;
-        }
-      }
-      int jb = 0;
-      if (ib != 0) {
-        jb = st.best_partner(ib);
+      // The first slot whose best is strictly smaller, with its partner:
+      // the scan's first pair of least cost. When every cost is NaN, the
+      // first two active slots.
+      int pb = first_least(st.best_cost, 0, st.nact - 1);
+      int pj = 1;
+      if (pb == kNone) {
+        pb = 0;
       } else {
-        // Every cost is NaN: the first active pair.
-        ib = st.next[0];
-        jb = st.next[static_cast<std::size_t>(ib)];
+        pj = static_cast<int>(
+            std::lower_bound(st.slot.begin() + pb + 1, st.slot.begin() + st.nact, st.best_partner[pb]) -
+            st.slot.begin());
       }
+      const int ib = st.slot[pb];
+      const int jb = st.slot[pj];
 
-      merge(ib, jb, nvar);
+      merge(pb, pj, nvar);
       nleft = nleft - 1;
-      if (nleft > target) update_after_merge(ib, jb, nsub);
+      if (nleft > target) update_after_merge(pb, pj, ib, jb);
     } while (nleft > target);
   }
 

@@ -32,13 +32,20 @@ enum class Scale { kOne, kTenMillion, kHuge, kOverflowing, kCount };
 
 const char* name(Values v) {
   switch (v) {
-    case Values::kContinuous: return "continuous";
-    case Values::kNormal: return "normal";
-    case Values::kLikert: return "likert";
-    case Values::kBinary: return "binary";
-    case Values::kSmallIntegers: return "small integers";
-    case Values::kConstant: return "constant";
-    default: return "?";
+    case Values::kContinuous:
+      return "continuous";
+    case Values::kNormal:
+      return "normal";
+    case Values::kLikert:
+      return "likert";
+    case Values::kBinary:
+      return "binary";
+    case Values::kSmallIntegers:
+      return "small integers";
+    case Values::kConstant:
+      return "constant";
+    default:
+      return "?";
   }
 }
 
@@ -75,10 +82,15 @@ class Generator {
     s.nvar = chance(0.5) ? uniform_int(1, 3) : uniform_int(1, kMaxVariables);
     // Mostly 1..20, sometimes at or above nsub, rarely outside 1..20.
     const int roll = uniform_int(0, 19);
-    s.ncl = roll < 16 ? uniform_int(1, kMaxClusters) : roll < 18 ? nsub + uniform_int(0, 3) : uniform_int(-2, 25);
+    s.ncl = roll < 16   ? uniform_int(1, kMaxClusters)
+            : roll < 18 ? nsub + uniform_int(0, 3)
+                        : uniform_int(-2, 25);
     s.values = static_cast<Values>(uniform_int(0, static_cast<int>(Values::kCount) - 1));
     const int scale = uniform_int(0, 9);
-    s.scale = scale < 6 ? Scale::kOne : scale < 8 ? Scale::kTenMillion : scale < 9 ? Scale::kHuge : Scale::kOverflowing;
+    s.scale = scale < 6   ? Scale::kOne
+              : scale < 8 ? Scale::kTenMillion
+              : scale < 9 ? Scale::kHuge
+                          : Scale::kOverflowing;
     s.masked = chance(0.6);
     s.duplicates = chance(0.3) ? uniform(0.0, 0.6) : 0.0;
     s.specials = chance(0.15) ? uniform(0.0, 0.1) : 0.0;
@@ -87,22 +99,33 @@ class Generator {
 
   double value(Values v, double constant) {
     switch (v) {
-      case Values::kContinuous: return uniform(-10.0, 10.0);
-      case Values::kNormal: return std::normal_distribution<double>(3.0, 2.0)(rng_);
-      case Values::kLikert: return uniform_int(1, 5);
-      case Values::kBinary: return uniform_int(0, 1);
-      case Values::kSmallIntegers: return uniform_int(-3, 3);
-      default: return constant;
+      case Values::kContinuous:
+        return uniform(-10.0, 10.0);
+      case Values::kNormal:
+        return std::normal_distribution<double>(3.0, 2.0)(rng_);
+      case Values::kLikert:
+        return uniform_int(1, 5);
+      case Values::kBinary:
+        return uniform_int(0, 1);
+      case Values::kSmallIntegers:
+        return uniform_int(-3, 3);
+      default:
+        return constant;
     }
   }
 
   double special() {
     switch (uniform_int(0, 4)) {
-      case 0: return kNaN;
-      case 1: return kInf;
-      case 2: return -kInf;
-      case 3: return -0.0;
-      default: return 0.0;
+      case 0:
+        return kNaN;
+      case 1:
+        return kInf;
+      case 2:
+        return -kInf;
+      case 3:
+        return -0.0;
+      default:
+        return 0.0;
     }
   }
 
@@ -112,8 +135,8 @@ class Generator {
     ws.nsub = s.nsub;
     ws.nvar = s.nvar;
     ws.ncl = s.ncl;
-    const double factor = s.scale == Scale::kTenMillion ? 1e7
-                          : s.scale == Scale::kHuge     ? 1e150
+    const double factor = s.scale == Scale::kTenMillion    ? 1e7
+                          : s.scale == Scale::kHuge        ? 1e150
                           : s.scale == Scale::kOverflowing ? 1e160
                                                            : 1.0;
     const int rows = std::clamp(s.nsub, 0, kMaxWorkingObjects);
@@ -170,8 +193,8 @@ class Generator {
     if (std::memcmp(&after->lab, &input.lab, sizeof input.lab) != 0 ||
         std::memcmp(&after->cdata, &input.cdata, sizeof input.cdata) != 0 || after->nsub != input.nsub ||
         after->nvar != input.nvar || after->ncl != input.ncl)
-      return ::testing::AssertionFailure() << (after == fast.get() ? "fast" : "reference")
-                                           << " changed a field besides cent";
+      return ::testing::AssertionFailure()
+             << (after == fast.get() ? "fast" : "reference") << " changed a field besides cent";
   }
   return ::testing::AssertionSuccess();
 }
@@ -186,9 +209,13 @@ void check_cases(std::uint64_t seed, int cases, int min_nsub, int max_nsub) {
   }
 }
 
-TEST(WardFast, SmallCases) { check_cases(0x5eed0001, 4000, 2, 30); }
+TEST(WardFast, SmallCases) {
+  check_cases(0x5eed0001, 4000, 2, 30);
+}
 
-TEST(WardFast, MediumCases) { check_cases(0x5eed0002, 200, 31, 120); }
+TEST(WardFast, MediumCases) {
+  check_cases(0x5eed0002, 200, 31, 120);
+}
 
 TEST(WardFast, FullSizeCases) {
   Generator gen(0x5eed0003);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -36,7 +35,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Stands for "not written by ward": every cent entry starts with it.
 constexpr double kUntouched = -0x1.23456789abcdep+77;
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+std::uint64_t bits(double v) {
+  return std::bit_cast<std::uint64_t>(v);
+}
 
 // A workspace holding the given rows as cdata, cent filled with kUntouched.
 std::unique_ptr<Workspace> workspace(const std::vector<std::vector<double>>& rows, int ncl) {
@@ -59,8 +60,8 @@ void expect_cent(const Workspace& ws, const std::vector<std::vector<double>>& ex
     for (int k = 1; k <= kMaxVariables; ++k) {
       const bool written = c <= static_cast<int>(expected.size()) &&
                            k <= static_cast<int>(expected[static_cast<std::size_t>(c - 1)].size());
-      const double want = written ? expected[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(k - 1)]
-                                  : kUntouched;
+      const double want =
+          written ? expected[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(k - 1)] : kUntouched;
       if (std::isnan(want)) {
         EXPECT_TRUE(std::isnan(ws.cent(c, k))) << "cent(" << c << ", " << k << ")";
       } else {
@@ -100,15 +101,15 @@ const std::vector<Example> kOneVariable = {
     {"unequal gaps", {{0}, {2}, {6}, {6.5}}, 2, {{1.0}, {6.25}}},
     // Every cost is at least 9.9e12: the least is merged anyway.
     {"costs 5e13, 4.5e14, 2e14: least merged", {{0}, {1e7}, {3e7}}, 2, {{5e6}, {3e7}}},
-    {"costs 4.5e14, 6.125e14, 1.25e13: least is the last pair",
-     {{0}, {3e7}, {3.5e7}},
-     2,
-     {{0.0}, {3.25e7}}},
+    {"costs 4.5e14, 6.125e14, 1.25e13: least is the last pair", {{0}, {3e7}, {3.5e7}}, 2, {{0.0}, {3.25e7}}},
     // Powers of two near 1e150: costs about 1e299, least is (2,3).
     {"magnitude 1e150", {{0}, {0x1p500}, {0x1.4p500}}, 2, {{0.0}, {0x1.2p500}}},
     // Squares overflow: ssq is infinite, every cost is inf - inf = NaN, and
     // the first active pair is merged each time: (1,2), then (1,3).
-    {"every cost NaN", {{0x1p601}, {0x1p600}, {0x1p600}, {0x1p600}}, 2, {{0x1.5555555555555p+600}, {0x1p600}}},
+    {"every cost NaN",
+     {{0x1p601}, {0x1p600}, {0x1p600}, {0x1p600}},
+     2,
+     {{0x1.5555555555555p+600}, {0x1p600}}},
     // Object 2 makes every cost it takes part in NaN; the others merge:
     // (1,3) at 0.5, then (1,4) at 1.5.
     {"infinite value", {{0}, {kInf}, {1}, {2}}, 2, {{1.0}, {kInf}}},

@@ -1,0 +1,69 @@
+// Ward agglomeration, straight full scan against cached pair costs, on the
+// largest pass of a run: 500 objects, 20 variables of which the driver's
+// masking leaves one live (the others hold +-0.0), 20 clusters.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+#include "cluster/ward.hpp"
+#include "run/capacities.hpp"
+#include "run/workspace.hpp"
+
+namespace {
+
+using varscreen::kMaxClusters;
+using varscreen::kMaxVariables;
+using varscreen::kMaxWorkingObjects;
+using varscreen::Workspace;
+
+enum class Data { kContinuous, kLikert };
+
+std::unique_ptr<Workspace> full_pass(Data data) {
+  auto ws = std::make_unique<Workspace>();
+  ws->nobj = kMaxWorkingObjects;
+  ws->nsub = kMaxWorkingObjects;
+  ws->nvar = kMaxVariables;
+  ws->ncl = kMaxClusters;
+  std::mt19937_64 rng(20240611);
+  std::normal_distribution<double> normal(0.0, 10.0);
+  std::uniform_int_distribution<int> likert(1, 5);
+  constexpr int live = 7;
+  for (int i = 1; i <= ws->nsub; ++i) {
+    for (int k = 1; k <= ws->nvar; ++k) {
+      const double x = data == Data::kLikert ? likert(rng) : normal(rng);
+      ws->cdata(i, k) = x * (k == live ? 1.0 : 0.0);
+    }
+  }
+  return ws;
+}
+
+void run(benchmark::State& state, void (*ward)(Workspace&), Data data) {
+  const auto ws = full_pass(data);
+  for (auto _ : state) {
+    ws->cent.fill(0.0);
+    ward(*ws);
+    benchmark::DoNotOptimize(ws->cent);
+  }
+}
+
+void BM_WardReference_Continuous(benchmark::State& s) {
+  run(s, &varscreen::reference::ward, Data::kContinuous);
+}
+void BM_Ward_Continuous(benchmark::State& s) {
+  run(s, &varscreen::ward, Data::kContinuous);
+}
+void BM_WardReference_Likert(benchmark::State& s) {
+  run(s, &varscreen::reference::ward, Data::kLikert);
+}
+void BM_Ward_Likert(benchmark::State& s) {
+  run(s, &varscreen::ward, Data::kLikert);
+}
+
+BENCHMARK(BM_WardReference_Continuous)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ward_Continuous)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WardReference_Likert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ward_Likert)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
