@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,14 @@ namespace varscreen {
 namespace {
 
 using kmeans_internal::kMaxRelocationPasses;
+
+// The same bits, or both NaN: which NaN an operation on two NaN operands
+// passes on depends on the order in which the compiler puts the operands,
+// and no result of the program depends on it.
+bool same_entry(double a, double b) {
+  if (std::isnan(a) && std::isnan(b)) return true;
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 class Generator {
  public:
@@ -145,7 +154,12 @@ TEST(KmeansFast, SameBitsAsTheReference) {
         kmeans_internal::reference_kmeans_limited(*straight, kMaxRelocationPasses);
     ASSERT_EQ(fast_passes, straight_passes) << "trial " << trial;
     ASSERT_EQ(std::memcmp(&fast->lab, &straight->lab, sizeof fast->lab), 0) << "trial " << trial;
-    ASSERT_EQ(std::memcmp(&fast->cent, &straight->cent, sizeof fast->cent), 0) << "trial " << trial;
+    for (int j = 1; j <= kMaxClusters; ++j) {
+      for (int k = 1; k <= kMaxVariables; ++k) {
+        ASSERT_PRED2(same_entry, fast->cent(j, k), straight->cent(j, k))
+            << "trial " << trial << " cent(" << j << ", " << k << ")";
+      }
+    }
     for (int i = 1; i <= input->nsub; ++i) {
       ASSERT_GE(fast->lab(i), 1);
       ASSERT_LE(fast->lab(i), input->ncl);

@@ -45,7 +45,8 @@ TEST(RandxFast, SameBitsAsTheReference) {
         // Few distinct values spread over the whole range, and part2 a
         // relabelling of part1 now and then.
         a = extremes[uniform(0, 4)] ^ (uniform(0, 1) << 20);
-        b = uniform(0, 2) == 0 ? -a : static_cast<std::int32_t>(uniform(-3, 3));
+        b = uniform(0, 2) == 0 ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a))
+                               : static_cast<std::int32_t>(uniform(-3, 3));
       } else if (kind == 3) {
         // Nearly every object alone, or all together.
         a = uniform(0, 1) == 0 ? i : 5;
