@@ -1,5 +1,6 @@
 // Reading a full-size input file (10000 objects x 20 variables, one object
-// per line, values like "12.345678") from memory, in bytes per second.
+// per line, values like "12.345678") from memory, in bytes per second; and
+// a file whose one matrix value is 100 MB long.
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +54,25 @@ void BM_ReadInputFileCrLf(benchmark::State& state) {
   read_file(state, true);
 }
 
+// One value of a hundred million digits: 1.5 followed by zeros.
+void BM_ReadHundredMegabyteValue(benchmark::State& state) {
+  const std::string text = "1 1 1\n1.5" + std::string(100000000, '0') + "\n";
+  const auto ws = std::make_unique<varscreen::Workspace>();
+  const auto a1 =
+      std::make_unique<varscreen::Table2<double, varscreen::kMaxInputObjects, varscreen::kMaxVariables>>();
+  for (auto _ : state) {
+    varscreen::ListReader reader(text, varscreen::kInputUnit, varscreen::kInputFileName);
+    reader.read_header(*ws);
+    reader.read_matrix(*ws, *a1);
+    benchmark::DoNotOptimize(a1->data.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadInputFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadInputFileCrLf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadHundredMegabyteValue)->Unit(benchmark::kMillisecond);

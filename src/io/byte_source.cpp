@@ -88,17 +88,7 @@ int ByteSource::refill_and_get() {
 }
 
 int ByteSource::collect_until(const bool (&stop_table)[256], std::string& out) {
-  for (;;) {
-    const char* scan = next_;
-    while (scan < end_ && !stop_table[static_cast<unsigned char>(*scan)]) ++scan;
-    out.append(next_, scan);
-    next_ = scan;
-    if (scan < end_) return static_cast<unsigned char>(*next_++);
-    const int c = refill_and_get();
-    if (c == kEof) return kEof;
-    if (stop_table[c]) return c;
-    out.push_back(static_cast<char>(c));
-  }
+  return scan_until(stop_table, [&out](const char* begin, const char* end) { out.append(begin, end); });
 }
 
 void ByteSource::discard_line() {

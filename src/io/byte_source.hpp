@@ -40,6 +40,22 @@ class ByteSource {
     return c;
   }
 
+  // Hands the bytes before the first byte for which stop_table[byte] is
+  // true to take(begin, end), in one or more runs (at least one per chunk
+  // the bytes span); returns that byte (or kEof), taken. Nothing is copied,
+  // so a run of any length costs no memory.
+  template <class Take>
+  int scan_until(const bool (&stop_table)[256], Take&& take) {
+    for (;;) {
+      const char* scan = next_;
+      while (scan < end_ && !stop_table[static_cast<unsigned char>(*scan)]) ++scan;
+      if (scan > next_) take(static_cast<const char*>(next_), scan);
+      next_ = scan;
+      if (scan < end_) return static_cast<unsigned char>(*next_++);
+      if (!refill()) return kEof;
+    }
+  }
+
   // Appends bytes to out while stop_table[byte] is false; returns the first
   // byte for which it is true (or kEof), taken. May throw std::bad_alloc.
   int collect_until(const bool (&stop_table)[256], std::string& out);

@@ -1,7 +1,5 @@
 #include "io/list_reader.hpp"
 
-#include <cerrno>
-#include <new>
 #include <utility>
 
 #include "io/byte_source.hpp"
@@ -34,8 +32,10 @@ struct ListReader::Impl {
   UnitAction action;
   int unit;
   std::string file;
-  std::string chars;    // the characters of the current value, reused
-  std::string scratch;  // digits handed to the real conversion, reused
+  // The current item's scanner: an item is checked and converted as its
+  // characters stream past, so a value of any length needs no memory.
+  IntegerItemScanner integer_scanner;
+  RealItemScanner real_scanner;
 
   // State of the statement being read; none of it outlives the statement.
   int statement = 0;
@@ -141,10 +141,11 @@ struct ListReader::Impl {
     }
   }
 
-  // Collects the next item's characters. Returns false for a null value
-  // (the separator step has run); otherwise chars holds the item and the
-  // return tells whether the end of the file ended it.
-  bool collect_item(bool& ended_by_eof) {
+  // Scans the next item's characters into scanner. Returns false for a
+  // null value (the separator step has run); otherwise the scanner holds
+  // the item and ended_by_eof tells whether the end of the file ended it.
+  template <class Scanner>
+  bool scan_item(Scanner& scanner, bool& ended_by_eof) {
     const int c = take();
     if (c == ',' || c == ';' || c == '/' || c == '\r' || c == '\n') {
       unget(c);
@@ -152,14 +153,10 @@ struct ListReader::Impl {
       return false;
     }
     if (c == kEof) fail("End of file");
-    chars.clear();
-    int terminator;
-    try {
-      chars.push_back(static_cast<char>(c));
-      terminator = source.collect_until(kSeparators.stop, chars);
-    } catch (const std::bad_alloc&) {
-      fail(platform_error_text(ENOMEM));
-    }
+    unget(c);
+    scanner.begin();
+    const int terminator = source.scan_until(
+        kSeparators.stop, [&scanner](const char* begin, const char* end) { scanner.take(begin, end); });
     note(terminator);
     unget(terminator);
     ended_by_eof = terminator == kEof;
@@ -178,18 +175,18 @@ struct ListReader::Impl {
     put_back = false;
   }
 
-  // Runs one statement of `count` items. parse(chars, ended_by_eof) gives a
-  // ParsedItem<T>; store(k, value) sets item k.
-  template <class T, class Parse, class Store>
-  void read_items(std::int64_t count, Parse parse, Store store) {
+  // Runs one statement of `count` items, each scanned by scanner (whose
+  // finish gives a ParsedItem<T>); store(k, value) sets item k.
+  template <class T, class Scanner, class Store>
+  void read_items(std::int64_t count, Scanner& scanner, Store store) {
     std::int64_t pending = 0;  // copies of a repeat still to hand out
     bool pending_null = false;
     T pending_value{};
 
     auto read_item = [&](std::int64_t k) {
       bool ended_by_eof = false;
-      if (!collect_item(ended_by_eof)) return;
-      const ParsedItem<T> item = parse(chars, ended_by_eof);
+      if (!scan_item(scanner, ended_by_eof)) return;
+      const ParsedItem<T> item = scanner.finish(ended_by_eof);
       check(item.status, k);
       separator_step();
       pending = item.repeat - 1;
@@ -262,9 +259,8 @@ void ListReader::read_header(Workspace& ws) {
   Impl& r = *impl_;
   r.begin_statement(kStmtReadHeader);
   std::int32_t* const fields[] = {&ws.nobj, &ws.nvar, &ws.ncl};
-  r.read_items<std::int32_t>(
-      3, [](std::string_view chars, bool ended_by_eof) { return parse_integer_item(chars, ended_by_eof); },
-      [&](std::int64_t k, std::int32_t value) { *fields[k - 1] = value; });
+  r.read_items<std::int32_t>(3, r.integer_scanner,
+                             [&](std::int64_t k, std::int32_t value) { *fields[k - 1] = value; });
 }
 
 void ListReader::read_matrix(const Workspace& ws, Table2<double, kMaxInputObjects, kMaxVariables>& a1) {
@@ -274,18 +270,13 @@ void ListReader::read_matrix(const Workspace& ws, Table2<double, kMaxInputObject
   const std::int64_t nvar = ws.nvar;
   // A count below 1 leaves the statement without items.
   const std::int64_t count = (nobj > 0 && nvar > 0) ? nobj * nvar : 0;
-  r.read_items<double>(
-      count,
-      [&r](std::string_view chars, bool ended_by_eof) {
-        return parse_real_item(chars, ended_by_eof, r.scratch);
-      },
-      [&](std::int64_t k, double value) {
-        // Item k is a1(i, j) with k = (i - 1) * nvar + j. Entries beyond the
-        // table are read but never stored.
-        const std::int64_t i = (k - 1) / nvar + 1;
-        const std::int64_t j = (k - 1) % nvar + 1;
-        if (i <= kMaxInputObjects && j <= kMaxVariables) a1(static_cast<int>(i), static_cast<int>(j)) = value;
-      });
+  r.read_items<double>(count, r.real_scanner, [&](std::int64_t k, double value) {
+    // Item k is a1(i, j) with k = (i - 1) * nvar + j. Entries beyond the
+    // table are read but never stored.
+    const std::int64_t i = (k - 1) / nvar + 1;
+    const std::int64_t j = (k - 1) % nvar + 1;
+    if (i <= kMaxInputObjects && j <= kMaxVariables) a1(static_cast<int>(i), static_cast<int>(j)) = value;
+  });
 }
 
 }  // namespace varscreen

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -365,12 +365,14 @@ TEST(ListReader, WriteOnlyUnitRefusesToRead) {
 #endif
 #endif
 
-TEST(ListReader, MemoryRunningOutWhileCollectingAValue) {
+TEST(ListReader, AValueLongerThanTheMemoryLeftReadsInPlace) {
 #ifdef VARSCREEN_ASAN
   GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
 #else
-  // In a child with a capped address space, a 150 MB value cannot be
-  // collected; the child sends back the diagnostic through a pipe.
+  // In a child whose address space is capped 100 MB above what it uses, a
+  // 150 MB value could never be held in memory (the child shows that a
+  // 150 MB allocation fails), yet it reads: the reader keeps no value's
+  // characters. The child sends back its finding through a pipe.
   int channel[2];
   ASSERT_EQ(pipe(channel), 0);
   const pid_t pid = fork();
@@ -379,15 +381,22 @@ TEST(ListReader, MemoryRunningOutWhileCollectingAValue) {
     close(channel[0]);
     std::string answer;
     {
-      const std::string text = "1 1 1\n" + std::string(150000000, '1') + "\n";
+      const std::string text = "1 1 1\n1.5" + std::string(150000000, '0') + "\n";
       long pages = 0;
       std::ifstream("/proc/self/statm") >> pages;
       const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + 100000000;
       const rlimit limit{cap, cap};
-      if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) {
+      bool capped = pages > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
+      if (capped) {
+        void* volatile copy = std::malloc(text.size());
+        capped = copy == nullptr;  // an allocation that got through shows no real cap
+        std::free(copy);
+      }
+      if (!capped) {
         answer = "no limit";
       } else {
-        answer = read_text(text).error;
+        const Outcome outcome = read_text(text);
+        answer = outcome == ok(1, 1, 1, bits_of({1.5})) ? "read" : ::testing::PrintToString(outcome);
       }
     }
     const ssize_t ignored = write(channel[1], answer.data(), answer.size());
@@ -405,7 +414,7 @@ TEST(ListReader, MemoryRunningOutWhileCollectingAValue) {
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   if (answer == "no limit") GTEST_SKIP() << "cannot cap the address space here";
-  EXPECT_EQ(answer, diagnostic(kStmtReadMatrix, platform_error_text(ENOMEM)));
+  EXPECT_EQ(answer, "read");
 #endif
 }
 
