@@ -53,8 +53,7 @@ TEST(ClusterVariables, MasksByMultiplicationAndKeepsEachVariablesLabels) {
   ws->nsub = 4;
   ws->nvar = 2;
   ws->ncl = 2;
-  const double inf = std::numeric_limits<double>::infinity();
-  const double rows[4][2] = {{-3.0, 1.0}, {inf, 1.0}, {5.0, 9.0}, {6.0, 9.0}};
+  const double rows[4][2] = {{-3.0, 1.0}, {-2.0, 1.0}, {5.0, 9.0}, {6.0, 9.0}};
   for (int i = 1; i <= 4; ++i)
     for (int j = 1; j <= 2; ++j) tables->x(i, j) = rows[i - 1][j - 1];
 
@@ -62,15 +61,36 @@ TEST(ClusterVariables, MasksByMultiplicationAndKeepsEachVariablesLabels) {
 
   // The last pass clustered variable 2: column 1 holds the masked values.
   EXPECT_EQ(std::bit_cast<std::uint64_t>(ws->cdata(1, 1)), 0x8000000000000000u);  // -0.0
-  EXPECT_TRUE(std::isnan(ws->cdata(2, 1)));
   EXPECT_EQ(std::bit_cast<std::uint64_t>(ws->cdata(3, 1)), 0x0000000000000000u);
   EXPECT_EQ(ws->cdata(3, 2), 9.0);
   EXPECT_EQ(tables->w(1), 0.0);
   EXPECT_EQ(tables->w(2), 1.0);
-  // Variable 2 groups objects {1,2} and {3,4}; its labels are kept in ebest.
-  EXPECT_EQ(tables->ebest(1, 2), tables->ebest(2, 2));
-  EXPECT_EQ(tables->ebest(3, 2), tables->ebest(4, 2));
-  EXPECT_NE(tables->ebest(1, 2), tables->ebest(3, 2));
+  // Both variables group {1,2} and {3,4}; each keeps its own labels, and the
+  // masked -0.0 values did not set the objects apart.
+  for (int l = 1; l <= 2; ++l) {
+    EXPECT_EQ(tables->ebest(1, l), 1) << l;
+    EXPECT_EQ(tables->ebest(2, l), 1) << l;
+    EXPECT_EQ(tables->ebest(3, l), 2) << l;
+    EXPECT_EQ(tables->ebest(4, l), 2) << l;
+  }
+}
+
+// An infinite value of variable 1 is NaN in variable 2's pass; the object's
+// costs are NaN there, yet every object still gets a label in 1..ncl.
+TEST(ClusterVariables, InfiniteValueBecomesNaNInTheOtherPasses) {
+  auto ws = std::make_unique<Workspace>();
+  auto tables = std::make_unique<DriverTables>();
+  ws->nsub = 4;
+  ws->nvar = 2;
+  ws->ncl = 2;
+  const double inf = std::numeric_limits<double>::infinity();
+  const double rows[4][2] = {{1.0, 1.0}, {inf, 1.0}, {5.0, 9.0}, {6.0, 9.0}};
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 2; ++j) tables->x(i, j) = rows[i - 1][j - 1];
+
+  cluster_variables(*ws, *tables);
+
+  EXPECT_TRUE(std::isnan(ws->cdata(2, 1)));
   for (int i = 1; i <= 4; ++i) {
     for (int l = 1; l <= 2; ++l) {
       EXPECT_GE(tables->ebest(i, l), 1);

@@ -225,12 +225,12 @@ TEST(EndToEnd, ReportOnAFullDeviceGivesThePlatformText) {
 
 // A report that cannot reach the disk is not a finished run: when the held
 // lines fail to be written out at the end, the run says so after the time
-// line. A file size limit of 50 bytes lets the new (empty) report take
-// nothing past its first line.
+// line. A file size limit of 100 bytes stops the report's 135 bytes but
+// leaves room for the 94 bytes of the diagnostic, which the limit also caps.
 TEST(EndToEnd, ReportThatCannotBeWrittenOutAtTheEndIsAFailure) {
   ScratchDir dir;
   dir.write("CLUSDAT", kTwoAlikeOneApart);
-  const RunResult result = run_program(dir.path(), "", /*file_size_limit=*/50);
+  const RunResult result = run_program(dir.path(), "", /*file_size_limit=*/100);
   EXPECT_EQ(result.exit_status, 2);
   EXPECT_EQ(result.stderr_text, diagnostic(165, "3, file = 'SOLCLUS'", "File too large"));
 }
