@@ -47,6 +47,9 @@ class FdGuard {
 
 }  // namespace
 
+const Routines kFastRoutines{ward, kmeans, randx};
+const Routines kReferenceRoutines{reference::ward, reference::kmeans, reference::randx};
+
 std::optional<std::string> header_refusal(const Workspace& ws) {
   if (ws.nobj < 2 || ws.nobj > kMaxInputObjects) {
     return "Header gives " + std::to_string(ws.nobj) + " objects; from 2 to " +
@@ -63,7 +66,7 @@ std::optional<std::string> header_refusal(const Workspace& ws) {
   return std::nullopt;
 }
 
-void cluster_variables(Workspace& ws, DriverTables& tables) {
+void cluster_variables(Workspace& ws, DriverTables& tables, const Routines& routines) {
   for (int l = 1; l <= ws.nvar; ++l) {
     ws.cent.fill(0.0);
     for (int j = 1; j <= ws.nvar; ++j) tables.w(j) = 0.0;
@@ -73,18 +76,18 @@ void cluster_variables(Workspace& ws, DriverTables& tables) {
     for (int i = 1; i <= ws.nsub; ++i) {
       for (int j = 1; j <= ws.nvar; ++j) ws.cdata(i, j) = tables.x(i, j) * tables.w(j);
     }
-    ward(ws);
-    kmeans(ws);
+    routines.ward(ws);
+    routines.kmeans(ws);
     for (int i = 1; i <= ws.nsub; ++i) tables.ebest(i, l) = ws.lab(i);
   }
 }
 
-void compare_partitions(Workspace& ws, DriverTables& tables) {
+void compare_partitions(Workspace& ws, DriverTables& tables, const Routines& routines) {
   for (int q = 1; q <= ws.nvar - 1; ++q) {
     for (int i = 1; i <= ws.nsub; ++i) ws.part1(i) = tables.ebest(i, q);
     for (int r = q + 1; r <= ws.nvar; ++r) {
       for (int i = 1; i <= ws.nsub; ++i) ws.part2(i) = tables.ebest(i, r);
-      randx(ws);
+      routines.randx(ws);
       tables.rmat(q, r) = ws.rindex;
       tables.rmat(r, q) = ws.rindex;
     }

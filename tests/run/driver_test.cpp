@@ -1,12 +1,12 @@
 #include "run/driver.hpp"
 
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
-
-#include <gtest/gtest.h>
 
 namespace varscreen {
 namespace {

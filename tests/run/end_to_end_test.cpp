@@ -1,12 +1,11 @@
 // Whole runs of the program in a scratch directory. Every expected report is
 // worked out by hand from the data; the time line is checked by its shape.
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <regex>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/scratch_dir.hpp"
 

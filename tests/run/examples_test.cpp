@@ -1,13 +1,13 @@
 // The shipped examples: the program finds the planted structure, and the
 // reports match the expected ones kept beside the data.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/scratch_dir.hpp"
 
