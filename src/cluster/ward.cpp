@@ -24,9 +24,9 @@
 //     smaller, with its partner. Nearest-neighbour chains or heaps would
 //     not keep this order on tied data.
 //   - After merging jb into ib, a slot's cached best can change only if
-//     its row held ib or jb: a row whose best was ib or jb is searched
-//     again; any other row before ib compares its best with its new cost
-//     to ib by the same rule.
+//     its row held ib or jb. A row before ib compares its best with its new
+//     cost to ib by the same rule; a row whose best was ib or jb is
+//     searched again unless that new cost is at most the old best.
 //   - No pair below the start value: as in the reference, the least-cost
 //     pair is merged anyway (which the cached bests already give), and when
 //     every cost is NaN the first two active slots. Whenever some cost is

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cluster/ward.hpp"
 #include "run/capacities.hpp"
@@ -27,7 +29,18 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-enum class Values { kContinuous, kNormal, kLikert, kBinary, kSmallIntegers, kConstant, kCount };
+enum class Values {
+  kContinuous,
+  kNormal,
+  kLikert,
+  kBinary,
+  kSmallIntegers,
+  kGrid,
+  kTenths,
+  kTenthsGrid,
+  kConstant,
+  kCount
+};
 enum class Scale { kOne, kTenMillion, kHuge, kOverflowing, kCount };
 
 const char* name(Values v) {
@@ -97,7 +110,11 @@ class Generator {
     return s;
   }
 
-  double value(Values v, double constant) {
+  // kGrid gives object i the value i: evenly spaced, so that clusters of
+  // equal size merge at equal cost, level after level. The tenths are not
+  // exact in binary: costs that are equal in exact arithmetic differ in
+  // their last bits, and the merges follow the rounding of every step.
+  double value(Values v, int i, double constant) {
     switch (v) {
       case Values::kContinuous:
         return uniform(-10.0, 10.0);
@@ -109,6 +126,12 @@ class Generator {
         return uniform_int(0, 1);
       case Values::kSmallIntegers:
         return uniform_int(-3, 3);
+      case Values::kGrid:
+        return i;
+      case Values::kTenths:
+        return uniform_int(1, 7) * 0.1;
+      case Values::kTenthsGrid:
+        return i * 0.1;
       default:
         return constant;
     }
@@ -144,10 +167,11 @@ class Generator {
     const int live = uniform_int(1, std::max(cols, 1));
     for (int k = 1; k <= cols; ++k) {
       // Columns of one case differ in kind now and then.
-      const Values kind = chance(0.8) ? s.values : static_cast<Values>(uniform_int(0, 5));
+      const Values kind =
+          chance(0.8) ? s.values : static_cast<Values>(uniform_int(0, static_cast<int>(Values::kCount) - 1));
       const double constant = uniform_int(-2, 2) * 0.5;
       for (int i = 1; i <= rows; ++i) {
-        double x = value(kind, constant) * factor;
+        double x = value(kind, i, constant) * factor;
         if (chance(s.specials)) x = special();
         if (i > 1 && chance(s.duplicates)) x = ws.cdata(uniform_int(1, i - 1), k);
         ws.cdata(i, k) = x;
@@ -245,6 +269,37 @@ TEST(WardFast, NoCostBelowStartValue) {
     shape.specials = n % 3 == 0 ? 0.3 : 0.0;
     gen.fill(shape, *ws);
     ASSERT_TRUE(same_result(*ws)) << "case " << n << ": " << describe(shape);
+  }
+}
+
+// Inputs, in tenths, on which versions that differ from the reference in a
+// detail were seen to merge differently: subtracting a row's two ess terms
+// in the other order, and letting an equal cost to the merged slot take
+// over a row's best that took no part in the merge. Such inputs are rare
+// among random ones, since only a last-bit difference at a tie shows.
+TEST(WardFast, LastBitCases) {
+  const struct {
+    const char* what;
+    int ncl;
+    std::vector<std::array<int, 2>> tenths;  // cdata rows, in tenths
+  } kCases[] = {
+      {"ess order",
+       1,
+       {{1, 4}, {1, 2}, {0, 1}, {0, 3}, {3, 0}, {0, 1}, {3, 3}, {0, 1}, {0, 3}, {4, 2}, {2, 1}}},
+      {"equal cost to the merged slot",
+       2,
+       {{1, 1}, {2, 0}, {3, 2}, {2, 2}, {1, 1}, {0, 2}, {2, 1}, {4, 4}, {1, 1}, {1, 2}, {3, 4}, {4, 2}}},
+  };
+  auto ws = std::make_unique<Workspace>();
+  for (const auto& c : kCases) {
+    ws->nsub = static_cast<int>(c.tenths.size());
+    ws->nobj = ws->nsub;
+    ws->nvar = 2;
+    ws->ncl = c.ncl;
+    for (int i = 1; i <= ws->nsub; ++i)
+      for (int k = 1; k <= 2; ++k) ws->cdata(i, k) = c.tenths[static_cast<std::size_t>(i - 1)][k - 1] * 0.1;
+    ws->cent.fill(0.0);
+    EXPECT_TRUE(same_result(*ws)) << c.what;
   }
 }
 
