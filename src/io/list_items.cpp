@@ -173,21 +173,25 @@ void RealItemScanner::refuse(ItemStatus why) {
   refusal_ = why;
 }
 
-inline void RealItemScanner::add_digit(int digit) {
+const char* RealItemScanner::take_digits(const char* p, const char* end) {
   any_digit_ = true;
   if (!significant_) {
-    if (digit == 0) {
-      if (point_) --scale_;  // a zero between the point and the first significant digit
-      return;
-    }
+    const char* const zeros = p;
+    while (p < end && *p == '0') ++p;
+    if (point_) scale_ -= p - zeros;  // zeros between the point and the first significant digit
+    if (p == end || !is_digit(*p)) return p;
     significant_ = true;
   }
-  if (!point_) ++scale_;
-  if (kept_ < kKeptDigits) {
-    text_[2 + kept_++] = static_cast<char>('0' + digit);
-  } else if (digit != 0) {
-    sticky_ = true;
+  const char* const run = p;
+  while (p < end && kept_ < kKeptDigits && is_digit(*p)) text_[2 + kept_++] = *p++;
+  if (kept_ == kKeptDigits) {
+    // Beyond the kept digits only whether one is nonzero matters.
+    bool nonzero = false;
+    for (; p < end && is_digit(*p); ++p) nonzero |= *p != '0';
+    sticky_ = sticky_ || nonzero;
   }
+  if (!point_) scale_ += p - run;
+  return p;
 }
 
 void RealItemScanner::repeat_from_digits() {
@@ -222,7 +226,7 @@ void RealItemScanner::take(const char* p, const char* end) {
       case Phase::Start:
       case Phase::Sign:
         if (is_digit(c)) {
-          add_digit(c - '0');
+          p = take_digits(p - 1, end);
           phase_ = Phase::Mantissa;
         } else if (c == '.') {
           point_ = true;
@@ -246,8 +250,7 @@ void RealItemScanner::take(const char* p, const char* end) {
         break;
       case Phase::Mantissa:
         if (is_digit(c)) {
-          add_digit(c - '0');
-          while (p < end && is_digit(*p)) add_digit(*p++ - '0');
+          p = take_digits(p - 1, end);
         } else if (c == '.' && !point_) {
           point_ = true;
           may_be_repeat_ = false;

@@ -89,7 +89,8 @@ class RealItemScanner {
   };
   void start_value();
   void refuse(ItemStatus why);
-  void add_digit(int digit);
+  // Takes the run of mantissa digits that starts at p; returns its end.
+  const char* take_digits(const char* p, const char* end);
   // At an asterisk after digits alone: judges the count and starts the value.
   void repeat_from_digits();
   double magnitude();

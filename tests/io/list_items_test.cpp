@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace varscreen {
@@ -293,6 +294,148 @@ TEST(RealItem, HugeValuesConvertExactly) {
   long_digits.back() = '1';
   item = parse_real_item(long_digits, kSep, scratch);
   EXPECT_EQ(std::bit_cast<std::uint64_t>(item.value), kOneAndHalf);
+}
+
+// The scanners take an item in runs (the reader hands over one run per
+// buffer chunk the item spans): every way of cutting an item gives what the
+// whole item gives.
+template <class Scanner>
+auto scan_in_runs(std::string_view chars, const std::vector<std::size_t>& cuts, bool ended_by_eof) {
+  Scanner scanner;
+  scanner.begin();
+  std::size_t from = 0;
+  for (const std::size_t cut : cuts) {
+    scanner.take(chars.data() + from, chars.data() + cut);
+    from = cut;
+  }
+  scanner.take(chars.data() + from, chars.data() + chars.size());
+  return scanner.finish(ended_by_eof);
+}
+
+template <class T>
+void expect_same(const ParsedItem<T>& got, const ParsedItem<T>& whole) {
+  EXPECT_EQ(got.status, whole.status);
+  EXPECT_EQ(got.repeat, whole.repeat);
+  if constexpr (std::is_same_v<T, double>) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(got.value), std::bit_cast<std::uint64_t>(whole.value));
+  } else {
+    EXPECT_EQ(got.value, whole.value);
+  }
+}
+
+// Each item cut once at every position, cut into single bytes, and (for
+// long items) cut every 7 bytes, so that each state of the scanner meets a
+// run boundary.
+template <class Scanner, class Whole>
+void check_runs(const std::vector<std::string>& items, Whole whole_item) {
+  for (const std::string& chars : items) {
+    for (const bool ended_by_eof : {kSep, kEofEnd}) {
+      SCOPED_TRACE("item '" + chars.substr(0, 80) + (ended_by_eof ? "' at end of file" : "'"));
+      const auto whole = whole_item(chars, ended_by_eof);
+      std::vector<std::size_t> every_byte, every_seventh;
+      for (std::size_t cut = 0; cut <= chars.size(); ++cut) {
+        expect_same(scan_in_runs<Scanner>(chars, {cut}, ended_by_eof), whole);
+        every_byte.push_back(cut);
+        if (cut % 7 == 0) every_seventh.push_back(cut);
+        if (chars.size() > 2000 && cut > 1000) break;  // the cuts near the start suffice
+      }
+      if (chars.size() <= 2000) expect_same(scan_in_runs<Scanner>(chars, every_byte, ended_by_eof), whole);
+      for (std::size_t cut = every_seventh.back() + 7; cut < chars.size(); cut += 7)
+        every_seventh.push_back(cut);
+      expect_same(scan_in_runs<Scanner>(chars, every_seventh, ended_by_eof), whole);
+    }
+  }
+}
+
+TEST(ItemScanners, AnItemCutIntoRunsReadsAsTheWholeItem) {
+  std::vector<std::string> reals;
+  for (const RealRow& row : value_rows()) reals.push_back(row.chars);
+  for (const char* chars : {"1.2.3",       "1.5abc",
+                            "1.5e",        "1.5E-",
+                            "1.5+",        "1.5e+x",
+                            "1e5+3",       "1.5ee3",
+                            "+",           "-",
+                            "+-1",         "-e5",
+                            ".",           "-.e5",
+                            ".+3",         ".e",
+                            "..",          "in",
+                            "inf",         "infx",
+                            "infinit",     "infinityy",
+                            "na",          "nax",
+                            "nanx",        "nan(",
+                            "nan(x",       "nan(x)y",
+                            "-NaN(a(b)",   "3*",
+                            "0*1.5",       "000*1.5",
+                            "200000001*",  "0200000000*-1e1",
+                            "2*3*4",       "-3*4",
+                            "1.5*2",       "2*.",
+                            "2*1.5e",      "4*nan(q)",
+                            "12*+infinity"})
+    reals.emplace_back(chars);
+  check_runs<RealItemScanner>(reals, [](std::string_view chars, bool ended_by_eof) {
+    std::string scratch;
+    return parse_real_item(chars, ended_by_eof, scratch);
+  });
+
+  const std::vector<std::string> integers = {"0",
+                                             "+5",
+                                             "-17",
+                                             "2147483647",
+                                             "-2147483648",
+                                             "0000000000000000000002147483647",
+                                             "2147483648",
+                                             "-2147483649",
+                                             "99999999999999999999999",
+                                             "99999999999x",
+                                             "4.0",
+                                             "+x",
+                                             "--1",
+                                             "-",
+                                             "*5",
+                                             "+2*3",
+                                             "2**3",
+                                             "2*+7",
+                                             "0003*-1",
+                                             "200000000*1",
+                                             "3*",
+                                             "3*-",
+                                             "000*",
+                                             "0*x",
+                                             "200000001*1",
+                                             "99999999999999999999999*x",
+                                             "2*2147483648",
+                                             "2*4.0",
+                                             std::string(3000, '0') + "12",
+                                             std::string(3000, '9') + "x"};
+  check_runs<IntegerItemScanner>(integers, [](std::string_view chars, bool ended_by_eof) {
+    return parse_integer_item(chars, ended_by_eof);
+  });
+}
+
+// The count of a real item's repeat form is read from the same digits as a
+// mantissa: leading zeros, nine significant digits and more.
+TEST(RealItem, RepeatCounts) {
+  const std::vector<RealRow> rows = {
+      {"0000000003*1", kSep, ItemStatus::Value, 3, kOne},
+      {"000000000200000000*1.5", kSep, ItemStatus::Value, 200000000, kOneAndHalf},
+      {"199999999*-0", kSep, ItemStatus::Value, 199999999, kMinusZero},
+      {"10*", kSep, ItemStatus::Null, 10, 0},
+      {"200000001*1", kSep, ItemStatus::RepeatOverflow, 0, 0},
+      {"1000000000*1", kSep, ItemStatus::RepeatOverflow, 0, 0},
+      {"0000000000000*1", kSep, ItemStatus::ZeroRepeat, 0, 0},
+      {cat({std::string(5000, '0'), "7*1"}), kSep, ItemStatus::Value, 7, kOne},
+      {cat({"1", std::string(5000, '0'), "*1"}), kSep, ItemStatus::RepeatOverflow, 0, 0},
+  };
+  std::string scratch;
+  for (const RealRow& row : rows) {
+    SCOPED_TRACE("item '" + row.chars.substr(0, 80) + "'");
+    const ParsedItem<double> item = parse_real_item(row.chars, row.ended_by_eof, scratch);
+    ASSERT_EQ(item.status, row.status);
+    EXPECT_EQ(item.repeat, row.repeat);
+    if (row.status == ItemStatus::Value) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(item.value), row.bits);
+    }
+  }
 }
 
 }  // namespace

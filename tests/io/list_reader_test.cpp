@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "io/byte_source.hpp"
 #include "io/diagnostics.hpp"
 #include "io/statements.hpp"
 #include "io/unit_open.hpp"
@@ -327,6 +328,149 @@ TEST(ListReader, LongLinesAndValues) {
   // A 100 MB value: a hundred million zeros after the point, scaled back.
   text = "1 2 1\n0." + std::string(100000000, '0') + "15e100000001 -2\n";
   EXPECT_EQ(read_text(text), ok(1, 2, 1, bits_of({1.5, -2.0})));
+}
+
+// The reader hands an item to its scanner one buffer chunk (64 KiB) at a
+// time. Each item below is placed so that a chunk boundary falls before,
+// inside and after it, at every position.
+TEST(ListReader, ItemsAcrossAChunkBoundary) {
+  const auto matrix_bad = [](std::int32_t nvar) {
+    return matrix_fails(ok(1, nvar, 1, std::vector<std::uint64_t>(static_cast<std::size_t>(nvar), 0)),
+                        "Bad real number in item 1 of list input");
+  };
+  struct Case {
+    std::string header;  // the first line
+    std::string item;    // at the start of the second line, after the padding
+    std::string tail;
+    Outcome expected;
+  };
+  const std::vector<Case> cases = {
+      {"1 1 1", "-12.375", "\n", ok(1, 1, 1, {0xC028C00000000000})},
+      {"1 1 1", "000000.000000100e+7", "\n", ok(1, 1, 1, bits_of({1.0}))},
+      {"1 1 1", "1.00000000000000011102230246251565404236316680908203125", "\n", ok(1, 1, 1, bits_of({1.0}))},
+      {"1 1 1", "1.5+3", "", ok(1, 1, 1, bits_of({1500.0}))},
+      {"1 2 1", "-NaN(abc)", " 2\n", ok(1, 2, 1, {0xFFF8000000000000, 0x4000000000000000})},
+      {"1 1 1", "-Infinity", "\r\n", ok(1, 1, 1, {0xFFF0000000000000})},
+      {"1 3 1", "3*1.5", "\n", ok(1, 3, 1, bits_of({1.5, 1.5, 1.5}))},
+      {"1 3 1", "0003*", " 9\n", ok(1, 3, 1, bits_of({0, 0, 0}))},
+      {"1 2 1", "1.5abc", " 2\n", matrix_bad(2)},
+      {"1 1 1", "nan(x)y", "\n", matrix_bad(1)},
+      {"1 1 1", "1.5e", "", matrix_fails(ok(1, 1, 1, bits_of({0})), "End of file")},
+      {"1 1 1", "0000*1", "\n",
+       matrix_fails(ok(1, 1, 1, bits_of({0})), "Zero repeat count in item 1 of list input")},
+  };
+  for (const Case& c : cases) {
+    const std::string head = c.header + "\n";
+    for (std::size_t start = ByteSource::kChunkSize - c.item.size() - 2; start <= ByteSource::kChunkSize + 3;
+         ++start) {
+      const std::string text = head + std::string(start - head.size(), ' ') + c.item + c.tail;
+      SCOPED_TRACE("item '" + c.item + "' at byte " + std::to_string(start));
+      ASSERT_EQ(read_text(text), c.expected);
+    }
+  }
+
+  // Header items, with the padding before the first of them.
+  struct HeaderCase {
+    std::string items;
+    Outcome expected;
+  };
+  const std::vector<HeaderCase> header_cases = {
+      {"-0000000000002147483648 2*7", ok(-2147483647 - 1, 7, 7)},
+      {"99999999999x 1 1", header_fails("Bad integer for item 1 in list input")},
+      {"2147483648 1 1", header_fails("Integer overflow while reading item 1")},
+      {"3*-", header_fails("End of file")},
+  };
+  for (const HeaderCase& c : header_cases) {
+    for (std::size_t start = ByteSource::kChunkSize - c.items.size(); start <= ByteSource::kChunkSize + 3;
+         ++start) {
+      SCOPED_TRACE("header '" + c.items + "' at byte " + std::to_string(start));
+      ASSERT_EQ(read_header_text(std::string(start, ' ') + c.items), c.expected);
+    }
+  }
+}
+
+// Items spanning several chunks, where what decides the result lies far
+// from where it is seen: the digit beyond the 800 kept, the digits of an
+// integer after a long run of zeros, the bad character after an overflow.
+TEST(ListReader, ItemsSpanningManyChunks) {
+  const std::string midpoint_after_one = "1.00000000000000011102230246251565404236316680908203125";
+  const std::string zeros(300000, '0');
+  check_rows({
+      // 1 + 2^-53 ties to even (1.0); a nonzero digit 300000 digits on
+      // rounds up, whether it is a 1 or stands after more zeros.
+      {"1 2 1\n" + midpoint_after_one + zeros + " " + midpoint_after_one + zeros + "1\n",
+       ok(1, 2, 1, {0x3FF0000000000000, 0x3FF0000000000001})},
+      {"1 1 1\n" + midpoint_after_one + zeros + "1" + zeros + "e0", ok(1, 1, 1, {0x3FF0000000000001})},
+      // Leading zeros: before the point they do not count; after it they
+      // scale the value.
+      {"1 1 1\n-" + zeros + "1.5\n", ok(1, 1, 1, bits_of({-1.5}))},
+      {"1 1 1\n." + zeros + "15e300001\n", ok(1, 1, 1, bits_of({1.5}))},
+  });
+  const std::vector<Row> header_rows = {
+      {"-" + zeros + "2147483648 " + zeros + "2147483647 " + zeros + "\n",
+       ok(-2147483647 - 1, 2147483647, 0)},
+      {"1 " + zeros + "2147483648\n", header_fails("Integer overflow while reading item 2", 1)},
+      // The form is judged before the range: an overflow followed by a bad
+      // character is a bad integer, also when the end of the file follows.
+      {"1 " + std::string(300000, '9') + "x 1\n", header_fails("Bad integer for item 2 in list input", 1)},
+      {"1 " + std::string(300000, '9') + "-", header_fails("Bad integer for item 2 in list input", 1)},
+      {"1 " + std::string(300000, '9') + "\n", header_fails("Integer overflow while reading item 2", 1)},
+      {zeros + "2*" + zeros + "5 " + zeros + "\n", ok(5, 5, 0)},
+  };
+  for (const Row& row : header_rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.text.substr(0, 20)));
+    EXPECT_EQ(read_header_text(row.text), row.expected);
+  }
+}
+
+// Values of a hundred million characters, of each kind, read in constant
+// memory (the file's bytes are the only copy).
+TEST(ListReader, HundredMegabyteValues) {
+  constexpr std::size_t kLong = 100000000;
+  const Outcome bad_real = matrix_fails(ok(1, 1, 1, bits_of({0})), "Bad real number in item 1 of list input");
+  const Outcome matrix_eof = matrix_fails(ok(1, 1, 1, bits_of({0})), "End of file");
+  constexpr bool kHeaderOnly = true;
+  struct LongRow {
+    const char* before;
+    char fill;  // kLong of these
+    const char* after;
+    bool header_only;
+    Outcome expected;
+  };
+  const std::vector<LongRow> rows = {
+      // Significant digits all the way: 0.333... is nearest to 1/3.
+      {"1 1 1\n0.", '3', "\n", false, ok(1, 1, 1, {0x3FD5555555555555})},
+      {"1 1 1\n-1", '0', "e-100000000\n", false, ok(1, 1, 1, bits_of({-1.0}))},
+      // Trailing zeros after the point.
+      {"1 1 1\n1.5", '0', "\n", false, ok(1, 1, 1, bits_of({1.5}))},
+      // Leading zeros, of an integer and of a real's integer part.
+      {"", '0', "7 2 3\n", kHeaderOnly, ok(7, 2, 3)},
+      {"1 1 1\n", '0', "2.5\n", false, ok(1, 1, 1, bits_of({2.5}))},
+      // A long text of a NaN.
+      {"1 1 1\n-nan(", 'x', ")\n", false, ok(1, 1, 1, {0xFFF8000000000000})},
+      // A long run that turns bad at its very end.
+      {"1 1 1\n1.", '5', "x\n", false, bad_real},
+      {"1 1 1\nnan(", 'x', ")y\n", false, bad_real},
+      {"1 ", '9', "x 1\n", kHeaderOnly, header_fails("Bad integer for item 2 in list input", 1)},
+      {"1 ", '9', " 1\n", kHeaderOnly, header_fails("Integer overflow while reading item 2", 1)},
+      // A long run that meets the end of the file: an unfinished form, and
+      // finished ones.
+      {"1 1 1\n1.", '5', "e", false, matrix_eof},
+      {"1 1 1\nnan(", 'x', "", false, matrix_eof},
+      {"1 1 1\n", '0', "3*", false, matrix_eof},
+      {"1 1 1\n0.", '3', "", false, ok(1, 1, 1, {0x3FD5555555555555})},
+      {"1 2 ", '0', "3", kHeaderOnly, ok(1, 2, 3)},
+  };
+  // One buffer for every text: a fresh 100 MB each time would cost more in
+  // page faults than the reading itself.
+  std::string text;
+  text.reserve(kLong + 64);
+  for (const LongRow& row : rows) {
+    text.assign(row.before).append(kLong, row.fill).append(row.after);
+    SCOPED_TRACE(::testing::PrintToString(text.substr(0, 12)) + "..." +
+                 ::testing::PrintToString(text.substr(text.size() - 12)));
+    EXPECT_EQ(row.header_only ? read_header_text(text) : read_text(text), row.expected);
+  }
 }
 
 TEST(ListReader, ThroughARealFile) {
