@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -274,30 +273,38 @@ TEST(WardFast, NoCostBelowStartValue) {
 
 // Inputs, in tenths, on which versions that differ from the reference in a
 // detail were seen to merge differently: subtracting a row's two ess terms
-// in the other order, and letting an equal cost to the merged slot take
-// over a row's best that took no part in the merge. Such inputs are rare
+// in the other order; letting an equal cost to the merged slot take over a
+// row's best that took no part in the merge; keeping a row's best against
+// an equal cost to the merged slot of lower number. Such inputs are rare
 // among random ones, since only a last-bit difference at a tie shows.
 TEST(WardFast, LastBitCases) {
   const struct {
     const char* what;
     int ncl;
-    std::vector<std::array<int, 2>> tenths;  // cdata rows, in tenths
+    std::vector<std::vector<int>> tenths;  // cdata rows, in tenths
   } kCases[] = {
       {"ess order",
        1,
        {{1, 4}, {1, 2}, {0, 1}, {0, 3}, {3, 0}, {0, 1}, {3, 3}, {0, 1}, {0, 3}, {4, 2}, {2, 1}}},
-      {"equal cost to the merged slot",
+      {"equal cost to the merged slot, best not merged",
        2,
        {{1, 1}, {2, 0}, {3, 2}, {2, 2}, {1, 1}, {0, 2}, {2, 1}, {4, 4}, {1, 1}, {1, 2}, {3, 4}, {4, 2}}},
+      {"equal cost to the merged slot of lower number",
+       2,
+       {{1, 0, 3}, {1, 2, 1}, {1, 2, 0}, {2, 4, 1}, {2, 3, 1}, {1, 1, 0}, {4, 2, 3}, {1, 3, 2},
+        {1, 2, 1}, {0, 4, 1}, {2, 0, 2}, {4, 2, 3}, {0, 4, 2}, {2, 2, 2}, {0, 4, 1}, {3, 4, 3},
+        {0, 1, 3}, {3, 2, 3}, {3, 1, 2}, {1, 2, 0}, {2, 3, 4}, {3, 3, 2}, {2, 3, 1}, {3, 2, 2},
+        {4, 1, 0}, {1, 1, 2}, {1, 3, 2}, {1, 3, 0}, {4, 4, 3}, {4, 2, 3}, {3, 4, 3}, {0, 2, 4}}},
   };
   auto ws = std::make_unique<Workspace>();
   for (const auto& c : kCases) {
     ws->nsub = static_cast<int>(c.tenths.size());
     ws->nobj = ws->nsub;
-    ws->nvar = 2;
+    ws->nvar = static_cast<int>(c.tenths[0].size());
     ws->ncl = c.ncl;
     for (int i = 1; i <= ws->nsub; ++i)
-      for (int k = 1; k <= 2; ++k) ws->cdata(i, k) = c.tenths[static_cast<std::size_t>(i - 1)][k - 1] * 0.1;
+      for (int k = 1; k <= ws->nvar; ++k)
+        ws->cdata(i, k) = c.tenths[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(k - 1)] * 0.1;
     ws->cent.fill(0.0);
     EXPECT_TRUE(same_result(*ws)) << c.what;
   }
