@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct Version {
 };
 
 const Version kVersions[] = {{"fast", &ward}, {"reference", &reference::ward}};
+
+void PrintTo(const Version& version, std::ostream* out) {
+  *out << version.name;
+}
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
