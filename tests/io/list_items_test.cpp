@@ -350,6 +350,8 @@ void check_runs(const std::vector<std::string>& items, Whole whole_item) {
 TEST(ItemScanners, AnItemCutIntoRunsReadsAsTheWholeItem) {
   std::vector<std::string> reals;
   for (const RealRow& row : value_rows()) reals.push_back(row.chars);
+  // The nonzero digit beyond the kept 800, with zeros after it in later runs.
+  reals.push_back(cat({kMidpointAfterOne, std::string(1000, '0'), "1", std::string(3000, '0'), "e0"}));
   for (const char* chars : {"1.2.3",       "1.5abc",
                             "1.5e",        "1.5E-",
                             "1.5+",        "1.5e+x",
