@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <regex>
 #include <string>
 
 #include "support/scratch_dir.hpp"
@@ -19,12 +18,34 @@ std::string diagnostic(int statement, const std::string& file_part, const std::s
          "Runtime error: " + message + "\n";
 }
 
+// True for " TIME = " and an F8.2 field of a value from 0 to 99999.99,
+// then CR LF.
+bool is_time_line(const std::string& line) {
+  if (line.size() != 18 || line.compare(0, 8, " TIME = ") != 0 || line.compare(16, 2, kCrLf) != 0) return false;
+  const std::string field = line.substr(8, 8);
+  const std::size_t first = field.find_first_not_of(' ');
+  if (first == std::string::npos || field[5] != '.' || first > 4) return false;
+  for (std::size_t k = first; k < 8; ++k) {
+    if (k != 5 && (field[k] < '0' || field[k] > '9')) return false;
+  }
+  return true;
+}
+
 // Splits a report into its ranking lines and checks the time line's shape.
 std::string ranking_part(const std::string& report) {
   const std::size_t cut = report.size() >= 18 ? report.size() - 18 : 0;
   const std::string time = report.substr(cut);
-  EXPECT_TRUE(std::regex_match(time, std::regex(R"( TIME = [ 0-9]{4}[0-9]\.[0-9]{2}\r\n)"))) << time;
+  EXPECT_TRUE(is_time_line(time)) << time;
   return report.substr(0, cut);
+}
+
+std::string with_cr_lf(const std::string& text) {
+  std::string converted;
+  for (const char c : text) {
+    if (c == '\n') converted += '\r';
+    converted += c;
+  }
+  return converted;
 }
 
 struct ReportCase {
@@ -72,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "    1 VARIABLE     1 TOPRI   0.888889" + kCrLf + "    2 VARIABLE     2 TOPRI   0.888889" +
                        kCrLf + "    3 VARIABLE     3 TOPRI  -0.222222" + kCrLf},
         // CR LF line ends read exactly as LF ones.
-        ReportCase{"CrLfLineEnds", std::regex_replace(kTwoAlikeOneApart, std::regex("\n"), "\r\n"),
+        ReportCase{"CrLfLineEnds", with_cr_lf(kTwoAlikeOneApart),
                    "    1 VARIABLE     1 TOPRI   0.888889" + kCrLf + "    2 VARIABLE     2 TOPRI   0.888889" +
                        kCrLf + "    3 VARIABLE     3 TOPRI  -0.222222" + kCrLf},
         // One variable: no pair, a total of 0.0.
