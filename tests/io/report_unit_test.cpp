@@ -299,6 +299,36 @@ TEST(ReportUnit, FailedFirstWriteOverAnOldReportLeavesItIntact) {
   EXPECT_EQ(dir.read("SOLCLUS"), old);
 }
 
+// The end of a normal run: held lines that cannot reach the file make the
+// run fail with the platform's text at the statement given; the end of a
+// failed run writes them out silently.
+TEST(ReportUnit, FinishReportsAFailedWriteOutButCloseDoesNot) {
+  const ScratchDir dir;
+  const auto lines = report_lines(3);
+  const auto attempt = [&](bool finish) {
+    return in_child(false, [&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{50, 50};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
+      ReportUnit unit((dir / "SOLCLUS").string());
+      write_report(unit, lines);
+      if (finish) {
+        unit.finish(kStmtWriteTime);
+      } else {
+        unit.close();
+      }
+      return std::string("written");
+    });
+  };
+  EXPECT_EQ(attempt(true), "IoError 165 3 " + (dir / "SOLCLUS").string() + ": " + std::strerror(EFBIG));
+  EXPECT_EQ(attempt(false), "written");
+
+  ReportUnit unit((dir / "SOLCLUS").string());
+  write_report(unit, lines);
+  EXPECT_NO_THROW(unit.finish(kStmtWriteTime));
+  EXPECT_EQ(dir.read("SOLCLUS"), joined(lines, lines.size()));
+}
+
 TEST(ReportUnit, LineLongerThanTheBufferIsRefused) {
   const ScratchDir dir;
   ReportUnit unit((dir / "SOLCLUS").string());
