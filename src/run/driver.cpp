@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "cluster/kmeans.hpp"
 #include "cluster/ward.hpp"
@@ -30,6 +31,8 @@ struct RunState {
   SampleState sample;
   Ranking ranking;
 };
+// Restarting a run constructs over the old tables without destroying them.
+static_assert(std::is_trivially_destructible_v<RunState>);
 
 // Closes the input file's descriptor when the run ends, however it ends.
 class FdGuard {
@@ -95,7 +98,10 @@ void compare_partitions(Workspace& ws, DriverTables& tables, const Routines& rou
 }
 
 int run() {
-  const auto state = std::make_unique<RunState>();
+  // Allocated at the first run and kept: a later run in the same process
+  // (the tests, the fuzzers) starts from zeros again without new pages.
+  static const auto kept = std::make_unique<RunState>();
+  RunState* const state = std::construct_at(kept.get());
   Workspace& ws = state->ws;
   DriverTables& tables = state->tables;
 
