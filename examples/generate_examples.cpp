@@ -28,7 +28,9 @@
 namespace {
 
 // Uniform value in [0, 1) from the raw engine output.
-double uniform(std::mt19937& engine) { return static_cast<double>(engine()) / 4294967296.0; }
+double uniform(std::mt19937& engine) {
+  return static_cast<double>(engine()) / 4294967296.0;
+}
 
 // Approximately normal deviate: the sum of twelve uniforms, less six.
 double deviate(std::mt19937& engine) {
@@ -39,7 +41,8 @@ double deviate(std::mt19937& engine) {
 
 void append_value(std::string& line, double value) {
   std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 3);
+  const auto result =
+      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 3);
   line.push_back(' ');
   line.append(text.data(), result.ptr);
 }
@@ -49,8 +52,8 @@ struct Plan {
   int nobj;
   int nvar;
   int ncl;
-  int structured;     // variables 1..structured carry the groups
-  double spread;      // deviation of a structured value around its group centre
+  int structured;  // variables 1..structured carry the groups
+  double spread;   // deviation of a structured value around its group centre
   std::uint32_t seed;
 };
 
@@ -65,7 +68,8 @@ bool write_example(const std::string& directory, const Plan& plan) {
     std::string line;
     for (int j = 0; j < plan.nvar; ++j) {
       const double top = 4.0 * plan.ncl;
-      const double value = j < plan.structured ? centre + plan.spread * deviate(engine) : top * uniform(engine);
+      const double value =
+          j < plan.structured ? centre + plan.spread * deviate(engine) : top * uniform(engine);
       append_value(line, value);
     }
     out << line.substr(1) << '\n';

@@ -1,8 +1,8 @@
 #include "run/cpu_clock.hpp"
 
-#include <chrono>
-
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace varscreen {
 namespace {

@@ -21,7 +21,8 @@ std::string diagnostic(int statement, const std::string& file_part, const std::s
 // True for " TIME = " and an F8.2 field of a value from 0 to 99999.99,
 // then CR LF.
 bool is_time_line(const std::string& line) {
-  if (line.size() != 18 || line.compare(0, 8, " TIME = ") != 0 || line.compare(16, 2, kCrLf) != 0) return false;
+  if (line.size() != 18 || line.compare(0, 8, " TIME = ") != 0 || line.compare(16, 2, kCrLf) != 0)
+    return false;
   const std::string field = line.substr(8, 8);
   const std::size_t first = field.find_first_not_of(' ');
   if (first == std::string::npos || field[5] != '.' || first > 4) return false;

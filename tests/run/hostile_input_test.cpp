@@ -1,10 +1,10 @@
 // Legal but hostile data sets: each run ends with a complete report, every
 // variable ranked once, in no more than a moment.
 
+#include <gtest/gtest.h>
+
 #include <set>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/scratch_dir.hpp"
 
@@ -85,8 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"LargeMagnitudes", 4,
                 "8 4 3\n1e7 -3e7 1e150 2\n5e6 9e7 -1e150 3\n-4e7 1e7 3e149 1e160\n2e7 -2e7 7e150 4\n"
                 "3e7 8e7 -6e150 1\n-1e7 4e7 2e150 5\n6e7 -5e7 -3e150 6\n9e6 1e6 5e150 7\n"},
-        Hostile{"NaNAndInfinityEverywhere", 5, "40 5 4\n" + matrix_of(10, 5, "nan") + matrix_of(10, 5, "inf") +
-                                                   matrix_of(10, 5, "-inf") + matrix_of(10, 5, "NaN(1)")},
+        Hostile{"NaNAndInfinityEverywhere", 5,
+                "40 5 4\n" + matrix_of(10, 5, "nan") + matrix_of(10, 5, "inf") + matrix_of(10, 5, "-inf") +
+                    matrix_of(10, 5, "NaN(1)")},
         Hostile{"NaNAndInfinityAmongValues", 4,
                 "30 4 5\n" + spread_values(10, 4) + matrix_of(5, 4, "inf") + spread_values(5, 4) +
                     "nan 1 2 3\n-inf 4 5 6\n7 nan 8 9\n1 2 -inf 4\n5 6 7 nan\n" + spread_values(5, 4)},
