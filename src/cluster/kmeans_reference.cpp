@@ -26,9 +26,7 @@ namespace varscreen {
 
 namespace {
 
-using kmeans_internal::kInitialStart;
 using kmeans_internal::kMargin;
-using kmeans_internal::kPassStart;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 

@@ -258,7 +258,8 @@ void update_after_merge(int pb, int pj, int ib, int jb) {
   if (pb > 0) pair_costs<false>(pb, 0, pb - 1);
   for (int p = 0; p < pj; ++p) {
     const int partner = st.best_partner[p];
-    if (p == pb) {
+    // Three cases end in a search of the row, each for its own reason.
+    if (p == pb) {  // NOLINT(bugprone-branch-clone)
       rescan(p);
     } else if (p < pb) {
       // The row's other costs are unchanged, and none of them beat its

@@ -15,7 +15,7 @@ namespace varscreen {
 class ByteSource {
  public:
   static constexpr int kEof = -1;
-  static constexpr std::size_t kChunkSize = 64 * 1024;
+  static constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
   // Reads from fd (not owned). A failed read counts as the end of the data.
   explicit ByteSource(int fd, std::size_t chunk_size = kChunkSize);
