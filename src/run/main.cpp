@@ -13,7 +13,8 @@ int main() {
   try {
     return varscreen::run();
   } catch (const std::bad_alloc&) {
-    (void)std::fprintf(stderr, "Operating system error: %s\nMemory allocation failed\n", std::strerror(ENOMEM));
+    (void)std::fprintf(stderr, "Operating system error: %s\nMemory allocation failed\n",
+                       std::strerror(ENOMEM));
     return 1;
   }
 }
