@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -517,12 +516,7 @@ TEST(ListReader, AValueLongerThanTheMemoryLeftReadsInPlace) {
   // 150 MB value could never be held in memory (the child shows that a
   // 150 MB allocation fails), yet it reads: the reader keeps no value's
   // characters. The child sends back its finding through a pipe.
-  int channel[2];
-  ASSERT_EQ(pipe(channel), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(channel[0]);
+  const testing::ChildResult child = testing::in_child(false, [] {
     std::string answer;
     {
       const std::string text = "1 1 1\n1.5" + std::string(150000000, '0') + "\n";
@@ -543,20 +537,10 @@ TEST(ListReader, AValueLongerThanTheMemoryLeftReadsInPlace) {
         answer = outcome == ok(1, 1, 1, bits_of({1.5})) ? "read" : ::testing::PrintToString(outcome);
       }
     }
-    const ssize_t ignored = write(channel[1], answer.data(), answer.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(channel[1]);
-  std::string answer;
-  char chunk[512];
-  ssize_t got;
-  while ((got = read(channel[0], chunk, sizeof chunk)) > 0)
-    answer.append(chunk, static_cast<std::size_t>(got));
-  close(channel[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return answer;
+  });
+  ASSERT_TRUE(child.exited_normally);
+  const std::string& answer = child.text;
   if (answer == "no limit") GTEST_SKIP() << "cannot cap the address space here";
   EXPECT_EQ(answer, "read");
 #endif

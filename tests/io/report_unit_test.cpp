@@ -1,11 +1,9 @@
 #include "io/report_unit.hpp"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -178,53 +176,20 @@ TEST(ReportUnit, DeviceThatTakesTheReportNeedsNoCut) {
   unit.close();
 }
 
-// Runs `body` in a forked child and returns the text it hands back. With
-// `as_nobody` the child first takes the ids of the user nobody, because
-// file permissions do not hold for root; the caller skips when that user is
-// missing. The child reports through a pipe and never returns into the
-// test framework.
+// Runs `body` in a forked child (as the user nobody with `as_nobody`) and
+// returns its text, with a failure of the unit written out.
 std::string in_child(bool as_nobody, const std::function<std::string()>& body) {
-  uid_t uid = 0;
-  gid_t gid = 0;
-  if (as_nobody) {
-    const passwd* entry = getpwnam("nobody");
-    if (entry == nullptr) return "no user nobody";
-    uid = entry->pw_uid;
-    gid = entry->pw_gid;
-  }
-  int channel[2];
-  if (pipe(channel) != 0) return "pipe failed";
-  const pid_t pid = fork();
-  if (pid < 0) return "fork failed";
-  if (pid == 0) {
-    ::close(channel[0]);
-    std::string result;
-    if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) {
-      result = "cannot become nobody";
-    } else {
-      try {
-        result = body();
-      } catch (const IoError& error) {
-        result = "IoError " + std::to_string(error.statement()) + " " + std::to_string(error.unit()) + " " +
-                 error.file() + ": " + error.message();
-      } catch (const std::exception& error) {
-        result = std::string("exception: ") + error.what();
-      }
+  const testing::ChildResult child = testing::in_child(as_nobody, [&] {
+    try {
+      return body();
+    } catch (const IoError& error) {
+      return "IoError " + std::to_string(error.statement()) + " " + std::to_string(error.unit()) + " " +
+             error.file() + ": " + error.message();
+    } catch (const std::exception& error) {
+      return std::string("exception: ") + error.what();
     }
-    [[maybe_unused]] const ssize_t written = ::write(channel[1], result.data(), result.size());
-    _exit(0);
-  }
-  ::close(channel[1]);
-  std::string text;
-  char chunk[512];
-  ssize_t got;
-  while ((got = ::read(channel[0], chunk, sizeof chunk)) > 0)
-    text.append(chunk, static_cast<std::size_t>(got));
-  ::close(channel[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status)) text += " (child did not exit normally)";
-  return text;
+  });
+  return child.exited_normally ? child.text : child.text + " (child did not exit normally)";
 }
 
 bool can_drop_to_nobody() {

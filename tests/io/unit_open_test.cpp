@@ -1,11 +1,9 @@
 #include "io/unit_open.hpp"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,50 +48,19 @@ std::string open_failure(const std::string& message) {
 }
 
 // Root ignores file permissions, so the cases that need them run in a
-// forked child under the ids of "nobody". The child's answer comes back
-// through a pipe. Returns false (with a reason) when that is impossible.
+// forked child under the ids of "nobody". Returns false (with a reason) when
+// that is impossible.
 bool run_as_nobody(const std::function<std::string()>& body, std::string& answer, std::string& why_not) {
-  const passwd* nobody = getpwnam("nobody");
-  if (nobody == nullptr) {
+  if (testing::running_as_root() && getpwnam("nobody") == nullptr) {
     why_not = "no user 'nobody' to drop privileges to";
     return false;
   }
-  int channel[2];
-  if (pipe(channel) != 0) {
-    why_not = "pipe failed";
-    return false;
-  }
-  const pid_t pid = fork();
-  if (pid < 0) {
-    why_not = "fork failed";
-    return false;
-  }
-  if (pid == 0) {
-    close(channel[0]);
-    std::string result;
-    if (geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) {
-      result = "cannot drop privileges";
-    } else {
-      result = body();
-    }
-    const ssize_t ignored = write(channel[1], result.data(), result.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(channel[1]);
-  answer.clear();
-  char chunk[512];
-  ssize_t got;
-  while ((got = read(channel[0], chunk, sizeof chunk)) > 0)
-    answer.append(chunk, static_cast<std::size_t>(got));
-  close(channel[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  const testing::ChildResult child = testing::in_child(testing::running_as_root(), body);
+  if (!child.exited_normally) {
     why_not = "child did not finish";
     return false;
   }
+  answer = child.text;
   return true;
 }
 

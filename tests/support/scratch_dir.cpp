@@ -113,4 +113,38 @@ bool running_as_root() {
   return geteuid() == 0;
 }
 
+ChildResult in_child(bool as_nobody, const std::function<std::string()>& body) {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  if (as_nobody) {
+    const passwd* entry = getpwnam("nobody");
+    if (entry == nullptr) return {"no user nobody", true};
+    uid = entry->pw_uid;
+    gid = entry->pw_gid;
+  }
+  int channel[2];
+  if (pipe(channel) != 0) return {"pipe failed", true};
+  const pid_t pid = fork();
+  if (pid < 0) return {"fork failed", true};
+  if (pid == 0) {
+    ::close(channel[0]);
+    std::string result;
+    if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) {
+      result = "cannot drop privileges";
+    } else {
+      result = body();
+    }
+    [[maybe_unused]] const ssize_t written = ::write(channel[1], result.data(), result.size());
+    _exit(0);
+  }
+  ::close(channel[1]);
+  ChildResult child;
+  child.text = slurp_fd(channel[0]);
+  ::close(channel[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  child.exited_normally = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return child;
+}
+
 }  // namespace varscreen::testing

@@ -3,6 +3,7 @@
 // running the real program in a directory.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace varscreen::testing {
@@ -43,5 +44,17 @@ RunResult run_program(const std::filesystem::path& dir, const std::string& as_us
 
 // True when the tests run as root (file permissions do not hold for root).
 bool running_as_root();
+
+struct ChildResult {
+  std::string text;  // what the body returned, or why it could not run
+  bool exited_normally = false;
+};
+
+// Runs `body` in a forked child and hands back the text it returns, through a
+// pipe; the child never returns into the test framework. With `as_nobody` the
+// child first takes the ids of the user nobody (the text is then "no user
+// nobody" or "cannot drop privileges" when that fails), so that file
+// permissions hold even when the tests run as root.
+ChildResult in_child(bool as_nobody, const std::function<std::string()>& body);
 
 }  // namespace varscreen::testing
