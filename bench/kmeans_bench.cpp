@@ -15,6 +15,7 @@
 #include "cluster/kmeans.hpp"
 #include "cluster/kmeans_internal.hpp"
 #include "cluster/ward.hpp"
+#include "reference/routines.hpp"
 
 namespace varscreen {
 namespace {
@@ -37,7 +38,8 @@ std::unique_ptr<Workspace> driver_input(bool nan_in_every_column) {
       ws->cdata(i, k) = v * (k == live ? 1.0 : 0.0);
     }
   }
-  ward(*ws);
+  const auto scratch = std::make_unique<WardScratch>();
+  ward(*ws, *scratch);
   return ws;
 }
 
@@ -88,7 +90,7 @@ void BM_KmeansPassAllColumnsLive(benchmark::State& state) {
 BENCHMARK(BM_Kmeans<&kmeans>)->Arg(0)->Arg(1)->Name("kmeans/fast/nan_columns");
 BENCHMARK(BM_Kmeans<&reference::kmeans>)->Arg(0)->Arg(1)->Name("kmeans/reference/nan_columns");
 BENCHMARK(BM_KmeansPassAllColumnsLive<&kmeans_internal::kmeans_limited>)->Arg(1)->Arg(10);
-BENCHMARK(BM_KmeansPassAllColumnsLive<&kmeans_internal::reference_kmeans_limited>)->Arg(1)->Arg(10);
+BENCHMARK(BM_KmeansPassAllColumnsLive<&reference::kmeans_limited>)->Arg(1)->Arg(10);
 
 }  // namespace
 }  // namespace varscreen

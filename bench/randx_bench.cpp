@@ -8,6 +8,7 @@
 #include <random>
 
 #include "ranking/randx.hpp"
+#include "reference/routines.hpp"
 
 namespace varscreen {
 namespace {

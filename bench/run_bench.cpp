@@ -10,50 +10,33 @@
 #include <memory>
 #include <random>
 
-#include "ranking/ranking.hpp"
-#include "run/driver.hpp"
-#include "sampling/subsample.hpp"
+#include "reference/routines.hpp"
+#include "run/screening.hpp"
 
 namespace {
 
 using namespace varscreen;
 
-struct RunTables {
-  Workspace ws;
-  DriverTables tables;
-  SampleState sample;
-  Ranking ranking;
-};
-
 enum class Data { kContinuous, kLikert };
 
-std::unique_ptr<RunTables> data_set(Data data, int nobj, int ncl) {
-  auto run = std::make_unique<RunTables>();
-  run->ws.nobj = nobj;
-  run->ws.nvar = kMaxVariables;
-  run->ws.ncl = ncl;
+std::unique_ptr<InputMatrix> data_set(Data data, int nobj) {
+  auto input = std::make_unique<InputMatrix>();
   std::mt19937_64 rng(1215);
   std::normal_distribution<double> normal(0.0, 10.0);
   std::uniform_int_distribution<int> likert(1, 5);
   for (int i = 1; i <= nobj; ++i)
-    for (int j = 1; j <= kMaxVariables; ++j)
-      run->tables.a1(i, j) = data == Data::kLikert ? likert(rng) : normal(rng);
-  return run;
+    for (int j = 1; j <= kMaxVariables; ++j) (*input)(i, j) = data == Data::kLikert ? likert(rng) : normal(rng);
+  return input;
 }
 
 void whole_run(benchmark::State& state, const Routines& routines, Data data, int nobj, int ncl) {
-  const auto input = data_set(data, nobj, ncl);
-  auto run = std::make_unique<RunTables>();
+  const auto input = data_set(data, nobj);
+  const Header header{nobj, kMaxVariables, ncl};
+  auto scratch = std::make_unique<ScreeningScratch>();
+  auto result = std::make_unique<Screening>();
   for (auto _ : state) {
-    state.PauseTiming();
-    *run = *input;
-    state.ResumeTiming();
-    generate_stream(run->sample.rnd);
-    fill_working_matrix(run->ws, run->tables, run->sample);
-    cluster_variables(run->ws, run->tables, routines);
-    compare_partitions(run->ws, run->tables, routines);
-    rank_variables(run->ws.nvar, run->tables.rmat, run->ranking);
-    benchmark::DoNotOptimize(run->ranking);
+    screen(header, *input, *scratch, *result, routines);
+    benchmark::DoNotOptimize(result->ranking);
   }
 }
 

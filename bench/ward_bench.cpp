@@ -8,8 +8,9 @@
 #include <random>
 
 #include "cluster/ward.hpp"
-#include "run/capacities.hpp"
-#include "run/workspace.hpp"
+#include "core/capacities.hpp"
+#include "core/workspace.hpp"
+#include "reference/routines.hpp"
 
 namespace {
 
@@ -39,11 +40,12 @@ std::unique_ptr<Workspace> full_pass(Data data) {
   return ws;
 }
 
-void run(benchmark::State& state, void (*ward)(Workspace&), Data data) {
+void run(benchmark::State& state, void (*ward)(varscreen::Workspace&, varscreen::WardScratch&), Data data) {
+  const auto scratch = std::make_unique<varscreen::WardScratch>();
   const auto ws = full_pass(data);
   for (auto _ : state) {
     ws->cent.fill(0.0);
-    ward(*ws);
+    ward(*ws, *scratch);
     benchmark::DoNotOptimize(ws->cent);
   }
 }

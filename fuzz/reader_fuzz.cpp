@@ -15,15 +15,15 @@
 #include "io/diagnostics.hpp"
 #include "io/list_reader.hpp"
 #include "io/statements.hpp"
-#include "run/driver.hpp"
-#include "run/workspace.hpp"
+#include "run/screening.hpp"
+#include "core/workspace.hpp"
 
 namespace {
 
 using varscreen::kMaxInputObjects;
 using varscreen::kMaxVariables;
 
-using InputMatrix = varscreen::Table2<double, kMaxInputObjects, kMaxVariables>;
+using varscreen::InputMatrix;
 
 // 1.6 MB: static, and cleared after each input only as far as it can have
 // been written, so that an input costs what its own reading costs.
@@ -91,7 +91,7 @@ void check_and_clear(int rows, int nvar) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   // The reader sets only the three counts; they start at 0 as in a run.
-  static varscreen::Workspace ws;
+  static varscreen::Header ws;
   ws.nobj = 0;
   ws.nvar = 0;
   ws.ncl = 0;

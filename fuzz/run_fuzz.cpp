@@ -38,7 +38,8 @@
 #include "io/list_reader.hpp"
 #include "io/statements.hpp"
 #include "run/driver.hpp"
-#include "run/workspace.hpp"
+#include "run/screening.hpp"
+#include "core/workspace.hpp"
 
 namespace {
 
@@ -264,7 +265,7 @@ void check_diagnostic(const std::string& text, std::string_view clusdat) {
 
 // The variable count of the header, read the way the run reads it.
 int header_variables(std::string_view clusdat) {
-  static varscreen::Workspace ws;
+  static varscreen::Header ws;
   ws.nobj = 0;
   ws.nvar = 0;
   ws.ncl = 0;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "run/workspace.hpp"
+#include "core/workspace.hpp"
 
 namespace varscreen::kmeans_internal {
 
@@ -28,11 +28,10 @@ inline constexpr double kMargin = 1.0e-8;                 // a later cluster mus
 // for a run of 20 variables.
 inline constexpr std::int32_t kMaxRelocationPasses = 500;
 
-// kmeans and reference::kmeans with at most max_passes relocation passes;
-// return the number of passes made. When the limit stops the passes, cent
+// kmeans with at most max_passes relocation passes (the straight version
+// has its twin); returns the number of passes made. When the limit stops the passes, cent
 // is rebuilt once more from the final labels, so that it holds the means
 // of the clusters as after a last rebuild.
 std::int32_t kmeans_limited(Workspace& ws, std::int32_t max_passes);
-std::int32_t reference_kmeans_limited(Workspace& ws, std::int32_t max_passes);
 
 }  // namespace varscreen::kmeans_internal

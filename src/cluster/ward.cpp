@@ -30,7 +30,7 @@
 //   - No pair below the start value: as in the reference, the least-cost
 //     pair is merged anyway (which the cached bests already give), and when
 //     every cost is NaN the first two active slots. Whenever some cost is
-//     below 9.9e12 the least-cost pair is the pair the documented scan
+//     below 9.9e12 the least-cost pair is the pair the straight scan
 //     finds, so no start-value comparison is needed.
 //
 // Costs: the active slots are kept packed in ascending order, so every
@@ -50,51 +50,17 @@
 #include <limits>
 
 #include "cluster/ward_limits.hpp"
-#include "run/capacities.hpp"
-#include "run/tables.hpp"
 
 namespace varscreen {
 
 namespace {
 
-constexpr int kSlots = kMaxWorkingObjects;
 constexpr int kNone = -1;      // no position
 constexpr int kNoPartner = 0;  // no slot
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Values of the active slots by position 0..nact-1, in ascending slot order.
-using Packed = std::array<double, kSlots>;
-
-struct WardState {
-  // Column sums of each slot over every column, for the merges and the
-  // centroids, indexed by slot. Rows 1..nsub are rewritten by every call.
-  Table2<double, kSlots, kMaxVariables> t;
-  Table1<std::int32_t, kSlots> nmem;
-
-  // The active slots, packed: slot numbers, sums of the live columns (one
-  // array per column), member counts as doubles, ssq and ess.
-  int nact;
-  std::array<int, kSlots> slot;
-  std::array<Packed, kMaxVariables> live_t;
-  int nlive;
-  Packed count;
-  Packed ssq;
-  Packed ess;
-
-  // Best later partner of each active slot under the scan's rule (a slot
-  // number) and its cost; kNoPartner and a NaN cost when every later cost
-  // is NaN, or there is no later slot.
-  Packed best_cost;
-  std::array<int, kSlots> best_partner;
-
-  // Scratch: the costs of one slot with the later slots (row), and of the
-  // merged slot with the earlier ones (column), by position.
-  Packed row;
-  Packed column;
-};
-
-WardState st;
+using Packed = WardScratch::Packed;
 
 // The replacement rule of the scan for cost c of the pair with `candidate`
 // against the best so far (best_at kNoPartner for none yet): a smaller
@@ -150,13 +116,13 @@ int first_least(const Packed& v, int lo, int hi) {
 
 // The costs of the slot at position a with the slots at positions lo..hi.
 // For `a_lower` the slot at a is the lower of each pair (lo > a) and the
-// costs go to st.row, else it is the higher (hi < a) and they go to
-// st.column; either way the ess of the lower slot is subtracted first.
+// costs go to row, else it is the higher (hi < a) and they go to
+// column; either way the ess of the lower slot is subtracted first.
 // With `singletons` every slot involved has one member, so n = 2.0, and
 // s / 2.0 is taken as s * 0.5: both are the exact half of s, rounded
 // alike (the set-up's costs, a third of all, are thus spared a division).
 template <bool a_lower, bool singletons = false>
-void pair_costs(int a, int lo, int hi) {
+void pair_costs(WardScratch& st, int a, int lo, int hi) {
   Packed& out = a_lower ? st.row : st.column;
   for (int q = lo; q <= hi; ++q) out[q] = 0.0;
   for (int m = 0; m < st.nlive; ++m) {
@@ -180,17 +146,17 @@ void pair_costs(int a, int lo, int hi) {
 
 // Searches the row of the slot at position p for its best later partner.
 template <bool singletons = false>
-void rescan(int p) {
+void rescan(WardScratch& st, int p) {
   int q = kNone;
   if (p + 1 < st.nact) {
-    pair_costs<true, singletons>(p, p + 1, st.nact - 1);
+    pair_costs<true, singletons>(st, p, p + 1, st.nact - 1);
     q = first_least(st.row, p + 1, st.nact - 1);
   }
   st.best_cost[p] = q == kNone ? kNaN : st.row[q];
   st.best_partner[p] = q == kNone ? kNoPartner : st.slot[q];
 }
 
-void set_up(const Workspace& ws, int nsub, int nvar) {
+void set_up(WardScratch& st, const Workspace& ws, int nsub, int nvar) {
   st.nact = nsub;
   for (int i = 1; i <= nsub; ++i) {
     st.nmem(i) = 1;
@@ -223,7 +189,7 @@ void erase_at(Array& a, int p, int n) {
 
 // Merges the slot at position pj into the one at pb with the reference's
 // operations, and takes pj out of the packed arrays.
-void merge(int pb, int pj, int nvar) {
+void merge(WardScratch& st, int pb, int pj, int nvar) {
   const int ib = st.slot[pb];
   const int jb = st.slot[pj];
   st.nmem(ib) = st.nmem(ib) + st.nmem(jb);
@@ -254,13 +220,13 @@ void merge(int pb, int pj, int nvar) {
 // position pb; jb was at pj). Only rows before jb can change: a row before
 // ib holds (i, ib), changed, and (i, jb), gone; a row between ib and jb
 // holds (i, jb) only; the row of ib is new.
-void update_after_merge(int pb, int pj, int ib, int jb) {
-  if (pb > 0) pair_costs<false>(pb, 0, pb - 1);
+void update_after_merge(WardScratch& st, int pb, int pj, int ib, int jb) {
+  if (pb > 0) pair_costs<false>(st, pb, 0, pb - 1);
   for (int p = 0; p < pj; ++p) {
     const int partner = st.best_partner[p];
     // Three cases end in a search of the row, each for its own reason.
     if (p == pb) {  // NOLINT(bugprone-branch-clone)
-      rescan(p);
+      rescan(st, p);
     } else if (p < pb) {
       // The row's other costs are unchanged, and none of them beat its
       // best, at `partner`. A new cost to ib that beats it takes over; so
@@ -275,22 +241,22 @@ void update_after_merge(int pb, int pj, int ib, int jb) {
         st.best_cost[p] = c;
         st.best_partner[p] = ib;
       } else if (was_merged) {
-        rescan(p);
+        rescan(st, p);
       }
     } else if (partner == jb) {
-      rescan(p);
+      rescan(st, p);
     }
   }
 }
 
 }  // namespace
 
-void ward(Workspace& ws) {
+void ward(Workspace& ws, WardScratch& st) {
   const auto [nsub, nvar, target] = ward_detail::ward_limits(ws);
-  set_up(ws, nsub, nvar);
+  set_up(st, ws, nsub, nvar);
 
   if (nsub >= 2) {
-    for (int p = 0; p < st.nact; ++p) rescan<true>(p);
+    for (int p = 0; p < st.nact; ++p) rescan<true>(st, p);
 
     int nleft = nsub;
     do {
@@ -309,9 +275,9 @@ void ward(Workspace& ws) {
       const int ib = st.slot[pb];
       const int jb = st.slot[pj];
 
-      merge(pb, pj, nvar);
+      merge(st, pb, pj, nvar);
       nleft = nleft - 1;
-      if (nleft > target) update_after_merge(pb, pj, ib, jb);
+      if (nleft > target) update_after_merge(st, pb, pj, ib, jb);
     } while (nleft > target);
   }
 

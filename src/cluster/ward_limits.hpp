@@ -15,8 +15,8 @@
 
 #include <algorithm>
 
-#include "run/capacities.hpp"
-#include "run/workspace.hpp"
+#include "core/capacities.hpp"
+#include "core/workspace.hpp"
 
 namespace varscreen::ward_detail {
 

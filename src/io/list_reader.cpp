@@ -255,19 +255,25 @@ ListReader::~ListReader() {
   delete impl_;
 }
 
-void ListReader::read_header(Workspace& ws) {
+Header ListReader::read_header() {
+  Header header;
+  read_header(header);
+  return header;
+}
+
+void ListReader::read_header(Header& header) {
   Impl& r = *impl_;
   r.begin_statement(kStmtReadHeader);
-  std::int32_t* const fields[] = {&ws.nobj, &ws.nvar, &ws.ncl};
+  std::int32_t* const fields[] = {&header.nobj, &header.nvar, &header.ncl};
   r.read_items<std::int32_t>(3, r.integer_scanner,
                              [&](std::int64_t k, std::int32_t value) { *fields[k - 1] = value; });
 }
 
-void ListReader::read_matrix(const Workspace& ws, Table2<double, kMaxInputObjects, kMaxVariables>& a1) {
+void ListReader::read_matrix(const Header& header, InputMatrix& a1) {
   Impl& r = *impl_;
   r.begin_statement(kStmtReadMatrix);
-  const std::int64_t nobj = ws.nobj;
-  const std::int64_t nvar = ws.nvar;
+  const std::int64_t nobj = header.nobj;
+  const std::int64_t nvar = header.nvar;
   // A count below 1 leaves the statement without items.
   const std::int64_t count = (nobj > 0 && nvar > 0) ? nobj * nvar : 0;
   r.read_items<double>(count, r.real_scanner, [&](std::int64_t k, double value) {

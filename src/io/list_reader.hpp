@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "io/unit_open.hpp"
-#include "run/workspace.hpp"
+#include "core/workspace.hpp"
 
 namespace varscreen {
 
@@ -24,14 +24,18 @@ class ListReader {
   ListReader(const ListReader&) = delete;
   ListReader& operator=(const ListReader&) = delete;
 
-  // Header statement: nobj, nvar, ncl into the workspace. Throws IoError
-  // (statement 16) on failure.
-  void read_header(Workspace& ws);
+  // Header statement: nobj, nvar, ncl; a value after an early slash is 0.
+  // Throws IoError (statement 16) on failure.
+  Header read_header();
+  // The same into `header`, value by value: when the statement fails, the
+  // values read before the failure are there.
+  void read_header(Header& header);
 
   // Matrix statement: a1(i, j) for i = 1..nobj, j = 1..nvar, object by
-  // object. The caller has checked nobj and nvar against the capacities of
-  // a1. Throws IoError (statement 17) on failure.
-  void read_matrix(const Workspace& ws, Table2<double, kMaxInputObjects, kMaxVariables>& a1);
+  // object; an entry after an early slash keeps its value. Entries beyond
+  // the capacities of a1 are read but not stored. Throws IoError
+  // (statement 17) on failure.
+  void read_matrix(const Header& header, InputMatrix& a1);
 
  private:
   struct Impl;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "run/workspace.hpp"
+#include "core/workspace.hpp"
 
 namespace varscreen {
 

@@ -8,9 +8,9 @@
 // arithmetic wraps modulo 2^64, a multiple of 2^35, so keeping the low 35
 // bits after the wrap gives the same s(i).
 
-#include <cstdint>
+#include "sampling/random_stream.hpp"
 
-#include "sampling/subsample.hpp"
+#include <cstdint>
 
 namespace varscreen {
 

@@ -22,8 +22,10 @@ std::int32_t start_index(std::int32_t nobj, float r) {
   return static_cast<std::int32_t>(q);  // truncation toward zero
 }
 
-void copy_row(DriverTables& tables, int from, int to, int ncols) {
-  for (int j = 1; j <= ncols; ++j) tables.x(to, j) = tables.a1(from, j);
+void copy_row(const InputMatrix& input, WorkingMatrix& working, WorkingRows& rows, int from, int to,
+              int ncols) {
+  for (int j = 1; j <= ncols; ++j) working(to, j) = input(from, j);
+  rows(to) = from;
 }
 
 }  // namespace
@@ -32,14 +34,15 @@ void copy_row(DriverTables& tables, int from, int to, int ncols) {
 // within its tables on its own: columns beyond 20 are not copied, and a
 // file announced with more than 10000 objects is drawn from its first
 // 10000, the rows that a1 holds.
-void fill_working_matrix(Workspace& ws, DriverTables& tables, SampleState& state) {
+void fill_working_matrix(Workspace& ws, const InputMatrix& input, WorkingMatrix& working, WorkingRows& rows,
+                         SampleState& state) {
   const int ncols = std::clamp(ws.nvar, 0, kMaxVariables);
   state.nmet = 0;
 
   if (ws.nobj <= kMaxWorkingObjects) {
     // 0 or fewer objects: nsub = nobj and nothing is copied.
     ws.nsub = ws.nobj;
-    for (int i = 1; i <= ws.nsub; ++i) copy_row(tables, i, i, ncols);
+    for (int i = 1; i <= ws.nsub; ++i) copy_row(input, working, rows, i, i, ncols);
     return;
   }
 
@@ -63,7 +66,7 @@ void fill_working_matrix(Workspace& ws, DriverTables& tables, SampleState& state
       ++state.nmet;
     }
     state.u(kpick) = 1;
-    copy_row(tables, kpick, ndrawn, ncols);
+    copy_row(input, working, rows, kpick, ndrawn, ncols);
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "cluster/kmeans.hpp"
 #include "cluster/kmeans_internal.hpp"
+#include "reference/routines.hpp"
 
 namespace varscreen {
 namespace {
@@ -151,7 +152,7 @@ TEST(KmeansFast, SameBitsAsTheReference) {
     *straight = *input;
     const std::int32_t fast_passes = kmeans_internal::kmeans_limited(*fast, kMaxRelocationPasses);
     const std::int32_t straight_passes =
-        kmeans_internal::reference_kmeans_limited(*straight, kMaxRelocationPasses);
+        reference::kmeans_limited(*straight, kMaxRelocationPasses);
     ASSERT_EQ(fast_passes, straight_passes) << "trial " << trial;
     ASSERT_EQ(std::memcmp(&fast->lab, &straight->lab, sizeof fast->lab), 0) << "trial " << trial;
     for (int j = 1; j <= kMaxClusters; ++j) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cluster/kmeans_internal.hpp"
+#include "reference/routines.hpp"
 
 namespace varscreen {
 namespace {
@@ -276,7 +277,7 @@ TEST_P(Kmeans, CentroidsAreTheMeansOfTheFinalLabels) {
 
 INSTANTIATE_TEST_SUITE_P(BothVersions, Kmeans,
                          ::testing::Values(Version{"fast", kmeans_internal::kmeans_limited},
-                                           Version{"reference", kmeans_internal::reference_kmeans_limited}),
+                                           Version{"reference", reference::kmeans_limited}),
                          [](const ::testing::TestParamInfo<Version>& info) {
                            return std::string(info.param.name);
                          });

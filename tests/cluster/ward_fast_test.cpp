@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "cluster/ward.hpp"
-#include "run/capacities.hpp"
+#include "core/capacities.hpp"
+#include "reference/routines.hpp"
 
 namespace varscreen {
 namespace {
@@ -200,10 +201,11 @@ class Generator {
   // Kept between calls: a fresh 90 kB pair per case costs more than ward.
   static const auto fast = std::make_unique<Workspace>();
   static const auto straight = std::make_unique<Workspace>();
+  static const auto scratch = std::make_unique<WardScratch>();
   *fast = input;
   *straight = input;
-  ward(*fast);
-  reference::ward(*straight);
+  ward(*fast, *scratch);
+  reference::ward(*straight, *scratch);
   for (int c = 1; c <= kMaxClusters; ++c) {
     for (int k = 1; k <= kMaxVariables; ++k) {
       if (std::memcmp(&fast->cent(c, k), &straight->cent(c, k), sizeof(double)) != 0) {

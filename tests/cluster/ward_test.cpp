@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "run/capacities.hpp"
+#include "core/capacities.hpp"
+#include "reference/routines.hpp"
 
 namespace varscreen {
 namespace {
 
-using WardFn = void (*)(Workspace&);
+using WardFn = void (*)(Workspace&, WardScratch&);
 
 struct Version {
   const char* name;
@@ -79,7 +80,10 @@ void expect_cent(const Workspace& ws, const std::vector<std::vector<double>>& ex
 
 class WardTest : public ::testing::TestWithParam<Version> {
  protected:
-  void run(Workspace& ws) const { GetParam().run(ws); }
+  void run(Workspace& ws) const {
+    static const auto scratch = std::make_unique<WardScratch>();
+    GetParam().run(ws, *scratch);
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(BothVersions, WardTest, ::testing::ValuesIn(kVersions),

@@ -23,7 +23,7 @@
 namespace varscreen {
 namespace {
 
-using Matrix = Table2<double, kMaxInputObjects, kMaxVariables>;
+using Matrix = InputMatrix;
 
 // What reading a whole file gives: the header, the matrix entries that the
 // header announces (object by object, as bit patterns), or the diagnostic.
@@ -45,7 +45,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 
 Outcome collect(ListReader& reader) {
   Outcome outcome;
-  const auto ws = std::make_unique<Workspace>();
+  const auto ws = std::make_unique<Header>();
   const auto a1 = std::make_unique<Matrix>();
   try {
     reader.read_header(*ws);
@@ -121,7 +121,7 @@ void check_rows(const std::vector<Row>& rows) {
 Outcome read_header_text(std::string_view text) {
   ListReader reader(text, kInputUnit, kInputFileName);
   Outcome outcome;
-  Workspace ws;
+  Header ws;
   try {
     reader.read_header(ws);
   } catch (const IoError& error) {
@@ -306,7 +306,7 @@ TEST(ListReader, HeaderBeyondTheTableIsNeverStoredOutside) {
   std::string values = "1 25 1\n";
   for (int j = 1; j <= 25; ++j) values += "7 ";
   values += "\n";
-  const auto ws = std::make_unique<Workspace>();
+  const auto ws = std::make_unique<Header>();
   const auto a1 = std::make_unique<Matrix>();
   ListReader reader(values, kInputUnit, kInputFileName);
   reader.read_header(*ws);
@@ -490,7 +490,7 @@ TEST(ListReader, ThroughARealFile) {
 
 TEST(ListReader, WriteOnlyUnitRefusesToRead) {
   ListReader reader(-1, UnitAction::Write, kInputUnit, kInputFileName);
-  Workspace ws;
+  Header ws;
   try {
     reader.read_header(ws);
     FAIL() << "the header read succeeded";

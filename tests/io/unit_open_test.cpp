@@ -139,7 +139,7 @@ TEST(UnitOpen, PermissionFallbacksAsUnprivilegedUser) {
           const OpenedUnit opened = open_unit((dir / "WRITEONLY").string(), kInputUnit, kStmtOpenInput);
           result += action_name(opened.action) + "|";
           ListReader reader(opened.fd, opened.action, kInputUnit, kInputFileName);
-          Workspace ws;
+          Header ws;
           reader.read_header(ws);
           result += "header read";
         } catch (const IoError& error) {

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "ranking/randx.hpp"
+#include "reference/routines.hpp"
 
 namespace varscreen {
 namespace {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "reference/routines.hpp"
+
 namespace varscreen {
 namespace {
 

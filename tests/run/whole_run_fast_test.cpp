@@ -1,7 +1,7 @@
 // Whole runs, fast routines against the straight ones: the same labels for
 // every variable and the same bits in every agreement, on generated data
 // sets of every kind the routines' own differential tests use, through the
-// driver's own steps (subsample, masking, clustering, comparison).
+// screening's own steps (subsample, masking, clustering, comparison).
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,11 @@
 #include <memory>
 #include <random>
 
-#include "run/driver.hpp"
-#include "sampling/subsample.hpp"
+#include "reference/routines.hpp"
+#include "run/screening.hpp"
 
 namespace varscreen {
 namespace {
-
-struct RunTables {
-  Workspace ws;
-  DriverTables tables;
-  SampleState sample;
-};
 
 enum class Kind { Continuous, Likert, Binary, Wild };
 
@@ -47,13 +41,6 @@ double value(Kind kind, std::mt19937_64& engine) {
   return 0.0;
 }
 
-void run_steps(RunTables& run, const Routines& routines) {
-  generate_stream(run.sample.rnd);
-  fill_working_matrix(run.ws, run.tables, run.sample);
-  cluster_variables(run.ws, run.tables, routines);
-  compare_partitions(run.ws, run.tables, routines);
-}
-
 bool same_bits(double a, double b) {
   return (std::isnan(a) && std::isnan(b)) ||
          std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -61,32 +48,32 @@ bool same_bits(double a, double b) {
 
 TEST(WholeRunFast, SameLabelsAndAgreementsAsTheStraightRoutines) {
   std::mt19937_64 engine(20261215);
-  auto fast = std::make_unique<RunTables>();
-  auto straight = std::make_unique<RunTables>();
+  auto input = std::make_unique<InputMatrix>();
+  auto scratch = std::make_unique<ScreeningScratch>();
+  auto fast = std::make_unique<Screening>();
+  auto straight = std::make_unique<Screening>();
   const Kind kinds[] = {Kind::Continuous, Kind::Likert, Kind::Binary, Kind::Wild};
   for (int round = 0; round < 120; ++round) {
-    *fast = RunTables{};
     const Kind kind = kinds[round % 4];
+    Header header;
     // Mostly small sets; every tenth is above 500 objects and takes the
     // subsample path.
-    fast->ws.nobj =
+    header.nobj =
         round % 10 == 9 ? 501 + static_cast<int>(engine() % 1500) : 2 + static_cast<int>(engine() % 120);
-    fast->ws.nvar = 1 + static_cast<int>(engine() % 20);
-    fast->ws.ncl = 1 + static_cast<int>(engine() % 20);
-    for (int i = 1; i <= fast->ws.nobj; ++i)
-      for (int j = 1; j <= fast->ws.nvar; ++j) fast->tables.a1(i, j) = value(kind, engine);
-    *straight = *fast;
+    header.nvar = 1 + static_cast<int>(engine() % 20);
+    header.ncl = 1 + static_cast<int>(engine() % 20);
+    for (int i = 1; i <= header.nobj; ++i)
+      for (int j = 1; j <= header.nvar; ++j) (*input)(i, j) = value(kind, engine);
 
-    run_steps(*fast, kFastRoutines);
-    run_steps(*straight, kReferenceRoutines);
+    screen(header, *input, *scratch, *fast, kFastRoutines);
+    screen(header, *input, *scratch, *straight, kReferenceRoutines);
 
-    const Workspace& ws = fast->ws;
-    for (int l = 1; l <= ws.nvar; ++l)
-      for (int i = 1; i <= ws.nsub; ++i)
-        ASSERT_EQ(fast->tables.ebest(i, l), straight->tables.ebest(i, l)) << "round " << round;
-    for (int q = 1; q <= ws.nvar; ++q)
-      for (int r = 1; r <= ws.nvar; ++r)
-        ASSERT_TRUE(same_bits(fast->tables.rmat(q, r), straight->tables.rmat(q, r))) << "round " << round;
+    for (int l = 1; l <= header.nvar; ++l)
+      for (int i = 1; i <= fast->working_objects; ++i)
+        ASSERT_EQ(fast->labels(i, l), straight->labels(i, l)) << "round " << round;
+    for (int q = 1; q <= header.nvar; ++q)
+      for (int r = 1; r <= header.nvar; ++r)
+        ASSERT_TRUE(same_bits(fast->agreement(q, r), straight->agreement(q, r))) << "round " << round;
   }
 }
 

@@ -16,7 +16,11 @@ constexpr double kUnfilled = -7.5;
 // x names the object it was copied from, and x filled with a marker.
 struct Draw {
   Workspace ws;
-  DriverTables tables;
+  struct {
+    InputMatrix a1;
+    WorkingMatrix x;
+    WorkingRows rows;
+  } tables;
   SampleState state;
 
   Draw(std::int32_t nobj, std::int32_t nvar) {
@@ -31,7 +35,7 @@ struct Draw {
     generate_stream(state.rnd);
   }
 
-  void run() { fill_working_matrix(ws, tables, state); }
+  void run() { fill_working_matrix(ws, tables.a1, tables.x, tables.rows, state); }
 
   // The object number of row i of x.
   int object(int i) const { return static_cast<int>(tables.x(i, 1)); }

@@ -14,25 +14,18 @@
 #include <cmath>
 #include <cstdint>
 
-#include "cluster/ward.hpp"
 #include "cluster/ward_limits.hpp"
-#include "run/capacities.hpp"
-#include "run/tables.hpp"
+#include "reference/routines.hpp"
 
 namespace varscreen::reference {
 
-namespace {
-
-// Column sums of each slot. Static storage like the rest of the run's
-// tables; every call writes rows 1..nsub before reading them.
-Table2<double, kMaxWorkingObjects, kMaxVariables> t;
-
-}  // namespace
-
-void ward(Workspace& ws) {
+void ward(Workspace& ws, WardScratch& scratch) {
   const auto [nsub, nvar, target] = ward_detail::ward_limits(ws);
 
-  Table1<std::int32_t, kMaxWorkingObjects> nmem;  // members; 0 marks a retired slot
+  // Column sums and member counts of each slot; every call writes rows
+  // 1..nsub before reading them.
+  auto& t = scratch.t;
+  auto& nmem = scratch.nmem;  // members; 0 marks a retired slot
   Table1<double, kMaxWorkingObjects> ssq;         // sum of squared values of the members
   Table1<double, kMaxWorkingObjects> ess;         // error sum of squares
 

@@ -19,14 +19,16 @@
 #include <cstdint>
 #include <limits>
 
-#include "cluster/kmeans.hpp"
 #include "cluster/kmeans_internal.hpp"
+#include "reference/routines.hpp"
 
 namespace varscreen {
 
 namespace {
 
+using kmeans_internal::kInitialStart;
 using kmeans_internal::kMargin;
+using kmeans_internal::kPassStart;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
@@ -126,7 +128,7 @@ void move(Workspace& ws, const Counts& c, Table1<std::int32_t, kMaxClusters>& cs
 
 }  // namespace
 
-std::int32_t kmeans_internal::reference_kmeans_limited(Workspace& ws, std::int32_t max_passes) {
+std::int32_t reference::kmeans_limited(Workspace& ws, std::int32_t max_passes) {
   const Counts c = clamped_counts(ws);
   Table1<std::int32_t, kMaxClusters> csize;
 
@@ -159,7 +161,7 @@ std::int32_t kmeans_internal::reference_kmeans_limited(Workspace& ws, std::int32
 }
 
 void reference::kmeans(Workspace& ws) {
-  kmeans_internal::reference_kmeans_limited(ws, kmeans_internal::kMaxRelocationPasses);
+  reference::kmeans_limited(ws, kmeans_internal::kMaxRelocationPasses);
 }
 
 }  // namespace varscreen

@@ -1,6 +1,6 @@
 #pragma once
 // Fixed-capacity tables indexed from 1, so that code reads like the
-// algorithm text: cent(j, k) is cluster j, variable k.
+// formulas of the method: cent(j, k) is cluster j, variable k.
 //
 // Storage is row-major: the entries of one row (one object, one cluster)
 // are contiguous, which is the order every distance and cost loop walks.

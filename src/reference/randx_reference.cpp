@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "ranking/rand_index.hpp"
-#include "ranking/randx.hpp"
+#include "reference/routines.hpp"
 
 namespace varscreen {
 

@@ -1,0 +1,47 @@
+#pragma once
+// The scratch of one Ward agglomeration. The caller owns it, so that
+// screenings on different threads never share a table; nothing in it
+// carries meaning from one call to the next.
+
+#include <array>
+#include <cstdint>
+
+#include "core/capacities.hpp"
+#include "core/tables.hpp"
+
+namespace varscreen {
+
+struct WardScratch {
+  // Values of the active slots by position 0..nact-1, in ascending slot
+  // order.
+  using Packed = std::array<double, kMaxWorkingObjects>;
+
+  // Column sums of each slot over every column, for the merges and the
+  // centroids, indexed by slot (the straight version uses these alone).
+  // Rows 1..nsub are rewritten by every call.
+  Table2<double, kMaxWorkingObjects, kMaxVariables> t;
+  Table1<std::int32_t, kMaxWorkingObjects> nmem;  // members; 0 marks a retired slot
+
+  // The active slots, packed: slot numbers, sums of the live columns (one
+  // array per column), member counts as doubles, ssq and ess.
+  int nact;
+  std::array<int, kMaxWorkingObjects> slot;
+  std::array<Packed, kMaxVariables> live_t;
+  int nlive;
+  Packed count;
+  Packed ssq;
+  Packed ess;
+
+  // Best later partner of each active slot under the scan's rule (a slot
+  // number) and its cost; no partner (0) and a NaN cost when every later
+  // cost is NaN, or there is no later slot.
+  Packed best_cost;
+  std::array<int, kMaxWorkingObjects> best_partner;
+
+  // Costs of one slot with the later slots (row), and of the merged slot
+  // with the earlier ones (column), by position.
+  Packed row;
+  Packed column;
+};
+
+}  // namespace varscreen

@@ -1,0 +1,30 @@
+#pragma once
+// The straight routines: every merge rescans every pair, every relocation
+// looks at every column, every pair of objects is counted. They are slow
+// and kept only as the reference the program's routines must match bit for
+// bit; tests, benchmarks and fuzz targets link them, the program does not.
+
+#include <cstdint>
+
+#include "cluster/ward_scratch.hpp"
+#include "core/workspace.hpp"
+#include "run/screening.hpp"
+
+namespace varscreen {
+
+namespace reference {
+
+// The same contracts as ward, kmeans and randx.
+void ward(Workspace& ws, WardScratch& scratch);
+void kmeans(Workspace& ws);
+void randx(Workspace& ws);
+
+// kmeans with at most max_passes relocation passes; returns the passes made.
+std::int32_t kmeans_limited(Workspace& ws, std::int32_t max_passes);
+
+}  // namespace reference
+
+// The straight routines as a set, for whole screenings.
+extern const Routines kReferenceRoutines;
+
+}  // namespace varscreen
