@@ -269,7 +269,7 @@ void ListReader::read_header(Header& header) {
                              [&](std::int64_t k, std::int32_t value) { *fields[k - 1] = value; });
 }
 
-void ListReader::read_matrix(const Header& header, InputMatrix& a1) {
+void ListReader::read_matrix(const Header& header, InputMatrix& input) {
   Impl& r = *impl_;
   r.begin_statement(kStmtReadMatrix);
   const std::int64_t nobj = header.nobj;
@@ -277,11 +277,11 @@ void ListReader::read_matrix(const Header& header, InputMatrix& a1) {
   // A count below 1 leaves the statement without items.
   const std::int64_t count = (nobj > 0 && nvar > 0) ? nobj * nvar : 0;
   r.read_items<double>(count, r.real_scanner, [&](std::int64_t k, double value) {
-    // Item k is a1(i, j) with k = (i - 1) * nvar + j. Entries beyond the
+    // Item k is input(i, j) with k = (i - 1) * nvar + j. Entries beyond the
     // table are read but never stored.
     const std::int64_t i = (k - 1) / nvar + 1;
     const std::int64_t j = (k - 1) % nvar + 1;
-    if (i <= kMaxInputObjects && j <= kMaxVariables) a1(static_cast<int>(i), static_cast<int>(j)) = value;
+    if (i <= kMaxInputObjects && j <= kMaxVariables) input(static_cast<int>(i), static_cast<int>(j)) = value;
   });
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "io/unit_open.hpp"
 #include "core/workspace.hpp"
+#include "io/unit_open.hpp"
 
 namespace varscreen {
 
@@ -31,11 +31,11 @@ class ListReader {
   // values read before the failure are there.
   void read_header(Header& header);
 
-  // Matrix statement: a1(i, j) for i = 1..nobj, j = 1..nvar, object by
+  // Matrix statement: input(i, j) for i = 1..nobj, j = 1..nvar, object by
   // object; an entry after an early slash keeps its value. Entries beyond
-  // the capacities of a1 are read but not stored. Throws IoError
-  // (statement 17) on failure.
-  void read_matrix(const Header& header, InputMatrix& a1);
+  // the capacities of the input matrix are read but not stored. Throws
+  // IoError (statement 17) on failure.
+  void read_matrix(const Header& header, InputMatrix& input);
 
  private:
   struct Impl;

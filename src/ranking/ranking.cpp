@@ -7,15 +7,14 @@
 namespace varscreen {
 
 // nvar is clamped to 0..20 (the driver refuses larger headers).
-void rank_variables(std::int32_t nvar, const Table2<double, kMaxVariables, kMaxVariables>& rmat,
-                    Ranking& ranking) {
+void rank_variables(std::int32_t nvar, const AgreementMatrix& agreement, Ranking& ranking) {
   const int n = std::clamp(nvar, 0, kMaxVariables);
   // One addition at a time, r ascending: the order decides the last bit,
   // and a last bit can decide the order of two totals.
   for (int q = 1; q <= n; ++q) {
     double total = 0.0;
     for (int r = 1; r <= n; ++r) {
-      if (r != q) total = total + rmat(q, r);
+      if (r != q) total = total + agreement(q, r);
     }
     ranking.topri(q) = total;
   }

@@ -12,10 +12,9 @@ struct Ranking {
   Table1<std::int32_t, kMaxVariables> order;  // number of the variable at rank q
 };
 
-// Sums each variable's agreements in rmat and orders the variables by
-// decreasing total with the exchange sort. nvar at most 20.
-void rank_variables(std::int32_t nvar, const Table2<double, kMaxVariables, kMaxVariables>& rmat,
-                    Ranking& ranking);
+// Sums each variable's agreements in `agreement` and orders the variables
+// by decreasing total with the exchange sort. nvar at most 20.
+void rank_variables(std::int32_t nvar, const AgreementMatrix& agreement, Ranking& ranking);
 
 // The ordering step alone: on entry topri(q) is the total of variable q;
 // sets order(q) = q and sorts both into decreasing total with the exchange

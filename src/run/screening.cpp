@@ -78,7 +78,7 @@ void screen(const Header& header, const InputMatrix& input, ScreeningScratch& sc
   ws.ncl = header.ncl;
   const std::int32_t nvar = std::clamp(header.nvar, 0, kMaxVariables);
 
-  generate_stream(scratch.sample.rnd);
+  generate_stream(scratch.sample.stream);
   fill_working_matrix(ws, input, scratch.working, result.input_object, scratch.sample);
   result.working_objects = ws.nsub;
   cluster_variables(scratch, result.labels, routines);

@@ -23,14 +23,14 @@ constexpr double kModulus = 34359738368.0;  // 2^35
 
 }  // namespace
 
-void generate_stream(Table1<float, kStreamLength>& rnd) {
+void generate_stream(Table1<float, kStreamLength>& stream) {
   std::uint64_t seed = kSeed;
   for (int i = 1; i <= kStreamLength; ++i) {
     seed = (kMultiplier * seed + 1) & kModulusMask;
     // s < 2^35 converts exactly and the division by a power of two is
     // exact; the one rounding is the conversion to a 32-bit real.
     const double exact = static_cast<double>(seed) / kModulus;
-    rnd(i) = static_cast<float>(exact);
+    stream(i) = static_cast<float>(exact);
   }
 }
 

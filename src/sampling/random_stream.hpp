@@ -7,7 +7,7 @@ namespace varscreen {
 
 inline constexpr int kStreamLength = 1000;
 
-// Fills rnd(1..1000) from the seed 91419377.
-void generate_stream(Table1<float, kStreamLength>& rnd);
+// Fills stream(1..1000) from the seed 91419377.
+void generate_stream(Table1<float, kStreamLength>& stream);
 
 }  // namespace varscreen

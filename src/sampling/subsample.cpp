@@ -33,11 +33,10 @@ void copy_row(const InputMatrix& input, WorkingMatrix& working, WorkingRows& row
 // The driver refuses headers beyond the capacities, but the draw stays
 // within its tables on its own: columns beyond 20 are not copied, and a
 // file announced with more than 10000 objects is drawn from its first
-// 10000, the rows that a1 holds.
+// 10000, the rows that the input matrix holds.
 void fill_working_matrix(Workspace& ws, const InputMatrix& input, WorkingMatrix& working, WorkingRows& rows,
                          SampleState& state) {
   const int ncols = std::clamp(ws.nvar, 0, kMaxVariables);
-  state.nmet = 0;
 
   if (ws.nobj <= kMaxWorkingObjects) {
     // 0 or fewer objects: nsub = nobj and nothing is copied.
@@ -50,7 +49,7 @@ void fill_working_matrix(Workspace& ws, const InputMatrix& input, WorkingMatrix&
   ws.nsub = kSubsampleSize;
   // A run makes one draw, so the flags are all 0 here already; clearing them
   // only keeps a second draw on the same state from meeting stale flags.
-  for (int k = 1; k <= nobj; ++k) state.u(k) = 0;
+  for (int k = 1; k <= nobj; ++k) state.drawn(k) = 0;
 
   // One random value per drawn object. The start index lies in 1..nobj+1,
   // so one subtraction brings kpick back into 1..nobj, and the upward search
@@ -58,14 +57,13 @@ void fill_working_matrix(Workspace& ws, const InputMatrix& input, WorkingMatrix&
   std::int32_t nused = 0;
   for (std::int32_t ndrawn = 1; ndrawn <= ws.nsub; ++ndrawn) {
     ++nused;
-    std::int32_t kpick = start_index(nobj, state.rnd(nused));
+    std::int32_t kpick = start_index(nobj, state.stream(nused));
     for (;;) {
       ++kpick;
       if (kpick > nobj) kpick -= nobj;
-      if (state.u(kpick) != 1) break;
-      ++state.nmet;
+      if (state.drawn(kpick) != 1) break;
     }
-    state.u(kpick) = 1;
+    state.drawn(kpick) = 1;
     copy_row(input, working, rows, kpick, ndrawn, ncols);
   }
 }

@@ -1,11 +1,11 @@
+#include "sampling/random_stream.hpp"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
-
-#include "sampling/subsample.hpp"
 
 namespace varscreen {
 namespace {
@@ -46,11 +46,11 @@ TEST(RandomStream, KnownValuesAsFloatBits) {
       {4, 11845513677, 0x3EB0830C},  {5, 5981332202, 0x3E3241F1},    {6, 30024578275, 0x3F5FB357},
       {84, 28210343549, 0x3F522EF6}, {100, 24007555949, 0x3F32DEC7}, {1000, 9419454601, 0x3E8C5C5E},
   };
-  auto rnd = std::make_unique<Table1<float, kStreamLength>>();
-  generate_stream(*rnd);
+  auto stream = std::make_unique<Table1<float, kStreamLength>>();
+  generate_stream(*stream);
   for (const Row& row : rows) {
     EXPECT_EQ(float_bits_of_fraction(row.s), row.bits) << "i = " << row.i;
-    EXPECT_EQ(std::bit_cast<std::uint32_t>((*rnd)(row.i)), row.bits) << "i = " << row.i;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>((*stream)(row.i)), row.bits) << "i = " << row.i;
   }
 }
 
@@ -58,8 +58,8 @@ TEST(RandomStream, EveryValueIsTheRealRecurrenceRoundedToFloat) {
   // The three multiplications by 3125 in 64-bit reals, each reduced mod 2^35
   // (fmod is exact), against the integer recurrence of generate_stream; and
   // every value's bits against the integer rounding of s / 2^35.
-  auto rnd = std::make_unique<Table1<float, kStreamLength>>();
-  generate_stream(*rnd);
+  auto stream = std::make_unique<Table1<float, kStreamLength>>();
+  generate_stream(*stream);
   const double m = 34359738368.0;
   double seed = 91419377.0;
   for (int i = 1; i <= kStreamLength; ++i) {
@@ -68,7 +68,7 @@ TEST(RandomStream, EveryValueIsTheRealRecurrenceRoundedToFloat) {
     seed = std::fmod(1.0 + seed * 3125.0, m);
     const auto s = static_cast<std::uint64_t>(seed);
     ASSERT_EQ(static_cast<double>(s), seed);
-    ASSERT_EQ(std::bit_cast<std::uint32_t>((*rnd)(i)), float_bits_of_fraction(s)) << "i = " << i;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>((*stream)(i)), float_bits_of_fraction(s)) << "i = " << i;
   }
 }
 
