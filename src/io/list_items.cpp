@@ -26,12 +26,6 @@ ItemStatus unfinished(bool ended_by_eof) {
   return ended_by_eof ? ItemStatus::EndOfFile : ItemStatus::Bad;
 }
 
-// r* with nothing after the asterisk: r nulls, unless the end of the file
-// cut the form short.
-ItemStatus repeated_null(bool ended_by_eof) {
-  return ended_by_eof ? ItemStatus::EndOfFile : ItemStatus::Null;
-}
-
 constexpr std::uint64_t kSignBit = 0x8000000000000000u;
 constexpr std::uint64_t kQuietNan = 0x7FF8000000000000u;
 
@@ -51,12 +45,32 @@ double with_sign(double magnitude, bool negative) {
 
 }  // namespace
 
+// --- the repeat prefix ----------------------------------------------------
+
+ItemStatus RepeatPrefix::take_count(std::int64_t digits) {
+  open_ = false;
+  if (digits == 0 || digits > kMaxRepeat) {
+    count_ = 0;
+    return digits == 0 ? ItemStatus::ZeroRepeat : ItemStatus::RepeatOverflow;
+  }
+  count_ = digits;
+  repeated_ = true;
+  return ItemStatus::Value;
+}
+
+ItemStatus RepeatPrefix::empty_value(bool ended_by_eof) const {
+  if (!repeated_) return unfinished(ended_by_eof);
+  return ended_by_eof ? ItemStatus::EndOfFile : ItemStatus::Null;
+}
+
 // --- integer items ------------------------------------------------------
 
+std::string IntegerItemScanner::bad_item_message(std::int64_t item) {
+  return "Bad integer for item " + std::to_string(item) + " in list input";
+}
+
 void IntegerItemScanner::begin() {
-  may_be_repeat_ = true;
-  repeated_ = false;
-  repeat_ = 1;
+  repeat_.begin();
   start_value();
 }
 
@@ -82,7 +96,7 @@ void IntegerItemScanner::take(const char* p, const char* end) {
           phase_ = Phase::Digits;
         } else if (phase_ == Phase::Start && is_sign(c)) {
           negative_ = c == '-';
-          may_be_repeat_ = false;
+          repeat_.close();
           phase_ = Phase::Sign;
         } else {
           refuse(ItemStatus::Bad);
@@ -93,18 +107,10 @@ void IntegerItemScanner::take(const char* p, const char* end) {
           magnitude_ = std::min(magnitude_ * 10 + (c - '0'), kIntegerCap);
           // The long run of digits, without a trip through the switch each.
           while (p < end && is_digit(*p)) magnitude_ = std::min(magnitude_ * 10 + (*p++ - '0'), kIntegerCap);
-        } else if (c == '*' && may_be_repeat_) {
-          // The count is judged here, before anything of the value.
-          may_be_repeat_ = false;
-          if (magnitude_ == 0) {
-            repeat_ = 0;
-            refuse(ItemStatus::ZeroRepeat);
-          } else if (magnitude_ > kMaxRepeat) {
-            repeat_ = 0;
-            refuse(ItemStatus::RepeatOverflow);
+        } else if (c == '*' && repeat_.open()) {
+          if (const ItemStatus count = repeat_.take_count(magnitude_); count != ItemStatus::Value) {
+            refuse(count);
           } else {
-            repeat_ = magnitude_;
-            repeated_ = true;
             start_value();
           }
         } else {
@@ -119,13 +125,13 @@ void IntegerItemScanner::take(const char* p, const char* end) {
 
 ParsedItem<std::int32_t> IntegerItemScanner::finish(bool ended_by_eof) const {
   ParsedItem<std::int32_t> item;
-  item.repeat = repeat_;
+  item.repeat = repeat_.count();
   switch (phase_) {
     case Phase::Refused:
       item.status = refusal_;
       return item;
     case Phase::Start:
-      item.status = repeated_ ? repeated_null(ended_by_eof) : unfinished(ended_by_eof);
+      item.status = repeat_.empty_value(ended_by_eof);
       return item;
     case Phase::Sign:
       item.status = unfinished(ended_by_eof);
@@ -147,10 +153,12 @@ ParsedItem<std::int32_t> IntegerItemScanner::finish(bool ended_by_eof) const {
 
 // --- real items ---------------------------------------------------------
 
+std::string RealItemScanner::bad_item_message(std::int64_t item) {
+  return "Bad real number in item " + std::to_string(item) + " of list input";
+}
+
 void RealItemScanner::begin() {
-  may_be_repeat_ = true;
-  repeated_ = false;
-  repeat_ = 1;
+  repeat_.begin();
   start_value();
 }
 
@@ -195,24 +203,17 @@ const char* RealItemScanner::take_digits(const char* p, const char* end) {
 }
 
 void RealItemScanner::repeat_from_digits() {
-  may_be_repeat_ = false;
   // Digits alone, no point: the count's significant digits are all kept
   // when there are at most nine of them; ten or more exceed kMaxRepeat.
-  std::int64_t count = 0;
+  std::int64_t digits = 0;
   if (scale_ > 9) {
-    count = kMaxRepeat + 1;
+    digits = kMaxRepeat + 1;
   } else {
-    for (std::size_t k = 0; k < kept_; ++k) count = count * 10 + (text_[2 + k] - '0');
+    for (std::size_t k = 0; k < kept_; ++k) digits = digits * 10 + (text_[2 + k] - '0');
   }
-  if (count == 0) {
-    repeat_ = 0;
-    refuse(ItemStatus::ZeroRepeat);
-  } else if (count > kMaxRepeat) {
-    repeat_ = 0;
-    refuse(ItemStatus::RepeatOverflow);
+  if (const ItemStatus count = repeat_.take_count(digits); count != ItemStatus::Value) {
+    refuse(count);
   } else {
-    repeat_ = count;
-    repeated_ = true;
     start_value();
   }
 }
@@ -230,18 +231,18 @@ void RealItemScanner::take(const char* p, const char* end) {
           phase_ = Phase::Mantissa;
         } else if (c == '.') {
           point_ = true;
-          may_be_repeat_ = false;
+          repeat_.close();
           phase_ = Phase::Mantissa;
         } else if (phase_ == Phase::Start && is_sign(c)) {
           negative_ = c == '-';
-          may_be_repeat_ = false;
+          repeat_.close();
           phase_ = Phase::Sign;
         } else if (lower(c) == 'i') {
-          may_be_repeat_ = false;
+          repeat_.close();
           word_matched_ = 1;
           phase_ = Phase::Infinity;
         } else if (lower(c) == 'n') {
-          may_be_repeat_ = false;
+          repeat_.close();
           word_matched_ = 1;
           phase_ = Phase::Nan;
         } else {
@@ -253,8 +254,8 @@ void RealItemScanner::take(const char* p, const char* end) {
           p = take_digits(p - 1, end);
         } else if (c == '.' && !point_) {
           point_ = true;
-          may_be_repeat_ = false;
-        } else if (c == '*' && may_be_repeat_) {
+          repeat_.close();
+        } else if (c == '*' && repeat_.open()) {
           repeat_from_digits();
         } else if (const char l = lower(c); l == 'e' || l == 'd' || l == 'q') {
           phase_ = Phase::ExpLetter;
@@ -342,13 +343,13 @@ double RealItemScanner::magnitude() {
 
 ParsedItem<double> RealItemScanner::finish(bool ended_by_eof) {
   ParsedItem<double> item;
-  item.repeat = repeat_;
+  item.repeat = repeat_.count();
   switch (phase_) {
     case Phase::Refused:
       item.status = refusal_;
       return item;
     case Phase::Start:
-      item.status = repeated_ ? repeated_null(ended_by_eof) : unfinished(ended_by_eof);
+      item.status = repeat_.empty_value(ended_by_eof);
       return item;
     case Phase::Sign:
     case Phase::ExpLetter:
@@ -396,8 +397,7 @@ ParsedItem<std::int32_t> parse_integer_item(std::string_view chars, bool ended_b
   return scanner.finish(ended_by_eof);
 }
 
-ParsedItem<double> parse_real_item(std::string_view chars, bool ended_by_eof,
-                                   std::string& /*unused_scratch*/) {
+ParsedItem<double> parse_real_item(std::string_view chars, bool ended_by_eof) {
   RealItemScanner scanner;
   scanner.begin();
   scanner.take(chars.data(), chars.data() + chars.size());

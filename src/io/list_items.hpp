@@ -34,6 +34,38 @@ struct ParsedItem {
   T value{};
 };
 
+// The repeat count r* that may open an item of either kind: while only
+// digits have come, an asterisk makes them the count and the value starts
+// after it.
+class RepeatPrefix {
+ public:
+  void begin() {
+    open_ = true;
+    repeated_ = false;
+    count_ = 1;
+  }
+  // A character that a count cannot hold (a sign, a point, a letter): the
+  // digits, if any, belong to the value.
+  void close() { open_ = false; }
+  // True while an asterisk would end a count.
+  bool open() const { return open_; }
+  // At the asterisk after the digits worth `digits` (any value above
+  // kMaxRepeat may stand for a larger one): Value when the count is taken
+  // and the value begins, otherwise the refusal (ZeroRepeat or
+  // RepeatOverflow), judged before anything of the value.
+  ItemStatus take_count(std::int64_t digits);
+  // An item that ends where its value would begin: r* gives r nulls,
+  // unless the end of the file cut the form short; nothing at all is bad.
+  ItemStatus empty_value(bool ended_by_eof) const;
+  // Copies the item stands for: the count, 1 without one, 0 once refused.
+  std::int64_t count() const { return count_; }
+
+ private:
+  bool open_ = true;
+  bool repeated_ = false;
+  std::int64_t count_ = 1;
+};
+
 // Usage: begin(), take() for each run of the item's characters, finish().
 // Once a character has refused the item (a character outside the form, or
 // a repeat count of 0 or above kMaxRepeat, judged at its asterisk) the rest
@@ -42,6 +74,9 @@ struct ParsedItem {
 // valid form is then "End of file" instead of bad.
 class IntegerItemScanner {
  public:
+  // The diagnostic for item `item` when its characters are no integer.
+  static std::string bad_item_message(std::int64_t item);
+
   void begin();
   void take(const char* begin, const char* end);
   ParsedItem<std::int32_t> finish(bool ended_by_eof) const;
@@ -53,9 +88,7 @@ class IntegerItemScanner {
 
   Phase phase_ = Phase::Start;
   ItemStatus refusal_ = ItemStatus::Bad;
-  bool may_be_repeat_ = true;  // only digits so far: an asterisk makes them a repeat count
-  bool repeated_ = false;
-  std::int64_t repeat_ = 1;
+  RepeatPrefix repeat_;
   bool negative_ = false;
   std::int64_t magnitude_ = 0;  // saturates just above the 32-bit range
 };
@@ -67,6 +100,9 @@ class RealItemScanner {
   // after 800 digits, with a nonzero digit standing in for the rest, lies
   // on the same side of every midpoint as the full value and rounds the same.
   static constexpr std::size_t kKeptDigits = 800;
+
+  // The diagnostic for item `item` when its characters are no real number.
+  static std::string bad_item_message(std::int64_t item);
 
   void begin();
   void take(const char* begin, const char* end);
@@ -97,9 +133,7 @@ class RealItemScanner {
 
   Phase phase_ = Phase::Start;
   ItemStatus refusal_ = ItemStatus::Bad;
-  bool may_be_repeat_ = true;
-  bool repeated_ = false;
-  std::int64_t repeat_ = 1;
+  RepeatPrefix repeat_;
   bool negative_ = false;
 
   bool point_ = false;        // the mantissa's decimal point has been seen
@@ -120,9 +154,6 @@ class RealItemScanner {
 
 // The whole item at once (the same scanners, one run).
 ParsedItem<std::int32_t> parse_integer_item(std::string_view chars, bool ended_by_eof);
-
-// The third parameter is no longer used: the scanner keeps its digits in
-// a fixed buffer. It stays for existing callers.
-ParsedItem<double> parse_real_item(std::string_view chars, bool ended_by_eof, std::string& unused_scratch);
+ParsedItem<double> parse_real_item(std::string_view chars, bool ended_by_eof);
 
 }  // namespace varscreen

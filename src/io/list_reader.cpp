@@ -187,7 +187,7 @@ struct ListReader::Impl {
       bool ended_by_eof = false;
       if (!scan_item(scanner, ended_by_eof)) return;
       const ParsedItem<T> item = scanner.finish(ended_by_eof);
-      check(item.status, k);
+      check<Scanner>(item.status, k);
       separator_step();
       pending = item.repeat - 1;
       pending_null = item.status == ItemStatus::Null;
@@ -222,6 +222,9 @@ struct ListReader::Impl {
     end_statement();
   }
 
+  // Fails with the diagnostic of a refused item k; the scanner's kind
+  // words the message for a bad character.
+  template <class Scanner>
   void check(ItemStatus status, std::int64_t k) const {
     switch (status) {
       case ItemStatus::Value:
@@ -238,10 +241,8 @@ struct ListReader::Impl {
       case ItemStatus::NoDigits:
         fail("Error during floating point read");
       case ItemStatus::Bad:
-        break;
+        fail(Scanner::bad_item_message(k));
     }
-    if (statement == kStmtReadHeader) fail_item("Bad integer for item ", k, " in list input");
-    fail_item("Bad real number in item ", k, " of list input");
   }
 };
 

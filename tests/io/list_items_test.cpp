@@ -209,10 +209,9 @@ std::vector<RealRow> value_rows() {
 }
 
 TEST(RealItem, ValuesBitForBit) {
-  std::string scratch;
   for (const RealRow& row : value_rows()) {
     SCOPED_TRACE("item '" + row.chars.substr(0, 80) + "'");
-    const ParsedItem<double> item = parse_real_item(row.chars, row.ended_by_eof, scratch);
+    const ParsedItem<double> item = parse_real_item(row.chars, row.ended_by_eof);
     ASSERT_EQ(item.status, row.status);
     EXPECT_EQ(item.repeat, row.repeat);
     if (row.status == ItemStatus::Value) {
@@ -271,28 +270,26 @@ TEST(RealItem, RefusedForms) {
       {"2*1.5e", kEofEnd, ItemStatus::EndOfFile, 2, 0},
       {"\xC2\xB5", kSep, ItemStatus::Bad, 1, 0},
   };
-  std::string scratch;
   for (const RealRow& row : rows) {
     SCOPED_TRACE("item '" + row.chars + (row.ended_by_eof ? "' at end of file" : "'"));
-    EXPECT_EQ(parse_real_item(row.chars, row.ended_by_eof, scratch).status, row.status);
+    EXPECT_EQ(parse_real_item(row.chars, row.ended_by_eof).status, row.status);
   }
 }
 
 TEST(RealItem, HugeValuesConvertExactly) {
-  std::string scratch;
   // 100 million zeros after the point, then the significant digit, scaled back.
   const std::string tiny_then_scaled = "0." + std::string(100000000, '0') + "1e100000001";
-  ParsedItem<double> item = parse_real_item(tiny_then_scaled, kSep, scratch);
+  ParsedItem<double> item = parse_real_item(tiny_then_scaled, kSep);
   ASSERT_EQ(item.status, ItemStatus::Value);
   EXPECT_EQ(std::bit_cast<std::uint64_t>(item.value), kOne);
 
   // 100 million digits: 1.5 followed by zeros, and by zeros then a final 1
   // far beyond every rounding decision.
   std::string long_digits = "1.5" + std::string(100000000, '0');
-  item = parse_real_item(long_digits, kSep, scratch);
+  item = parse_real_item(long_digits, kSep);
   EXPECT_EQ(std::bit_cast<std::uint64_t>(item.value), kOneAndHalf);
   long_digits.back() = '1';
-  item = parse_real_item(long_digits, kSep, scratch);
+  item = parse_real_item(long_digits, kSep);
   EXPECT_EQ(std::bit_cast<std::uint64_t>(item.value), kOneAndHalf);
 }
 
@@ -374,10 +371,8 @@ TEST(ItemScanners, AnItemCutIntoRunsReadsAsTheWholeItem) {
                             "2*1.5e",      "4*nan(q)",
                             "12*+infinity"})
     reals.emplace_back(chars);
-  check_runs<RealItemScanner>(reals, [](std::string_view chars, bool ended_by_eof) {
-    std::string scratch;
-    return parse_real_item(chars, ended_by_eof, scratch);
-  });
+  check_runs<RealItemScanner>(
+      reals, [](std::string_view chars, bool ended_by_eof) { return parse_real_item(chars, ended_by_eof); });
 
   const std::vector<std::string> integers = {"0",
                                              "+5",
@@ -428,16 +423,29 @@ TEST(RealItem, RepeatCounts) {
       {cat({std::string(5000, '0'), "7*1"}), kSep, ItemStatus::Value, 7, kOne},
       {cat({"1", std::string(5000, '0'), "*1"}), kSep, ItemStatus::RepeatOverflow, 0, 0},
   };
-  std::string scratch;
   for (const RealRow& row : rows) {
     SCOPED_TRACE("item '" + row.chars.substr(0, 80) + "'");
-    const ParsedItem<double> item = parse_real_item(row.chars, row.ended_by_eof, scratch);
+    const ParsedItem<double> item = parse_real_item(row.chars, row.ended_by_eof);
     ASSERT_EQ(item.status, row.status);
     EXPECT_EQ(item.repeat, row.repeat);
     if (row.status == ItemStatus::Value) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(item.value), row.bits);
     }
   }
+}
+
+TEST(ItemScanners, EachKindWordsItsOwnBadItemMessage) {
+  struct Row {
+    std::string message;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {IntegerItemScanner::bad_item_message(1), "Bad integer for item 1 in list input"},
+      {IntegerItemScanner::bad_item_message(3), "Bad integer for item 3 in list input"},
+      {RealItemScanner::bad_item_message(1), "Bad real number in item 1 of list input"},
+      {RealItemScanner::bad_item_message(200000000), "Bad real number in item 200000000 of list input"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.message, row.expected);
 }
 
 }  // namespace
