@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "io/byte_source.hpp"
+#include "support/collect_until.hpp"
 
 namespace {
 
@@ -87,7 +88,7 @@ int apply(ByteSource& source, int op, int table, std::string& taken) {
       return source.scan_until(kStops.table[table],
                                [&taken](const char* begin, const char* end) { taken.append(begin, end); });
     case 4:
-      return source.collect_until(kStops.table[table], taken);
+      return varscreen::testing::collect_until(source, kStops.table[table], taken);
     default:
       source.discard_line();
       return 0;

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "fixed_reference.hpp"
 #include "io/number_format.hpp"
+#include "support/fixed_reference.hpp"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/workspace.hpp"
 #include "io/diagnostics.hpp"
 #include "io/list_reader.hpp"
 #include "io/statements.hpp"
 #include "run/screening.hpp"
-#include "core/workspace.hpp"
 
 namespace {
 

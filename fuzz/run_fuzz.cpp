@@ -34,12 +34,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/workspace.hpp"
 #include "io/diagnostics.hpp"
 #include "io/list_reader.hpp"
 #include "io/statements.hpp"
 #include "run/driver.hpp"
 #include "run/screening.hpp"
-#include "core/workspace.hpp"
 
 namespace {
 

@@ -87,10 +87,6 @@ int ByteSource::refill_and_get() {
   return static_cast<unsigned char>(*next_++);
 }
 
-int ByteSource::collect_until(const bool (&stop_table)[256], std::string& out) {
-  return scan_until(stop_table, [&out](const char* begin, const char* end) { out.append(begin, end); });
-}
-
 void ByteSource::discard_line() {
   for (;;) {
     const char* lf =

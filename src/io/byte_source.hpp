@@ -6,7 +6,6 @@
 // a value's characters, the rest of a line) without a call per character.
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,10 +54,6 @@ class ByteSource {
       if (!refill()) return kEof;
     }
   }
-
-  // Appends bytes to out while stop_table[byte] is false; returns the first
-  // byte for which it is true (or kEof), taken. May throw std::bad_alloc.
-  int collect_until(const bool (&stop_table)[256], std::string& out);
 
   // Takes bytes up to and including the next LF, or to the end.
   void discard_line();

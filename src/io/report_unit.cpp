@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <cstddef>
-#include <stdexcept>
 
 #include "io/diagnostics.hpp"
 #include "io/statements.hpp"
@@ -151,14 +151,14 @@ ReportUnit::~ReportUnit() {
 
 void ReportUnit::write_line(std::string_view line, int statement) {
   Impl& unit = *impl_;
-  if (unit.fd < 0) throw std::logic_error("report unit written after it was closed");
+  assert(unit.fd >= 0 && "report unit written after it was closed");
   if (unit.action == UnitAction::Read) {
     throw IoError(statement, kReportUnit, unit.name, "Cannot write to file opened for READ");
   }
   const std::size_t record = line.size() + sizeof kLineEnd;
   // A line always fits the buffer whole; the report's lines are 37 and 16
   // characters.
-  if (record > kBufferBytes) throw std::length_error("report line longer than the unit's buffer");
+  assert(record <= kBufferBytes && "report line longer than the unit's buffer");
   if (unit.held + record > kBufferBytes) {
     if (const int error = unit.write_out()) unit.fail(statement, error);
   }

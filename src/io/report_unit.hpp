@@ -19,7 +19,8 @@ class ReportUnit {
   ReportUnit& operator=(const ReportUnit&) = delete;
 
   // One write statement: the line's characters, then CR LF. Throws IoError
-  // with `statement` on failure.
+  // with `statement` on failure. The unit must be open and the line at
+  // most 8190 characters (checked by assert: a caller's error).
   void write_line(std::string_view line, int statement);
 
   // The end of a normal run: writes out the held lines and closes the file.

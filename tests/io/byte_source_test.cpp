@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/collect_until.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace varscreen {
@@ -71,15 +72,15 @@ TEST(ByteSource, BulkScans) {
     ByteSource source(std::string_view(" \t \tabc\r\ndef ghi\r\n\r\nlast"), chunk);
     EXPECT_EQ(source.skip_blanks(), 'a');
     std::string value = "a";
-    EXPECT_EQ(source.collect_until(stop, value), '\n');
+    EXPECT_EQ(testing::collect_until(source, stop, value), '\n');
     EXPECT_EQ(value, "abc");
     value.clear();
-    EXPECT_EQ(source.collect_until(stop, value), ' ');
+    EXPECT_EQ(testing::collect_until(source, stop, value), ' ');
     EXPECT_EQ(value, "def");
     source.discard_line();  // "ghi" and its line end
     EXPECT_EQ(source.get(), '\n');
     value.clear();
-    EXPECT_EQ(source.collect_until(stop, value), ByteSource::kEof);
+    EXPECT_EQ(testing::collect_until(source, stop, value), ByteSource::kEof);
     EXPECT_EQ(value, "last");
     source.discard_line();  // at the end: nothing, no failure
     EXPECT_EQ(source.get(), ByteSource::kEof);

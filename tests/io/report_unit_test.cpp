@@ -294,13 +294,35 @@ TEST(ReportUnit, FinishReportsAFailedWriteOutButCloseDoesNot) {
   EXPECT_EQ(dir.read("SOLCLUS"), joined(lines, lines.size()));
 }
 
-TEST(ReportUnit, LineLongerThanTheBufferIsRefused) {
+TEST(ReportUnit, LineAsLongAsTheBufferIsWrittenWhole) {
   const ScratchDir dir;
   ReportUnit unit((dir / "SOLCLUS").string());
-  EXPECT_THROW(unit.write_line(std::string(8191, 'x'), kStmtWriteRanking), std::length_error);
   EXPECT_NO_THROW(unit.write_line(std::string(8190, 'x'), kStmtWriteRanking));
   unit.close();
   EXPECT_EQ(dir.read("SOLCLUS"), std::string(8190, 'x') + "\r\n");
+}
+
+// A line longer than the buffer, or a write after the unit is closed, is
+// the caller's error: an assert stops the program at once.
+TEST(ReportUnitDeathTest, CallersErrorsStopTheProgram) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "asserts are compiled out of this build";
+#else
+  const ScratchDir dir;
+  EXPECT_DEATH(
+      {
+        ReportUnit unit((dir / "SOLCLUS").string());
+        unit.write_line(std::string(8191, 'x'), kStmtWriteRanking);
+      },
+      "longer than the unit's buffer");
+  EXPECT_DEATH(
+      {
+        ReportUnit unit((dir / "SOLCLUS").string());
+        unit.close();
+        unit.write_line("line", kStmtWriteRanking);
+      },
+      "written after it was closed");
+#endif
 }
 
 }  // namespace

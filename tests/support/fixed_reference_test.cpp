@@ -3,7 +3,7 @@
 // from exact binary expansions, then compared with the program's rendering
 // on many doubles, exact decimal ties among them.
 
-#include "../../fuzz/fixed_reference.hpp"
+#include "support/fixed_reference.hpp"
 
 #include <gtest/gtest.h>
 
