@@ -2,9 +2,9 @@
 //
 // The generator is the multiplicative-congruential recurrence
 //   s(i) = (5^15 * s(i-1) + 1) mod 2^35,   s(0) = 91419377,
-// historically evaluated as three multiplications by 3125 in 64-bit reals,
-// each reduced mod 2^35. Every operand there is a whole number below 2^47,
-// so those steps are exact and equal the integer recurrence; unsigned 64-bit
+// the same numbers as three multiplications by 3125 in 64-bit reals, each
+// reduced mod 2^35: every operand there is a whole number below 2^47, so
+// those steps are exact and equal the integer recurrence. Unsigned 64-bit
 // arithmetic wraps modulo 2^64, a multiple of 2^35, so keeping the low 35
 // bits after the wrap gives the same s(i).
 
