@@ -34,8 +34,7 @@ std::string full_size_file(bool crlf) {
 void read_file(benchmark::State& state, bool crlf) {
   const std::string text = full_size_file(crlf);
   const auto ws = std::make_unique<varscreen::Header>();
-  const auto a1 =
-      std::make_unique<varscreen::InputMatrix>();
+  const auto a1 = std::make_unique<varscreen::InputMatrix>();
   for (auto _ : state) {
     varscreen::ListReader reader(text, varscreen::kInputUnit, varscreen::kInputFileName);
     reader.read_header(*ws);
@@ -58,8 +57,7 @@ void BM_ReadInputFileCrLf(benchmark::State& state) {
 void BM_ReadHundredMegabyteValue(benchmark::State& state) {
   const std::string text = "1 1 1\n1.5" + std::string(100000000, '0') + "\n";
   const auto ws = std::make_unique<varscreen::Header>();
-  const auto a1 =
-      std::make_unique<varscreen::InputMatrix>();
+  const auto a1 = std::make_unique<varscreen::InputMatrix>();
   for (auto _ : state) {
     varscreen::ListReader reader(text, varscreen::kInputUnit, varscreen::kInputFileName);
     reader.read_header(*ws);

@@ -25,7 +25,8 @@ std::unique_ptr<InputMatrix> data_set(Data data, int nobj) {
   std::normal_distribution<double> normal(0.0, 10.0);
   std::uniform_int_distribution<int> likert(1, 5);
   for (int i = 1; i <= nobj; ++i)
-    for (int j = 1; j <= kMaxVariables; ++j) (*input)(i, j) = data == Data::kLikert ? likert(rng) : normal(rng);
+    for (int j = 1; j <= kMaxVariables; ++j)
+      (*input)(i, j) = data == Data::kLikert ? likert(rng) : normal(rng);
   return input;
 }
 

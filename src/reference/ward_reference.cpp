@@ -25,9 +25,9 @@ void ward(Workspace& ws, WardScratch& scratch) {
   // Column sums and member counts of each slot; every call writes rows
   // 1..nsub before reading them.
   auto& t = scratch.t;
-  auto& nmem = scratch.nmem;  // members; 0 marks a retired slot
-  Table1<double, kMaxWorkingObjects> ssq;         // sum of squared values of the members
-  Table1<double, kMaxWorkingObjects> ess;         // error sum of squares
+  auto& nmem = scratch.nmem;               // members; 0 marks a retired slot
+  Table1<double, kMaxWorkingObjects> ssq;  // sum of squared values of the members
+  Table1<double, kMaxWorkingObjects> ess;  // error sum of squares
 
   int nleft = nsub;
   for (int i = 1; i <= nsub; ++i) {

@@ -85,7 +85,8 @@ void screen(const Header& header, const InputMatrix& input, ScreeningScratch& sc
   compare_partitions(ws, result.labels, result.agreement, routines);
 
   rank_variables(nvar, result.agreement, result.ranking);
-  for (int rank = 1; rank <= nvar; ++rank) result.totals(result.ranking.order(rank)) = result.ranking.topri(rank);
+  for (int rank = 1; rank <= nvar; ++rank)
+    result.totals(result.ranking.order(rank)) = result.ranking.topri(rank);
   result.kept_count = cut_at_largest_gap(nvar, result.ranking, result.kept);
 }
 

@@ -151,8 +151,7 @@ TEST(KmeansFast, SameBitsAsTheReference) {
     *fast = *input;
     *straight = *input;
     const std::int32_t fast_passes = kmeans_internal::kmeans_limited(*fast, kMaxRelocationPasses);
-    const std::int32_t straight_passes =
-        reference::kmeans_limited(*straight, kMaxRelocationPasses);
+    const std::int32_t straight_passes = reference::kmeans_limited(*straight, kMaxRelocationPasses);
     ASSERT_EQ(fast_passes, straight_passes) << "trial " << trial;
     ASSERT_EQ(std::memcmp(&fast->lab, &straight->lab, sizeof fast->lab), 0) << "trial " << trial;
     for (int j = 1; j <= kMaxClusters; ++j) {

@@ -14,17 +14,17 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(GapCut, KeepsTheVariablesAboveTheFirstNearlyLargestDrop) {
   struct Row {
-    std::vector<double> topri;       // by rank
+    std::vector<double> topri;        // by rank
     std::vector<std::int32_t> order;  // variable at each rank
-    std::int32_t kept;               // number kept
+    std::int32_t kept;                // number kept
   };
   const Row rows[] = {
       {{}, {}, 0},
-      {{0.0}, {1}, 0},                      // one variable: no drop
+      {{0.0}, {1}, 0},  // one variable: no drop
       {{3.0, 1.0}, {2, 1}, 1},
       {{2.9, 2.8, 2.7, 0.1, 0.0}, {4, 1, 3, 2, 5}, 3},
-      {{2.0, 2.0, 2.0}, {1, 2, 3}, 1},      // no drop at all: the first counts
-      {{5.0, 3.0, 1.0}, {1, 2, 3}, 1},      // equal drops: the first
+      {{2.0, 2.0, 2.0}, {1, 2, 3}, 1},  // no drop at all: the first counts
+      {{5.0, 3.0, 1.0}, {1, 2, 3}, 1},  // equal drops: the first
       // Within 1.0e-4 of the largest counts; just beyond does not.
       {{5.0, 3.00004, 1.0}, {1, 2, 3}, 1},
       {{5.0, 3.0002, 1.0}, {1, 2, 3}, 2},

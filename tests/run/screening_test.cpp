@@ -53,7 +53,8 @@ struct Screened {
   std::unique_ptr<Screening> result = std::make_unique<Screening>();
 
   Screened(const std::vector<std::vector<double>>& rows, std::int32_t ncl) {
-    const Header header{static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows[0].size()), ncl};
+    const Header header{static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows[0].size()),
+                        ncl};
     for (std::size_t i = 0; i < rows.size(); ++i)
       for (std::size_t j = 0; j < rows[i].size(); ++j)
         (*input)(static_cast<int>(i) + 1, static_cast<int>(j) + 1) = rows[i][j];
