@@ -1,35 +1,30 @@
-// A whole run on arbitrary bytes as "CLUSDAT", in a private temporary
-// directory that also holds an old "SOLCLUS". After each run the outcome is
-// checked against what a run may leave behind:
-//   exit 0: the report is exactly k ranking lines and the time line, k being
-//           the variable count of the same header, with ranks 1..k in order,
-//           every variable once, the literals in place, totals that never
-//           increase down the ranking, and nothing on the console;
-//   exit 2: a two-line diagnostic on standard error and the old "SOLCLUS"
-//           byte for byte unchanged (a bad "CLUSDAT" always fails before the
-//           first report line);
-//   exit 1: accepted (memory for the files ran out).
-// Anything else aborts with a description of the violation.
+// A whole run on arbitrary bytes as the input file, in memory: the reader
+// over the bytes, the header check, the screening entry point, and the
+// rendering of the report lines or of the diagnostic. No file, no change of
+// directory, no redirected stream: the tables are allocated once and reused
+// by every input, as a caller that screens many data sets would.
 //
-// The run changes into the temporary directory only while it runs, so that
-// the corpus paths given to libFuzzer keep their meaning. A crash inside the
-// run leaves its reproducer relative to that directory unless
-// -artifact_prefix is an absolute path (fuzz/run-all passes one).
-// Sanitizer reports and the findings of this harness go to a copy of the
-// original standard error, which stays connected while the run's standard
-// error is captured; with -close_fd_mask=2 libFuzzer's own messages do too.
+// What a run may end with is checked:
+//   a refusal: an IoError of the header statement (16) or of the matrix
+//     statement (17), whose diagnostic is the two lines "At line ..." and
+//     "Runtime error: ...";
+//   a screening: the working rows are the objects in order or 100 distinct
+//     drawn ones; every label of every variable is in 1..ncl; the agreement
+//     matrix is symmetric with every entry in [-1, 1] or NaN; each total is
+//     the sum of its variable's agreements, added in increasing order; the
+//     ranking is a permutation of the variables whose totals never increase
+//     down the ranking (a NaN total stays at its variable's rank); the cut
+//     keeps the variables ranked down to the first drop within 1.0e-4 of the
+//     largest; and every report line renders with its fields in place.
+// Anything else aborts with a description of the violation.
 
-#include <fcntl.h>
-#include <sanitizer/common_interface_defs.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,18 +32,31 @@
 #include "core/workspace.hpp"
 #include "io/diagnostics.hpp"
 #include "io/list_reader.hpp"
+#include "io/report_lines.hpp"
 #include "io/statements.hpp"
-#include "run/driver.hpp"
+#include "run/cpu_clock.hpp"
 #include "run/screening.hpp"
 
 namespace {
 
-constexpr std::size_t kRankingLineBytes = 39;
-constexpr std::size_t kTimeLineBytes = 18;
+using varscreen::Header;
+using varscreen::kMaxInputObjects;
+using varscreen::kMaxVariables;
 
-std::string scratch_dir;  // absolute path of the run's directory
-int home_dir_fd = -1;     // the directory the fuzzer was started in
-int report_fd = -1;       // a copy of the original standard error
+constexpr std::size_t kRankingLineBytes = 37;
+constexpr std::size_t kTimeLineBytes = 16;
+
+// Every table of a run, allocated once.
+struct RunTables {
+  varscreen::InputMatrix input;
+  varscreen::ScreeningScratch scratch;
+  varscreen::Screening result;
+  // Rows of `input` that the last input may have written; cleared before
+  // the next one is read, so that every input starts from zeros as a run
+  // of the program does.
+  int rows_written = 0;
+};
+RunTables* tables = nullptr;
 
 [[noreturn]] void finding(const std::string& what, std::string_view clusdat) {
   std::string escaped;
@@ -63,96 +71,9 @@ int report_fd = -1;       // a copy of the original standard error
       escaped += kHex[byte & 0xf];
     }
   }
-  ::dprintf(report_fd >= 0 ? report_fd : STDERR_FILENO, "run_fuzz: %s\nCLUSDAT (%zu bytes): \"%s\"%s\n",
-            what.c_str(), clusdat.size(), escaped.c_str(), clusdat.size() > 512 ? " ..." : "");
+  std::fprintf(stderr, "run_fuzz: %s\nCLUSDAT (%zu bytes): \"%s\"%s\n", what.c_str(), clusdat.size(),
+               escaped.c_str(), clusdat.size() > 512 ? " ..." : "");
   std::abort();
-}
-
-[[noreturn]] void setup_failure(const char* what) {
-  std::fprintf(stderr, "run_fuzz: %s: %s\n", what, std::strerror(errno));
-  std::exit(1);
-}
-
-void write_file(const char* name, std::string_view bytes) {
-  const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) setup_failure(name);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      setup_failure(name);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-}
-
-std::string read_fd(int fd) {
-  std::string text;
-  char buffer[4096];
-  ::lseek(fd, 0, SEEK_SET);
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  return text;
-}
-
-std::string read_file(const char* name) {
-  const int fd = ::open(name, O_RDONLY);
-  if (fd < 0) return "<missing>";
-  std::string text = read_fd(fd);
-  ::close(fd);
-  return text;
-}
-
-// An old report longer than any new one (20 x 39 + 18 = 798 bytes), so that
-// a successful run must cut it and a failed one must leave all of it.
-const std::string& old_report() {
-  static const std::string text = [] {
-    std::string lines;
-    for (int i = 0; i < 40; ++i) lines += "OLD REPORT LINE " + std::to_string(1000 + i) + " 0123456789\r\n";
-    return lines;
-  }();
-  return text;
-}
-
-void cleanup() {
-  if (scratch_dir.empty()) return;
-  for (const char* name : {"CLUSDAT", "SOLCLUS", "stdout.txt", "stderr.txt"}) {
-    ::unlink((scratch_dir + "/" + name).c_str());
-  }
-  ::rmdir(scratch_dir.c_str());
-}
-
-void set_up() {
-  report_fd = ::dup(STDERR_FILENO);
-  if (report_fd < 0) setup_failure("dup of standard error");
-  __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(report_fd)));
-
-  home_dir_fd = ::open(".", O_RDONLY | O_DIRECTORY);
-  if (home_dir_fd < 0) setup_failure("open of the working directory");
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/varscreen-run-fuzz.XXXXXX";
-  std::vector<char> path(pattern.begin(), pattern.end());
-  path.push_back('\0');
-  if (::mkdtemp(path.data()) == nullptr) setup_failure("mkdtemp");
-  scratch_dir = path.data();
-  std::atexit(cleanup);
-}
-
-// "    7" for 7 in a width-5 field, built without any library formatting.
-std::string integer_field5(int value) {
-  std::string digits;
-  do {
-    digits.insert(0, 1, static_cast<char>('0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return std::string(5 - digits.size(), ' ') + digits;
 }
 
 // A right-justified positive integer without leading zeros, or -1.
@@ -200,161 +121,215 @@ bool parse_fixed_field(std::string_view field, int decimals, long long& scaled) 
   return true;
 }
 
-void check_report(const std::string& report, int k, std::string_view clusdat) {
-  const std::size_t expected_size = static_cast<std::size_t>(k) * kRankingLineBytes + kTimeLineBytes;
-  if (report.size() != expected_size) {
-    finding("exit 0 with a report of " + std::to_string(report.size()) + " bytes; " + std::to_string(k) +
-                " variables need " + std::to_string(expected_size),
+void check_diagnostic(const varscreen::IoError& error, int statement, std::string_view clusdat) {
+  if (error.statement() != statement) {
+    finding("statement " + std::to_string(statement) + " failed as statement " +
+                std::to_string(error.statement()) + ": " + error.what(),
             clusdat);
   }
-  std::vector<bool> seen(static_cast<std::size_t>(k) + 1, false);
-  bool have_previous = false;
-  long long previous = 0;
-  for (int q = 1; q <= k; ++q) {
-    const std::string_view line =
-        std::string_view(report).substr((q - 1) * kRankingLineBytes, kRankingLineBytes);
-    const std::string where =
-        "ranking line " + std::to_string(q) + " '" + std::string(line.substr(0, 37)) + "'";
-    if (line.substr(0, 5) != integer_field5(q) || line.substr(5, 10) != " VARIABLE " ||
-        line.substr(20, 7) != " TOPRI " || line.substr(37, 2) != "\r\n") {
-      finding(where + " is malformed", clusdat);
+  const std::string text = varscreen::format_diagnostic(error);
+  const std::string location = "At line " + std::to_string(statement) + " of file ";
+  const std::size_t first_end = text.find('\n');
+  if (first_end == std::string::npos || text.rfind(location, 0) != 0 ||
+      text.compare(first_end + 1, 15, "Runtime error: ") != 0 || text.size() <= first_end + 1 + 15 + 1 ||
+      text.find('\n', first_end + 1) != text.size() - 1) {
+    finding("malformed diagnostic '" + text + "'", clusdat);
+  }
+}
+
+void check_working_rows(const Header& header, const varscreen::Screening& result, std::string_view clusdat) {
+  if (header.nobj <= varscreen::kMaxWorkingObjects) {
+    if (result.working_objects != header.nobj) finding("working objects differ from nobj", clusdat);
+    for (int i = 1; i <= header.nobj; ++i) {
+      if (result.input_object(i) != i)
+        finding("working row " + std::to_string(i) + " is out of order", clusdat);
     }
-    const long variable = parse_integer_field(line.substr(15, 5));
-    if (variable < 1 || variable > k || seen[static_cast<std::size_t>(variable)]) {
-      finding(where + " names a variable out of range or twice", clusdat);
+    return;
+  }
+  if (result.working_objects != varscreen::kSubsampleSize)
+    finding("a draw of other than 100 objects", clusdat);
+  std::vector<bool> drawn(static_cast<std::size_t>(header.nobj) + 1, false);
+  for (int i = 1; i <= result.working_objects; ++i) {
+    const int object = result.input_object(i);
+    if (object < 1 || object > header.nobj || drawn[static_cast<std::size_t>(object)]) {
+      finding("drawn object " + std::to_string(object) + " is out of range or drawn twice", clusdat);
+    }
+    drawn[static_cast<std::size_t>(object)] = true;
+  }
+}
+
+void check_labels_and_agreements(const Header& header, const varscreen::Screening& result, int nvar,
+                                 std::string_view clusdat) {
+  for (int l = 1; l <= nvar; ++l) {
+    for (int i = 1; i <= result.working_objects; ++i) {
+      const int label = result.labels(i, l);
+      if (label < 1 || label > header.ncl) {
+        finding("label " + std::to_string(label) + " of row " + std::to_string(i) + " on variable " +
+                    std::to_string(l),
+                clusdat);
+      }
+    }
+  }
+  for (int q = 1; q <= nvar; ++q) {
+    double total = 0.0;
+    for (int r = 1; r <= nvar; ++r) {
+      if (r == q) continue;
+      const double index = result.agreement(q, r);
+      const double mirror = result.agreement(r, q);
+      if (!(index >= -1.0 && index <= 1.0) && !std::isnan(index)) {
+        finding("agreement of " + std::to_string(q) + " and " + std::to_string(r) + " is " +
+                    std::to_string(index),
+                clusdat);
+      }
+      if (!(index == mirror || (std::isnan(index) && std::isnan(mirror)))) {
+        finding("the agreement matrix is not symmetric", clusdat);
+      }
+      total = total + index;
+    }
+    const double kept_total = result.totals(q);
+    if (!(kept_total == total || (std::isnan(kept_total) && std::isnan(total)))) {
+      finding("the total of variable " + std::to_string(q) + " is not the sum of its agreements", clusdat);
+    }
+  }
+}
+
+void check_ranking(const varscreen::Screening& result, int nvar, std::string_view clusdat) {
+  const varscreen::Ranking& ranking = result.ranking;
+  std::vector<bool> seen(static_cast<std::size_t>(nvar) + 1, false);
+  bool have_previous = false;
+  double previous = 0.0;
+  for (int rank = 1; rank <= nvar; ++rank) {
+    const int variable = ranking.order(rank);
+    if (variable < 1 || variable > nvar || seen[static_cast<std::size_t>(variable)]) {
+      finding("rank " + std::to_string(rank) + " names a variable out of range or twice", clusdat);
     }
     seen[static_cast<std::size_t>(variable)] = true;
-
-    const std::string_view topri = line.substr(27, 10);
-    if (topri == "       NaN") {
+    const double topri = ranking.topri(rank);
+    const double total = result.totals(variable);
+    if (!(topri == total || (std::isnan(topri) && std::isnan(total)))) {
+      finding("rank " + std::to_string(rank) + " shows another total than its variable's", clusdat);
+    }
+    if (std::isnan(topri)) {
       // A NaN total takes part in no exchange and stays at its own rank.
-      if (variable != q) finding(where + ": a NaN total moved away from its variable's rank", clusdat);
+      if (variable != rank) finding("a NaN total moved away from its variable's rank", clusdat);
+      continue;
+    }
+    if (have_previous && topri > previous) finding("a total exceeds the one ranked above it", clusdat);
+    have_previous = true;
+    previous = topri;
+  }
+}
+
+void check_cut(const varscreen::Screening& result, int nvar, std::string_view clusdat) {
+  const varscreen::Ranking& ranking = result.ranking;
+  const int kept_count = result.kept_count;
+  if (kept_count < 0 || kept_count > std::max(nvar - 1, 0)) {
+    finding("the cut keeps " + std::to_string(kept_count) + " variables", clusdat);
+  }
+  for (int rank = 1; rank <= nvar; ++rank) {
+    const double expected = rank <= kept_count ? 1.0 : 0.0;
+    if (result.kept(ranking.order(rank)) != expected) {
+      finding("the mark of the variable at rank " + std::to_string(rank) + " disagrees with the cut",
+              clusdat);
+    }
+  }
+  // The cut is at the first drop that comes within 1.0e-4 of the largest.
+  double largest = 0.0;
+  for (int q = 1; q <= nvar - 1; ++q) {
+    const double drop = ranking.topri(q) - ranking.topri(q + 1);
+    if (drop > largest) largest = drop;
+  }
+  int first_close = 0;
+  for (int q = 1; q <= nvar - 1 && first_close == 0; ++q) {
+    if (ranking.topri(q) - ranking.topri(q + 1) > largest - 1.0e-4) first_close = q;
+  }
+  if (kept_count != first_close) {
+    finding("the cut keeps " + std::to_string(kept_count) +
+                " variables, the first drop near the largest is at " + std::to_string(first_close),
+            clusdat);
+  }
+}
+
+void check_report_lines(const varscreen::Screening& result, int nvar, double seconds,
+                        std::string_view clusdat) {
+  const varscreen::Ranking& ranking = result.ranking;
+  for (int rank = 1; rank <= nvar; ++rank) {
+    const std::string line = varscreen::ranking_line(rank, ranking.order(rank), ranking.topri(rank));
+    const auto where = [&line] { return "ranking line '" + line + "'"; };
+    if (line.size() != kRankingLineBytes || parse_integer_field(line.substr(0, 5)) != rank ||
+        line.substr(5, 10) != " VARIABLE " ||
+        parse_integer_field(line.substr(15, 5)) != ranking.order(rank) || line.substr(20, 7) != " TOPRI ") {
+      finding(where() + " is malformed", clusdat);
+    }
+    const std::string_view field = std::string_view(line).substr(27, 10);
+    const double topri = ranking.topri(rank);
+    if (std::isnan(topri)) {
+      if (field != "       NaN") finding(where() + ": a NaN total renders otherwise", clusdat);
       continue;
     }
     long long scaled = 0;
-    if (!parse_fixed_field(topri, 6, scaled))
-      finding(where + ": the total is no finite F10.6 field", clusdat);
-    // Every adjusted Rand index is at most 1, so a total is at most k - 1.
-    if (scaled > static_cast<long long>(k - 1) * 1000000)
-      finding(where + ": the total exceeds k - 1", clusdat);
-    if (have_previous && scaled > previous) finding(where + ": the total exceeds the one above it", clusdat);
-    have_previous = true;
-    previous = scaled;
+    if (!parse_fixed_field(field, 6, scaled))
+      finding(where() + ": the total is no finite F10.6 field", clusdat);
+    // The field is the total rounded to six decimals.
+    if (std::fabs(static_cast<double>(scaled) - topri * 1.0e6) > 0.5 + 1.0e-6) {
+      finding(where() + " does not show its total " + std::to_string(topri), clusdat);
+    }
   }
-  if (k == 1 && report.substr(0, kRankingLineBytes) != "    1 VARIABLE     1 TOPRI   0.000000\r\n") {
-    finding("a single variable must have the total 0.0", clusdat);
-  }
-
-  const std::string_view time =
-      std::string_view(report).substr(static_cast<std::size_t>(k) * kRankingLineBytes);
+  const std::string time = varscreen::time_line(seconds);
   long long centiseconds = 0;
-  if (time.substr(0, 8) != " TIME = " || time.substr(16) != "\r\n" ||
-      !parse_fixed_field(time.substr(8, 8), 2, centiseconds) || centiseconds < 0) {
-    finding("malformed time line '" + std::string(time) + "'", clusdat);
+  if (time.size() != kTimeLineBytes || time.substr(0, 8) != " TIME = " ||
+      !parse_fixed_field(std::string_view(time).substr(8, 8), 2, centiseconds) || centiseconds < 0) {
+    finding("malformed time line '" + time + "'", clusdat);
   }
-}
-
-void check_diagnostic(const std::string& text, std::string_view clusdat) {
-  const std::size_t first_end = text.find('\n');
-  const std::size_t second_end = first_end == std::string::npos ? first_end : text.find('\n', first_end + 1);
-  if (second_end == std::string::npos || second_end + 1 != text.size() || text.rfind("At line ", 0) != 0 ||
-      text.compare(first_end + 1, 15, "Runtime error: ") != 0) {
-    finding("exit 2 with standard error '" + text + "'", clusdat);
-  }
-}
-
-// The variable count of the header, read the way the run reads it.
-int header_variables(std::string_view clusdat) {
-  static varscreen::Header ws;
-  ws.nobj = 0;
-  ws.nvar = 0;
-  ws.ncl = 0;
-  varscreen::ListReader reader(clusdat, varscreen::kInputUnit, varscreen::kInputFileName);
-  try {
-    reader.read_header(ws);
-  } catch (const varscreen::IoError& error) {
-    finding(std::string("exit 0, but the header alone fails: ") + error.what(), clusdat);
-  }
-  return ws.nvar > 0 ? ws.nvar : 0;
-}
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-  std::string report;
-};
-
-Outcome run_in_scratch_dir(std::string_view clusdat) {
-  if (::chdir(scratch_dir.c_str()) != 0) setup_failure("chdir to the scratch directory");
-  write_file("CLUSDAT", clusdat);
-  write_file("SOLCLUS", old_report());
-
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const int out_capture = ::open("stdout.txt", O_RDWR | O_CREAT | O_TRUNC, 0644);
-  const int err_capture = ::open("stderr.txt", O_RDWR | O_CREAT | O_TRUNC, 0644);
-  const int saved_out = ::dup(STDOUT_FILENO);
-  const int saved_err = ::dup(STDERR_FILENO);
-  if (out_capture < 0 || err_capture < 0 || saved_out < 0 || saved_err < 0) setup_failure("capture files");
-  ::dup2(out_capture, STDOUT_FILENO);
-  ::dup2(err_capture, STDERR_FILENO);
-
-  Outcome outcome;
-  std::string escaped_exception;
-  try {
-    outcome.status = varscreen::run();
-  } catch (const std::exception& error) {
-    escaped_exception = std::string("run() threw: ") + error.what();
-  } catch (...) {
-    escaped_exception = "run() threw a non-standard exception";
-  }
-
-  std::fflush(stdout);
-  std::fflush(stderr);
-  ::dup2(saved_out, STDOUT_FILENO);
-  ::dup2(saved_err, STDERR_FILENO);
-  ::close(saved_out);
-  ::close(saved_err);
-  outcome.out = read_fd(out_capture);
-  outcome.err = read_fd(err_capture);
-  ::close(out_capture);
-  ::close(err_capture);
-  outcome.report = read_file("SOLCLUS");
-  if (::fchdir(home_dir_fd) != 0) setup_failure("chdir back");
-  if (!escaped_exception.empty()) finding(escaped_exception, clusdat);
-  return outcome;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  set_up();
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  tables = new RunTables;  // for the life of the process
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view clusdat(reinterpret_cast<const char*>(data), size);
-  const Outcome outcome = run_in_scratch_dir(clusdat);
+  auto& input = tables->input.data;
+  std::fill(input.begin(), input.begin() + std::ptrdiff_t{tables->rows_written} * kMaxVariables, 0.0);
+  tables->rows_written = 0;
 
-  if (!outcome.out.empty()) finding("the run wrote to standard output: '" + outcome.out + "'", clusdat);
-  switch (outcome.status) {
-    case 0:
-      if (!outcome.err.empty()) finding("exit 0 with standard error '" + outcome.err + "'", clusdat);
-      check_report(outcome.report, header_variables(clusdat), clusdat);
-      break;
-    case 2:
-      check_diagnostic(outcome.err, clusdat);
-      if (outcome.report != old_report()) {
-        finding("exit 2 changed the old SOLCLUS; it now holds " + std::to_string(outcome.report.size()) +
-                    " bytes:\n" + outcome.report.substr(0, 200),
-                clusdat);
-      }
-      break;
-    case 1:
-      break;
-    default:
-      finding("exit status " + std::to_string(outcome.status), clusdat);
+  varscreen::ListReader reader(clusdat, varscreen::kInputUnit, varscreen::kInputFileName);
+  Header header;
+  try {
+    header = reader.read_header();
+  } catch (const varscreen::IoError& error) {
+    check_diagnostic(error, varscreen::kStmtReadHeader, clusdat);
+    return 0;
   }
+  if (const auto refusal = varscreen::header_refusal(header)) {
+    check_diagnostic(varscreen::IoError(varscreen::kStmtReadHeader, varscreen::kInputUnit,
+                                        varscreen::kInputFileName, *refusal),
+                     varscreen::kStmtReadHeader, clusdat);
+    return 0;
+  }
+  tables->rows_written = std::min(header.nobj, kMaxInputObjects);
+  try {
+    reader.read_matrix(header, tables->input);
+  } catch (const varscreen::IoError& error) {
+    check_diagnostic(error, varscreen::kStmtReadMatrix, clusdat);
+    return 0;
+  }
+
+  const double start = varscreen::processor_seconds();
+  varscreen::screen(header, tables->input, tables->scratch, tables->result);
+  const double seconds = varscreen::processor_seconds() - start;
+
+  const int nvar = std::max(header.nvar, 0);
+  const varscreen::Screening& result = tables->result;
+  check_working_rows(header, result, clusdat);
+  check_labels_and_agreements(header, result, nvar, clusdat);
+  check_ranking(result, nvar, clusdat);
+  check_cut(result, nvar, clusdat);
+  check_report_lines(result, nvar, seconds, clusdat);
+  if (nvar == 1 && result.ranking.topri(1) != 0.0)
+    finding("a single variable must have the total 0.0", clusdat);
   return 0;
 }
