@@ -28,8 +28,10 @@ ByteSource::ByteSource(int fd, std::size_t chunk_size) : fd_(fd), buffer_(chunk_
   next_ = end_ = buffer_.data() + 1;
 }
 
+// Bytes in memory need no chunk larger than themselves: a short text (a
+// test's, a fuzz input) then costs a buffer of its own size, not 64 KiB.
 ByteSource::ByteSource(std::string_view bytes, std::size_t chunk_size)
-    : memory_(bytes), from_memory_(true), buffer_(chunk_size + 2) {
+    : memory_(bytes), from_memory_(true), buffer_(std::clamp(bytes.size(), std::size_t{1}, chunk_size) + 2) {
   next_ = end_ = buffer_.data() + 1;
 }
 

@@ -18,7 +18,8 @@ class ByteSource {
 
   // Reads from fd (not owned). A failed read counts as the end of the data.
   explicit ByteSource(int fd, std::size_t chunk_size = kChunkSize);
-  // Reads from memory, in the same chunks as from a file.
+  // Reads from memory, in the same chunks as from a file (or in one, when
+  // the bytes are fewer than chunk_size).
   explicit ByteSource(std::string_view bytes, std::size_t chunk_size = kChunkSize);
 
   // The next byte (0..255), or kEof. kEof repeats once reached.
