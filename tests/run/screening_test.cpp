@@ -195,7 +195,9 @@ TEST(Screen, TwoThreadsAtOnceGiveWhatTwoSequentialCallsGive) {
     }
     for (int q = 1; q <= nvar; ++q) {
       for (int r = 1; r <= nvar; ++r) {
-        if (q != r) ASSERT_EQ(std::memcmp(&a.agreement(q, r), &b.agreement(q, r), sizeof(double)), 0);
+        if (q != r) {
+          ASSERT_EQ(std::memcmp(&a.agreement(q, r), &b.agreement(q, r), sizeof(double)), 0);
+        }
       }
       ASSERT_EQ(std::memcmp(&a.ranking.topri(q), &b.ranking.topri(q), sizeof(double)), 0);
       ASSERT_EQ(a.ranking.order(q), b.ranking.order(q));
