@@ -54,8 +54,8 @@ class RepeatPrefix {
   // and the value begins, otherwise the refusal (ZeroRepeat or
   // RepeatOverflow), judged before anything of the value.
   ItemStatus take_count(std::int64_t digits);
-  // An item that ends where its value would begin: r* gives r nulls,
-  // unless the end of the file cut the form short; nothing at all is bad.
+  // An item that ends where its value would begin: r* gives r nulls and
+  // an empty item is bad, unless the end of the file cut the form short.
   ItemStatus empty_value(bool ended_by_eof) const;
   // Copies the item stands for: the count, 1 without one, 0 once refused.
   std::int64_t count() const { return count_; }
