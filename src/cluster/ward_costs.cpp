@@ -1,0 +1,236 @@
+// One body per kernel, written over a vector type and compiled once per
+// width, each copy for the instruction set that runs it. The body keeps
+// vectors in locals only, so no vector crosses a call between code built
+// for different instruction sets.
+
+#include "cluster/ward_costs.hpp"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace varscreen::ward_detail {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+using V2 = double __attribute__((vector_size(16)));
+using V4 = double __attribute__((vector_size(32)));
+using V8 = double __attribute__((vector_size(64)));
+
+// The cost of the pair (a, q), a lower, as the scan forms it.
+template <bool Singletons>
+[[gnu::always_inline]] inline double row_cost(const CostInputs& in, int a, int q) {
+  const double x = in.t[a] + in.t[q];
+  const double s = x * x;
+  if constexpr (Singletons) return (in.ssq[a] + in.ssq[q]) - s * 0.5;
+  return (((in.ssq[a] + in.ssq[q]) - s / (in.count[a] + in.count[q])) - in.ess[a]) - in.ess[q];
+}
+
+// The cost of the pair (q, a), a higher, as the scan forms it.
+[[gnu::always_inline]] inline double column_cost(const CostInputs& in, int a, int q) {
+  const double x = in.t[a] + in.t[q];
+  const double s = x * x;
+  return (((in.ssq[q] + in.ssq[a]) - s / (in.count[q] + in.count[a])) - in.ess[q]) - in.ess[a];
+}
+
+// The lanes' firsts of least value, merged with the values of the tail
+// lo..hi (which follow every lane's positions) into the first of least
+// value. A lane or tail value of +inf is not taken here: the caller
+// searches again for a first +inf when nothing below it turned up.
+template <class V, class M>
+[[gnu::always_inline]] inline Least merge_lanes(const V& best, const M& at) {
+  constexpr int kLanes = sizeof(V) / sizeof(double);
+  Least least{kNoPosition, kInf};
+  for (int l = 0; l < kLanes; ++l) {
+    if (at[l] < 0) continue;
+    const int position = static_cast<int>(at[l]);
+    if (least.position == kNoPosition || best[l] < least.value ||
+        (best[l] == least.value && position < least.position)) {
+      least = {position, best[l]};
+    }
+  }
+  return least;
+}
+
+template <class V, bool Singletons>
+[[gnu::always_inline]] inline Least least_in_row_body(const CostInputs& in, int a, int lo, int hi) {
+  using M = decltype(V{} < V{});
+  constexpr int kLanes = sizeof(V) / sizeof(double);
+  const double ta = in.t[a];
+  const double sa = in.ssq[a];
+  const double ea = in.ess[a];
+  const double ca = in.count[a];
+  V best;
+  M at;
+  M position;
+  for (int l = 0; l < kLanes; ++l) {
+    best[l] = kInf;
+    at[l] = -1;
+    position[l] = lo + l;
+  }
+  int q = lo;
+  for (; q + kLanes - 1 <= hi; q += kLanes) {
+    V tq;
+    V sq;
+    std::memcpy(&tq, in.t + q, sizeof tq);
+    std::memcpy(&sq, in.ssq + q, sizeof sq);
+    const V x = ta + tq;
+    const V s = x * x;
+    V c;
+    if constexpr (Singletons) {
+      c = (sa + sq) - s * 0.5;
+    } else {
+      V eq;
+      V cq;
+      std::memcpy(&eq, in.ess + q, sizeof eq);
+      std::memcpy(&cq, in.count + q, sizeof cq);
+      c = (((sa + sq) - s / (ca + cq)) - ea) - eq;
+    }
+    const M lower = c < best;
+    best = lower ? c : best;
+    at = lower ? position : at;
+    position += kLanes;
+  }
+  Least least = merge_lanes(best, at);
+  for (; q <= hi; ++q) {
+    const double c = row_cost<Singletons>(in, a, q);
+    if (c < least.value) least = {q, c};
+  }
+  if (least.position != kNoPosition) return least;
+  for (q = lo; q <= hi; ++q) {
+    if (row_cost<Singletons>(in, a, q) == kInf) return {q, kInf};
+  }
+  return {};
+}
+
+template <class V>
+[[gnu::always_inline]] inline void column_costs_body(const CostInputs& in, int a, int lo, int hi,
+                                                     double* out) {
+  constexpr int kLanes = sizeof(V) / sizeof(double);
+  const double ta = in.t[a];
+  const double sa = in.ssq[a];
+  const double ea = in.ess[a];
+  const double ca = in.count[a];
+  int q = lo;
+  for (; q + kLanes - 1 <= hi; q += kLanes) {
+    V tq;
+    V sq;
+    V eq;
+    V cq;
+    std::memcpy(&tq, in.t + q, sizeof tq);
+    std::memcpy(&sq, in.ssq + q, sizeof sq);
+    std::memcpy(&eq, in.ess + q, sizeof eq);
+    std::memcpy(&cq, in.count + q, sizeof cq);
+    const V x = ta + tq;
+    const V s = x * x;
+    const V c = (((sq + sa) - s / (cq + ca)) - eq) - ea;
+    std::memcpy(out + q, &c, sizeof c);
+  }
+  for (; q <= hi; ++q) out[q] = column_cost(in, a, q);
+}
+
+template <class V>
+[[gnu::always_inline]] inline Least least_of_body(const double* v, int lo, int hi) {
+  using M = decltype(V{} < V{});
+  constexpr int kLanes = sizeof(V) / sizeof(double);
+  V best;
+  M at;
+  M position;
+  for (int l = 0; l < kLanes; ++l) {
+    best[l] = kInf;
+    at[l] = -1;
+    position[l] = lo + l;
+  }
+  int q = lo;
+  for (; q + kLanes - 1 <= hi; q += kLanes) {
+    V c;
+    std::memcpy(&c, v + q, sizeof c);
+    const M lower = c < best;
+    best = lower ? c : best;
+    at = lower ? position : at;
+    position += kLanes;
+  }
+  Least least = merge_lanes(best, at);
+  for (; q <= hi; ++q) {
+    if (v[q] < least.value) least = {q, v[q]};
+  }
+  if (least.position != kNoPosition) return least;
+  for (q = lo; q <= hi; ++q) {
+    if (v[q] == kInf) return {q, kInf};
+  }
+  return {};
+}
+
+// Each width's copies, built for the instruction set that runs them.
+
+Least least_in_row_2(const CostInputs& in, int a, int lo, int hi, bool singletons) {
+  return singletons ? least_in_row_body<V2, true>(in, a, lo, hi)
+                    : least_in_row_body<V2, false>(in, a, lo, hi);
+}
+void column_costs_2(const CostInputs& in, int a, int lo, int hi, double* out) {
+  column_costs_body<V2>(in, a, lo, hi, out);
+}
+Least least_of_2(const double* v, int lo, int hi) {
+  return least_of_body<V2>(v, lo, hi);
+}
+
+[[gnu::target("avx2")]] Least least_in_row_4(const CostInputs& in, int a, int lo, int hi, bool singletons) {
+  return singletons ? least_in_row_body<V4, true>(in, a, lo, hi)
+                    : least_in_row_body<V4, false>(in, a, lo, hi);
+}
+[[gnu::target("avx2")]] void column_costs_4(const CostInputs& in, int a, int lo, int hi, double* out) {
+  column_costs_body<V4>(in, a, lo, hi, out);
+}
+[[gnu::target("avx2")]] Least least_of_4(const double* v, int lo, int hi) {
+  return least_of_body<V4>(v, lo, hi);
+}
+
+[[gnu::target("avx512f")]] Least least_in_row_8(const CostInputs& in, int a, int lo, int hi,
+                                                bool singletons) {
+  return singletons ? least_in_row_body<V8, true>(in, a, lo, hi)
+                    : least_in_row_body<V8, false>(in, a, lo, hi);
+}
+[[gnu::target("avx512f")]] void column_costs_8(const CostInputs& in, int a, int lo, int hi, double* out) {
+  column_costs_body<V8>(in, a, lo, hi, out);
+}
+[[gnu::target("avx512f")]] Least least_of_8(const double* v, int lo, int hi) {
+  return least_of_body<V8>(v, lo, hi);
+}
+
+constexpr CostKernels kKernels2{least_in_row_2, column_costs_2, least_of_2};
+constexpr CostKernels kKernels4{least_in_row_4, column_costs_4, least_of_4};
+constexpr CostKernels kKernels8{least_in_row_8, column_costs_8, least_of_8};
+
+}  // namespace
+
+bool runs(Width width) {
+  switch (width) {
+    case Width::k8:
+      return __builtin_cpu_supports("avx512f") != 0;
+    case Width::k4:
+      return __builtin_cpu_supports("avx2") != 0;
+    default:
+      return true;
+  }
+}
+
+Width widest_width() {
+  if (runs(Width::k8)) return Width::k8;
+  if (runs(Width::k4)) return Width::k4;
+  return Width::k2;
+}
+
+const CostKernels& cost_kernels(Width width) {
+  switch (width) {
+    case Width::k8:
+      return kKernels8;
+    case Width::k4:
+      return kKernels4;
+    default:
+      return kKernels2;
+  }
+}
+
+}  // namespace varscreen::ward_detail
