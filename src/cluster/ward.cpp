@@ -235,11 +235,21 @@ void merge(WardScratch& st, int pb, int pj, int nvar) {
 // ib holds (i, ib), changed, and (i, jb), gone; a row between ib and jb
 // holds (i, jb) only; the row of ib is new.
 void update_after_merge(WardScratch& st, const CostKernels& kernels, int pb, int pj, int ib, int jb) {
-  if (pb > 0 && st.nlive == 1) {
-    kernels.column_costs(cost_inputs(st), pb, 0, pb - 1, st.column.data());
-  } else if (pb > 0) {
-    pair_costs<false>(st, pb, 0, pb - 1);
+  if (st.nlive == 1) {
+    // The same rule for the rows before ib, all at once; the rows to search
+    // again are marked, and searched after.
+    if (pb > 0)
+      kernels.update_rows_before(cost_inputs(st), pb, ib, jb, st.best_cost.data(), st.best_partner.data());
+    for (int p = 0; p < pb; ++p) {
+      if (st.best_partner[p] == ward_detail::kSearchAgain) rescan(st, kernels, p);
+    }
+    rescan(st, kernels, pb);
+    for (int p = pb + 1; p < pj; ++p) {
+      if (st.best_partner[p] == jb) rescan(st, kernels, p);
+    }
+    return;
   }
+  if (pb > 0) pair_costs<false>(st, pb, 0, pb - 1);
   for (int p = 0; p < pj; ++p) {
     const int partner = st.best_partner[p];
     // Three cases end in a search of the row, each for its own reason.

@@ -5,6 +5,7 @@
 
 #include "cluster/ward_costs.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -18,6 +19,10 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 using V2 = double __attribute__((vector_size(16)));
 using V4 = double __attribute__((vector_size(32)));
 using V8 = double __attribute__((vector_size(64)));
+// Partners (slot numbers), as many as a vector holds doubles.
+using P2 = std::int32_t __attribute__((vector_size(8)));
+using P4 = std::int32_t __attribute__((vector_size(16)));
+using P8 = std::int32_t __attribute__((vector_size(32)));
 
 // The cost of the pair (a, q), a lower, as the scan forms it.
 template <bool Singletons>
@@ -105,30 +110,59 @@ template <class V, bool Singletons>
   return {};
 }
 
-template <class V>
-[[gnu::always_inline]] inline void column_costs_body(const CostInputs& in, int a, int lo, int hi,
-                                                     double* out) {
+// The new best partner of a row, by the rule of update_rows_before.
+[[gnu::always_inline]] inline std::int32_t updated_partner(double c, double best, std::int32_t partner,
+                                                           int ib, int jb, bool& take) {
+  take = (partner == 0 && c == c) || c < best || (c == best && ib <= partner);
+  if (take) return ib;
+  return partner == ib || partner == jb ? kSearchAgain : partner;
+}
+
+template <class V, class P>
+[[gnu::always_inline]] inline void update_rows_before_body(const CostInputs& in, int a, int ib, int jb,
+                                                           double* best_cost, std::int32_t* best_partner) {
+  using M = decltype(V{} < V{});
   constexpr int kLanes = sizeof(V) / sizeof(double);
   const double ta = in.t[a];
   const double sa = in.ssq[a];
   const double ea = in.ess[a];
   const double ca = in.count[a];
-  int q = lo;
-  for (; q + kLanes - 1 <= hi; q += kLanes) {
-    V tq;
-    V sq;
-    V eq;
-    V cq;
-    std::memcpy(&tq, in.t + q, sizeof tq);
-    std::memcpy(&sq, in.ssq + q, sizeof sq);
-    std::memcpy(&eq, in.ess + q, sizeof eq);
-    std::memcpy(&cq, in.count + q, sizeof cq);
-    const V x = ta + tq;
+  const M ibv = ib - M{};
+  const M jbv = jb - M{};
+  const M again = kSearchAgain - M{};
+  int p = 0;
+  for (; p + kLanes <= a; p += kLanes) {
+    V tp;
+    V sp;
+    V ep;
+    V cp;
+    V best;
+    P packed_partner;
+    std::memcpy(&tp, in.t + p, sizeof tp);
+    std::memcpy(&sp, in.ssq + p, sizeof sp);
+    std::memcpy(&ep, in.ess + p, sizeof ep);
+    std::memcpy(&cp, in.count + p, sizeof cp);
+    std::memcpy(&best, best_cost + p, sizeof best);
+    std::memcpy(&packed_partner, best_partner + p, sizeof packed_partner);
+    const V x = ta + tp;
     const V s = x * x;
-    const V c = (((sq + sa) - s / (cq + ca)) - eq) - ea;
-    std::memcpy(out + q, &c, sizeof c);
+    const V c = (((sp + sa) - s / (cp + ca)) - ep) - ea;
+    const M partner = __builtin_convertvector(packed_partner, M);
+    // c <= +inf: c is not NaN.
+    const M take = ((partner == 0) & (c <= kInf)) | (c < best) | ((c == best) & (ibv <= partner));
+    const M merged = (partner == ibv) | (partner == jbv);
+    best = take ? c : best;
+    const M updated = take ? ibv : (merged ? again : partner);
+    packed_partner = __builtin_convertvector(updated, P);
+    std::memcpy(best_cost + p, &best, sizeof best);
+    std::memcpy(best_partner + p, &packed_partner, sizeof packed_partner);
   }
-  for (; q <= hi; ++q) out[q] = column_cost(in, a, q);
+  for (; p < a; ++p) {
+    const double c = column_cost(in, a, p);
+    bool take = false;
+    best_partner[p] = updated_partner(c, best_cost[p], best_partner[p], ib, jb, take);
+    if (take) best_cost[p] = c;
+  }
 }
 
 template <class V>
@@ -169,8 +203,9 @@ Least least_in_row_2(const CostInputs& in, int a, int lo, int hi, bool singleton
   return singletons ? least_in_row_body<V2, true>(in, a, lo, hi)
                     : least_in_row_body<V2, false>(in, a, lo, hi);
 }
-void column_costs_2(const CostInputs& in, int a, int lo, int hi, double* out) {
-  column_costs_body<V2>(in, a, lo, hi, out);
+void update_rows_before_2(const CostInputs& in, int a, int ib, int jb, double* best_cost,
+                          std::int32_t* best_partner) {
+  update_rows_before_body<V2, P2>(in, a, ib, jb, best_cost, best_partner);
 }
 Least least_of_2(const double* v, int lo, int hi) {
   return least_of_body<V2>(v, lo, hi);
@@ -180,8 +215,9 @@ Least least_of_2(const double* v, int lo, int hi) {
   return singletons ? least_in_row_body<V4, true>(in, a, lo, hi)
                     : least_in_row_body<V4, false>(in, a, lo, hi);
 }
-[[gnu::target("avx2")]] void column_costs_4(const CostInputs& in, int a, int lo, int hi, double* out) {
-  column_costs_body<V4>(in, a, lo, hi, out);
+[[gnu::target("avx2")]] void update_rows_before_4(const CostInputs& in, int a, int ib, int jb,
+                                                  double* best_cost, std::int32_t* best_partner) {
+  update_rows_before_body<V4, P4>(in, a, ib, jb, best_cost, best_partner);
 }
 [[gnu::target("avx2")]] Least least_of_4(const double* v, int lo, int hi) {
   return least_of_body<V4>(v, lo, hi);
@@ -192,16 +228,17 @@ Least least_of_2(const double* v, int lo, int hi) {
   return singletons ? least_in_row_body<V8, true>(in, a, lo, hi)
                     : least_in_row_body<V8, false>(in, a, lo, hi);
 }
-[[gnu::target("avx512f")]] void column_costs_8(const CostInputs& in, int a, int lo, int hi, double* out) {
-  column_costs_body<V8>(in, a, lo, hi, out);
+[[gnu::target("avx512f")]] void update_rows_before_8(const CostInputs& in, int a, int ib, int jb,
+                                                     double* best_cost, std::int32_t* best_partner) {
+  update_rows_before_body<V8, P8>(in, a, ib, jb, best_cost, best_partner);
 }
 [[gnu::target("avx512f")]] Least least_of_8(const double* v, int lo, int hi) {
   return least_of_body<V8>(v, lo, hi);
 }
 
-constexpr CostKernels kKernels2{least_in_row_2, column_costs_2, least_of_2};
-constexpr CostKernels kKernels4{least_in_row_4, column_costs_4, least_of_4};
-constexpr CostKernels kKernels8{least_in_row_8, column_costs_8, least_of_8};
+constexpr CostKernels kKernels2{least_in_row_2, update_rows_before_2, least_of_2};
+constexpr CostKernels kKernels4{least_in_row_4, update_rows_before_4, least_of_4};
+constexpr CostKernels kKernels8{least_in_row_8, update_rows_before_8, least_of_8};
 
 }  // namespace
 
