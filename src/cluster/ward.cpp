@@ -236,17 +236,12 @@ void merge(WardScratch& st, int pb, int pj, int nvar) {
 // holds (i, jb) only; the row of ib is new.
 void update_after_merge(WardScratch& st, const CostKernels& kernels, int pb, int pj, int ib, int jb) {
   if (st.nlive == 1) {
-    // The same rule for the rows before ib, all at once; the rows to search
-    // again are marked, and searched after.
-    if (pb > 0)
-      kernels.update_rows_before(cost_inputs(st), pb, ib, jb, st.best_cost.data(), st.best_partner.data());
-    for (int p = 0; p < pb; ++p) {
-      if (st.best_partner[p] == ward_detail::kSearchAgain) rescan(st, kernels, p);
-    }
+    // The same rule for every row before ib at once; the rows to search
+    // again are listed, and searched after.
+    const int listed = kernels.update_rows_before(cost_inputs(st), pb, pj, ib, jb, st.best_cost.data(),
+                                                  st.best_partner.data(), st.search_again.data());
+    for (int k = 0; k < listed; ++k) rescan(st, kernels, st.search_again[static_cast<std::size_t>(k)]);
     rescan(st, kernels, pb);
-    for (int p = pb + 1; p < pj; ++p) {
-      if (st.best_partner[p] == jb) rescan(st, kernels, p);
-    }
     return;
   }
   if (pb > 0) pair_costs<false>(st, pb, 0, pb - 1);

@@ -110,18 +110,18 @@ template <class V, bool Singletons>
   return {};
 }
 
-// The new best partner of a row, by the rule of update_rows_before.
-[[gnu::always_inline]] inline std::int32_t updated_partner(double c, double best, std::int32_t partner,
-                                                           int ib, int jb, bool& take) {
-  take = (partner == 0 && c == c) || c < best || (c == best && ib <= partner);
-  if (take) return ib;
-  return partner == ib || partner == jb ? kSearchAgain : partner;
+// Whether a row's new cost c takes over its best, by the rule of
+// update_rows_before.
+[[gnu::always_inline]] inline bool takes_over(double c, double best, std::int32_t partner, int ib) {
+  return (partner == 0 && !std::isnan(c)) || c < best || (c == best && ib <= partner);
 }
 
 template <class V, class P>
-[[gnu::always_inline]] inline void update_rows_before_body(const CostInputs& in, int a, int ib, int jb,
-                                                           double* best_cost, std::int32_t* best_partner) {
+[[gnu::always_inline]] inline int update_rows_before_body(const CostInputs& in, int a, int end, int ib,
+                                                          int jb, double* best_cost,
+                                                          std::int32_t* best_partner, int* again) {
   using M = decltype(V{} < V{});
+  using N = decltype(P{} < P{});
   constexpr int kLanes = sizeof(V) / sizeof(double);
   const double ta = in.t[a];
   const double sa = in.ssq[a];
@@ -129,7 +129,7 @@ template <class V, class P>
   const double ca = in.count[a];
   const M ibv = ib - M{};
   const M jbv = jb - M{};
-  const M again = kSearchAgain - M{};
+  int listed = 0;
   int p = 0;
   for (; p + kLanes <= a; p += kLanes) {
     V tp;
@@ -150,19 +150,45 @@ template <class V, class P>
     const M partner = __builtin_convertvector(packed_partner, M);
     // c <= +inf: c is not NaN.
     const M take = ((partner == 0) & (c <= kInf)) | (c < best) | ((c == best) & (ibv <= partner));
-    const M merged = (partner == ibv) | (partner == jbv);
+    const M lost = ~take & ((partner == ibv) | (partner == jbv));
     best = take ? c : best;
-    const M updated = take ? ibv : (merged ? again : partner);
-    packed_partner = __builtin_convertvector(updated, P);
+    packed_partner = __builtin_convertvector(take ? ibv : partner, P);
     std::memcpy(best_cost + p, &best, sizeof best);
     std::memcpy(best_partner + p, &packed_partner, sizeof packed_partner);
+    std::int64_t any_lost = 0;
+    for (int l = 0; l < kLanes; ++l) any_lost |= lost[l];
+    if (any_lost == 0) continue;
+    for (int l = 0; l < kLanes; ++l) {
+      if (lost[l] != 0) again[listed++] = p + l;
+    }
   }
   for (; p < a; ++p) {
     const double c = column_cost(in, a, p);
-    bool take = false;
-    best_partner[p] = updated_partner(c, best_cost[p], best_partner[p], ib, jb, take);
-    if (take) best_cost[p] = c;
+    const std::int32_t partner = best_partner[p];
+    if (takes_over(c, best_cost[p], partner, ib)) {
+      best_cost[p] = c;
+      best_partner[p] = ib;
+    } else if (partner == ib || partner == jb) {
+      again[listed++] = p;
+    }
   }
+  // The rows between a and end hold a pair with jb, and none with ib.
+  const N jbn = jb - N{};
+  for (p = a + 1; p + kLanes <= end; p += kLanes) {
+    P packed_partner;
+    std::memcpy(&packed_partner, best_partner + p, sizeof packed_partner);
+    const N lost = packed_partner == jbn;
+    std::int32_t any_lost = 0;
+    for (int l = 0; l < kLanes; ++l) any_lost |= lost[l];
+    if (any_lost == 0) continue;
+    for (int l = 0; l < kLanes; ++l) {
+      if (lost[l] != 0) again[listed++] = p + l;
+    }
+  }
+  for (; p < end; ++p) {
+    if (best_partner[p] == jb) again[listed++] = p;
+  }
+  return listed;
 }
 
 template <class V>
@@ -203,9 +229,9 @@ Least least_in_row_2(const CostInputs& in, int a, int lo, int hi, bool singleton
   return singletons ? least_in_row_body<V2, true>(in, a, lo, hi)
                     : least_in_row_body<V2, false>(in, a, lo, hi);
 }
-void update_rows_before_2(const CostInputs& in, int a, int ib, int jb, double* best_cost,
-                          std::int32_t* best_partner) {
-  update_rows_before_body<V2, P2>(in, a, ib, jb, best_cost, best_partner);
+int update_rows_before_2(const CostInputs& in, int a, int end, int ib, int jb, double* best_cost,
+                         std::int32_t* best_partner, int* again) {
+  return update_rows_before_body<V2, P2>(in, a, end, ib, jb, best_cost, best_partner, again);
 }
 Least least_of_2(const double* v, int lo, int hi) {
   return least_of_body<V2>(v, lo, hi);
@@ -215,9 +241,9 @@ Least least_of_2(const double* v, int lo, int hi) {
   return singletons ? least_in_row_body<V4, true>(in, a, lo, hi)
                     : least_in_row_body<V4, false>(in, a, lo, hi);
 }
-[[gnu::target("avx2")]] void update_rows_before_4(const CostInputs& in, int a, int ib, int jb,
-                                                  double* best_cost, std::int32_t* best_partner) {
-  update_rows_before_body<V4, P4>(in, a, ib, jb, best_cost, best_partner);
+[[gnu::target("avx2")]] int update_rows_before_4(const CostInputs& in, int a, int end, int ib, int jb,
+                                                 double* best_cost, std::int32_t* best_partner, int* again) {
+  return update_rows_before_body<V4, P4>(in, a, end, ib, jb, best_cost, best_partner, again);
 }
 [[gnu::target("avx2")]] Least least_of_4(const double* v, int lo, int hi) {
   return least_of_body<V4>(v, lo, hi);
@@ -228,9 +254,10 @@ Least least_of_2(const double* v, int lo, int hi) {
   return singletons ? least_in_row_body<V8, true>(in, a, lo, hi)
                     : least_in_row_body<V8, false>(in, a, lo, hi);
 }
-[[gnu::target("avx512f")]] void update_rows_before_8(const CostInputs& in, int a, int ib, int jb,
-                                                     double* best_cost, std::int32_t* best_partner) {
-  update_rows_before_body<V8, P8>(in, a, ib, jb, best_cost, best_partner);
+[[gnu::target("avx512f")]] int update_rows_before_8(const CostInputs& in, int a, int end, int ib, int jb,
+                                                    double* best_cost, std::int32_t* best_partner,
+                                                    int* again) {
+  return update_rows_before_body<V8, P8>(in, a, end, ib, jb, best_cost, best_partner, again);
 }
 [[gnu::target("avx512f")]] Least least_of_8(const double* v, int lo, int hi) {
   return least_of_body<V8>(v, lo, hi);

@@ -24,8 +24,6 @@
 namespace varscreen::ward_detail {
 
 inline constexpr int kNoPosition = -1;
-// A partner that marks a row to be searched again.
-inline constexpr std::int32_t kSearchAgain = -1;
 
 // Vector widths in doubles: 2 (any x86-64), 4 (AVX2), 8 (AVX-512).
 enum class Width { k2 = 2, k4 = 4, k8 = 8 };
@@ -57,14 +55,16 @@ struct CostKernels {
   // `singletons`: every slot has one member (count 1.0, ess +0.0).
   Least (*least_in_row)(const CostInputs& in, int a, int lo, int hi, bool singletons);
   // After a merge into slot ib, now at position a (jb the slot merged
-  // away): for every row p before a, the cost c of (p, a), the slot at a
-  // being the higher of the pair, against the row's cached best. c takes
-  // over as best, at ib, when it is not NaN and the row has no partner,
-  // when it is smaller, or when it is equal and the partner is ib or later
-  // (ward.cpp says why). A row whose partner was ib or jb and whose best c
-  // does not take over gets the partner kSearchAgain.
-  void (*update_rows_before)(const CostInputs& in, int a, int ib, int jb, double* best_cost,
-                             std::int32_t* best_partner);
+  // away, at position `end` before): for every row p before a, the cost c
+  // of (p, a), the slot at a being the higher of the pair, against the
+  // row's cached best. c takes over as best, at ib, when it is not NaN and
+  // the row has no partner, when it is smaller, or when it is equal and the
+  // partner is ib or later (ward.cpp says why). Lists in `again`, in
+  // ascending order, the rows that need a new search: those before a whose
+  // partner was ib or jb and whose best c does not take over, and those
+  // between a and end whose partner was jb. Returns how many it listed.
+  int (*update_rows_before)(const CostInputs& in, int a, int end, int ib, int jb, double* best_cost,
+                            std::int32_t* best_partner, int* again);
   // The first least of v[lo..hi].
   Least (*least_of)(const double* v, int lo, int hi);
 };

@@ -44,6 +44,8 @@ struct WardScratch {
   // with the earlier ones (column), by position.
   Packed row{};
   Packed column{};
+  // Positions of the rows to search again after a merge.
+  std::array<int, kMaxWorkingObjects> search_again{};
 };
 
 }  // namespace varscreen
