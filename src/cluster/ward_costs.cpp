@@ -5,6 +5,9 @@
 
 #include "cluster/ward_costs.hpp"
 
+#include <immintrin.h>
+
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -249,17 +252,74 @@ Least least_of_2(const double* v, int lo, int hi) {
   return least_of_body<V4>(v, lo, hi);
 }
 
-[[gnu::target("avx512f")]] Least least_in_row_8(const CostInputs& in, int a, int lo, int hi,
-                                                bool singletons) {
+[[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] Least least_in_row_8(const CostInputs& in, int a,
+                                                                           int lo, int hi, bool singletons) {
   return singletons ? least_in_row_body<V8, true>(in, a, lo, hi)
                     : least_in_row_body<V8, false>(in, a, lo, hi);
 }
-[[gnu::target("avx512f")]] int update_rows_before_8(const CostInputs& in, int a, int end, int ib, int jb,
-                                                    double* best_cost, std::int32_t* best_partner,
-                                                    int* again) {
-  return update_rows_before_body<V8, P8>(in, a, end, ib, jb, best_cost, best_partner, again);
+// The body above, written with the AVX-512 operations that keep each
+// comparison as a bit mask: built from the body, the compilers combine the
+// lanes' comparisons one lane at a time.
+[[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] int update_rows_before_8(const CostInputs& in, int a,
+                                                                               int end, int ib, int jb,
+                                                                               double* best_cost,
+                                                                               std::int32_t* best_partner,
+                                                                               int* again) {
+  constexpr int kLanes = 8;
+  const __m512d ta = _mm512_set1_pd(in.t[a]);
+  const __m512d sa = _mm512_set1_pd(in.ssq[a]);
+  const __m512d ea = _mm512_set1_pd(in.ess[a]);
+  const __m512d ca = _mm512_set1_pd(in.count[a]);
+  const __m512d inf = _mm512_set1_pd(kInf);
+  const __m256i ibv = _mm256_set1_epi32(ib);
+  const __m256i jbv = _mm256_set1_epi32(jb);
+  const __m256i no_partner = _mm256_setzero_si256();
+  int listed = 0;
+  int p = 0;
+  for (; p + kLanes <= a; p += kLanes) {
+    const __m512d tp = _mm512_loadu_pd(in.t + p);
+    const __m512d sp = _mm512_loadu_pd(in.ssq + p);
+    const __m512d ep = _mm512_loadu_pd(in.ess + p);
+    const __m512d cp = _mm512_loadu_pd(in.count + p);
+    const __m512d best = _mm512_loadu_pd(best_cost + p);
+    const __m256i partner = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(best_partner + p));
+    const __m512d x = _mm512_add_pd(ta, tp);
+    const __m512d s = _mm512_mul_pd(x, x);
+    const __m512d c = _mm512_sub_pd(
+        _mm512_sub_pd(_mm512_sub_pd(_mm512_add_pd(sp, sa), _mm512_div_pd(s, _mm512_add_pd(cp, ca))), ep), ea);
+    // Ordered comparisons: false where c or best is NaN, as in C++.
+    const unsigned take =
+        (_mm256_cmpeq_epi32_mask(partner, no_partner) & _mm512_cmp_pd_mask(c, inf, _CMP_LE_OQ)) |
+        _mm512_cmp_pd_mask(c, best, _CMP_LT_OQ) |
+        (_mm512_cmp_pd_mask(c, best, _CMP_EQ_OQ) & _mm256_cmp_epi32_mask(ibv, partner, _MM_CMPINT_LE));
+    const unsigned merged = _mm256_cmpeq_epi32_mask(partner, ibv) | _mm256_cmpeq_epi32_mask(partner, jbv);
+    _mm512_storeu_pd(best_cost + p, _mm512_mask_blend_pd(static_cast<__mmask8>(take), best, c));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(best_partner + p),
+                        _mm256_mask_blend_epi32(static_cast<__mmask8>(take), partner, ibv));
+    for (unsigned lost = ~take & merged; lost != 0; lost &= lost - 1)
+      again[listed++] = p + std::countr_zero(lost);
+  }
+  for (; p < a; ++p) {
+    const double c = column_cost(in, a, p);
+    const std::int32_t partner = best_partner[p];
+    if (takes_over(c, best_cost[p], partner, ib)) {
+      best_cost[p] = c;
+      best_partner[p] = ib;
+    } else if (partner == ib || partner == jb) {
+      again[listed++] = p;
+    }
+  }
+  for (p = a + 1; p + kLanes <= end; p += kLanes) {
+    const __m256i partner = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(best_partner + p));
+    for (unsigned lost = _mm256_cmpeq_epi32_mask(partner, jbv); lost != 0; lost &= lost - 1)
+      again[listed++] = p + std::countr_zero(lost);
+  }
+  for (; p < end; ++p) {
+    if (best_partner[p] == jb) again[listed++] = p;
+  }
+  return listed;
 }
-[[gnu::target("avx512f")]] Least least_of_8(const double* v, int lo, int hi) {
+[[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] Least least_of_8(const double* v, int lo, int hi) {
   return least_of_body<V8>(v, lo, hi);
 }
 
@@ -272,7 +332,8 @@ constexpr CostKernels kKernels8{least_in_row_8, update_rows_before_8, least_of_8
 bool runs(Width width) {
   switch (width) {
     case Width::k8:
-      return __builtin_cpu_supports("avx512f") != 0;
+      return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0 &&
+             __builtin_cpu_supports("avx512vl") != 0 && __builtin_cpu_supports("avx512bw") != 0;
     case Width::k4:
       return __builtin_cpu_supports("avx2") != 0;
     default:

@@ -25,7 +25,8 @@ namespace varscreen::ward_detail {
 
 inline constexpr int kNoPosition = -1;
 
-// Vector widths in doubles: 2 (any x86-64), 4 (AVX2), 8 (AVX-512).
+// Vector widths in doubles: 2 (any x86-64), 4 (AVX2), 8 (AVX-512 F, DQ, VL
+// and BW: the masks of 64-bit lanes as vectors need DQ).
 enum class Width { k2 = 2, k4 = 4, k8 = 8 };
 
 // The widest width this processor runs.
