@@ -7,6 +7,7 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -252,10 +253,77 @@ Least least_of_2(const double* v, int lo, int hi) {
   return least_of_body<V4>(v, lo, hi);
 }
 
+// The row search in AVX-512 operations, its last part of a vector taken
+// under a mask rather than one cost at a time.
+template <bool Singletons>
+[[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] Least least_in_row_masked_8(const CostInputs& in, int a,
+                                                                                  int lo, int hi) {
+  constexpr int kLanes = 8;
+  const __m512d ta = _mm512_set1_pd(in.t[a]);
+  const __m512d sa = _mm512_set1_pd(in.ssq[a]);
+  const __m512d ea = _mm512_set1_pd(in.ess[a]);
+  const __m512d ca = _mm512_set1_pd(in.count[a]);
+  const __m512d half = _mm512_set1_pd(0.5);
+  const __m512d inf = _mm512_set1_pd(kInf);
+  __m512d best = inf;
+  __m512i at = _mm512_set1_epi64(-1);
+  __m512i position = _mm512_add_epi64(_mm512_set1_epi64(lo), _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0));
+  const __m512i step = _mm512_set1_epi64(kLanes);
+  for (int q = lo; q <= hi; q += kLanes, position = _mm512_add_epi64(position, step)) {
+    const int left = hi - q + 1;
+    const auto in_row = static_cast<__mmask8>(left >= kLanes ? 0xFF : (1u << left) - 1u);
+    const __m512d tq = _mm512_maskz_loadu_pd(in_row, in.t + q);
+    const __m512d sq = _mm512_maskz_loadu_pd(in_row, in.ssq + q);
+    const __m512d x = _mm512_add_pd(ta, tq);
+    const __m512d s = _mm512_mul_pd(x, x);
+    __m512d c;
+    if constexpr (Singletons) {
+      c = _mm512_sub_pd(_mm512_add_pd(sa, sq), _mm512_mul_pd(s, half));
+    } else {
+      const __m512d eq = _mm512_maskz_loadu_pd(in_row, in.ess + q);
+      const __m512d cq = _mm512_maskz_loadu_pd(in_row, in.count + q);
+      c = _mm512_sub_pd(
+          _mm512_sub_pd(_mm512_sub_pd(_mm512_add_pd(sa, sq), _mm512_div_pd(s, _mm512_add_pd(ca, cq))), ea),
+          eq);
+    }
+    const __mmask8 lower = _mm512_mask_cmp_pd_mask(in_row, c, best, _CMP_LT_OQ);
+    best = _mm512_mask_blend_pd(lower, best, c);
+    at = _mm512_mask_blend_epi64(lower, at, position);
+  }
+  // The least of the lanes (of two zeros, either), then the first
+  // position whose lane holds a value equal to it. A lane that found
+  // nothing holds +inf, above every value found.
+  __m512d least = best;
+  __m512i first = _mm512_set1_epi64(std::numeric_limits<std::int64_t>::max());
+  for (const __m512i swap :
+       {_mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4), _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2),
+        _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1)}) {
+    least = _mm512_maskz_min_pd(0xFF, least, _mm512_maskz_permutexvar_pd(0xFF, swap, least));
+  }
+  const __mmask8 equal = _mm512_cmp_pd_mask(best, least, _CMP_EQ_OQ) &
+                         _mm512_cmp_epi64_mask(at, _mm512_setzero_si512(), _MM_CMPINT_NLT);
+  if (equal != 0) {
+    first = _mm512_mask_blend_epi64(equal, first, at);
+    for (const __m512i swap :
+         {_mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4), _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2),
+          _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1)}) {
+      first = _mm512_maskz_min_epi64(0xFF, first, _mm512_maskz_permutexvar_epi64(0xFF, swap, first));
+    }
+    const __mmask8 lane = _mm512_cmpeq_epi64_mask(at, first) & equal;
+    alignas(64) std::array<std::int64_t, kLanes> position_of_least{};
+    _mm512_store_si512(position_of_least.data(), first);
+    return {static_cast<int>(position_of_least[0]), _mm512_cvtsd_f64(_mm512_maskz_compress_pd(lane, best))};
+  }
+  for (int q = lo; q <= hi; ++q) {
+    if (row_cost<Singletons>(in, a, q) == kInf) return {q, kInf};
+  }
+  return {};
+}
+
 [[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] Least least_in_row_8(const CostInputs& in, int a,
                                                                            int lo, int hi, bool singletons) {
-  return singletons ? least_in_row_body<V8, true>(in, a, lo, hi)
-                    : least_in_row_body<V8, false>(in, a, lo, hi);
+  return singletons ? least_in_row_masked_8<true>(in, a, lo, hi)
+                    : least_in_row_masked_8<false>(in, a, lo, hi);
 }
 // The body above, written with the AVX-512 operations that keep each
 // comparison as a bit mask: built from the body, the compilers combine the
