@@ -53,7 +53,8 @@ struct Screened {
   std::unique_ptr<Screening> result = std::make_unique<Screening>();
 
   Screened(const std::vector<std::vector<double>>& rows, std::int32_t ncl) {
-    const Header header{static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows[0].size()), ncl};
+    const Header header{static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows[0].size()),
+                        ncl};
     for (std::size_t i = 0; i < rows.size(); ++i)
       for (std::size_t j = 0; j < rows[i].size(); ++j)
         (*input)(static_cast<int>(i) + 1, static_cast<int>(j) + 1) = rows[i][j];
@@ -194,7 +195,9 @@ TEST(Screen, TwoThreadsAtOnceGiveWhatTwoSequentialCallsGive) {
     }
     for (int q = 1; q <= nvar; ++q) {
       for (int r = 1; r <= nvar; ++r) {
-        if (q != r) ASSERT_EQ(std::memcmp(&a.agreement(q, r), &b.agreement(q, r), sizeof(double)), 0);
+        if (q != r) {
+          ASSERT_EQ(std::memcmp(&a.agreement(q, r), &b.agreement(q, r), sizeof(double)), 0);
+        }
       }
       ASSERT_EQ(std::memcmp(&a.ranking.topri(q), &b.ranking.topri(q), sizeof(double)), 0);
       ASSERT_EQ(a.ranking.order(q), b.ranking.order(q));
