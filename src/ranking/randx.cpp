@@ -68,13 +68,20 @@ std::int32_t pairs_within(const std::array<std::int32_t, N>& sizes) {
 }
 
 // True when every label of both partitions is in 1..kMaxClusters.
+// Checked a block at a time: a loop without an exit runs several objects
+// per step, and other labels are found out after a block.
 bool labels_index_a_table(const Workspace& ws, int nsub) {
-  bool inside = true;
-  for (int i = 1; i <= nsub; ++i) {
-    inside &= static_cast<std::uint32_t>(ws.part1(i)) - 1u < std::uint32_t{kMaxClusters};
-    inside &= static_cast<std::uint32_t>(ws.part2(i)) - 1u < std::uint32_t{kMaxClusters};
+  constexpr int kBlock = 32;
+  for (int from = 1; from <= nsub; from += kBlock) {
+    const int to = std::min(from + kBlock - 1, nsub);
+    bool inside = true;
+    for (int i = from; i <= to; ++i) {
+      inside &= static_cast<std::uint32_t>(ws.part1(i)) - 1u < std::uint32_t{kMaxClusters};
+      inside &= static_cast<std::uint32_t>(ws.part2(i)) - 1u < std::uint32_t{kMaxClusters};
+    }
+    if (!inside) return false;
   }
-  return inside;
+  return true;
 }
 
 // The sums of C(n, 2) over the cells, part1's labels and part2's labels.
