@@ -49,6 +49,7 @@
 #include <cstring>
 #include <limits>
 
+#include "cluster/ward_costs.hpp"
 #include "cluster/ward_limits.hpp"
 
 namespace varscreen {
@@ -61,6 +62,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 using Packed = WardScratch::Packed;
+using ward_detail::CostKernels;
+using ward_detail::Least;
 
 // The replacement rule of the scan for cost c of the pair with `candidate`
 // against the best so far (best_at kNoPartner for none yet): a smaller
@@ -144,15 +147,26 @@ void pair_costs(WardScratch& st, int a, int lo, int hi) {
   }
 }
 
+// The values the one-column kernels read.
+ward_detail::CostInputs cost_inputs(const WardScratch& st) {
+  return {st.live_t[0].data(), st.ssq.data(), st.ess.data(), st.count.data()};
+}
+
 // Searches the row of the slot at position p for its best later partner.
 template <bool singletons = false>
-void rescan(WardScratch& st, int p) {
+void rescan(WardScratch& st, const CostKernels& kernels, int p) {
   int q = kNone;
-  if (p + 1 < st.nact) {
+  double cost = kNaN;
+  if (p + 1 < st.nact && st.nlive == 1) {
+    const Least least = kernels.least_in_row(cost_inputs(st), p, p + 1, st.nact - 1, singletons);
+    q = least.position;
+    cost = least.value;
+  } else if (p + 1 < st.nact) {
     pair_costs<true, singletons>(st, p, p + 1, st.nact - 1);
     q = first_least(st.row, p + 1, st.nact - 1);
+    if (q != kNone) cost = st.row[q];
   }
-  st.best_cost[p] = q == kNone ? kNaN : st.row[q];
+  st.best_cost[p] = q == kNone ? kNaN : cost;
   st.best_partner[p] = q == kNone ? kNoPartner : st.slot[q];
 }
 
@@ -220,13 +234,22 @@ void merge(WardScratch& st, int pb, int pj, int nvar) {
 // position pb; jb was at pj). Only rows before jb can change: a row before
 // ib holds (i, ib), changed, and (i, jb), gone; a row between ib and jb
 // holds (i, jb) only; the row of ib is new.
-void update_after_merge(WardScratch& st, int pb, int pj, int ib, int jb) {
+void update_after_merge(WardScratch& st, const CostKernels& kernels, int pb, int pj, int ib, int jb) {
+  if (st.nlive == 1) {
+    // The same rule for every row before ib at once; the rows to search
+    // again are listed, and searched after.
+    const int listed = kernels.update_rows_before(cost_inputs(st), pb, pj, ib, jb, st.best_cost.data(),
+                                                  st.best_partner.data(), st.search_again.data());
+    for (int k = 0; k < listed; ++k) rescan(st, kernels, st.search_again[static_cast<std::size_t>(k)]);
+    rescan(st, kernels, pb);
+    return;
+  }
   if (pb > 0) pair_costs<false>(st, pb, 0, pb - 1);
   for (int p = 0; p < pj; ++p) {
     const int partner = st.best_partner[p];
     // Three cases end in a search of the row, each for its own reason.
     if (p == pb) {  // NOLINT(bugprone-branch-clone)
-      rescan(st, p);
+      rescan(st, kernels, p);
     } else if (p < pb) {
       // The row's other costs are unchanged, and none of them beat its
       // best, at `partner`. A new cost to ib that beats it takes over; so
@@ -241,10 +264,10 @@ void update_after_merge(WardScratch& st, int pb, int pj, int ib, int jb) {
         st.best_cost[p] = c;
         st.best_partner[p] = ib;
       } else if (was_merged) {
-        rescan(st, p);
+        rescan(st, kernels, p);
       }
     } else if (partner == jb) {
-      rescan(st, p);
+      rescan(st, kernels, p);
     }
   }
 }
@@ -252,18 +275,23 @@ void update_after_merge(WardScratch& st, int pb, int pj, int ib, int jb) {
 }  // namespace
 
 void ward(Workspace& ws, WardScratch& st) {
-  const auto [nsub, nvar, target] = ward_detail::ward_limits(ws);
+  ward_detail::ward_at_width(ws, st, ward_detail::widest_width());
+}
+
+void ward_detail::ward_at_width(Workspace& ws, WardScratch& st, Width width) {
+  const auto [nsub, nvar, target] = ward_limits(ws);
   set_up(st, ws, nsub, nvar);
 
   if (nsub >= 2) {
-    for (int p = 0; p < st.nact; ++p) rescan<true>(st, p);
+    const CostKernels& kernels = cost_kernels(width);
+    for (int p = 0; p < st.nact; ++p) rescan<true>(st, kernels, p);
 
     int nleft = nsub;
     do {
       // The first slot whose best is strictly smaller, with its partner:
       // the scan's first pair of least cost. When every cost is NaN, the
       // first two active slots.
-      int pb = first_least(st.best_cost, 0, st.nact - 1);
+      int pb = kernels.least_of(st.best_cost.data(), 0, st.nact - 1).position;
       int pj = 1;
       if (pb == kNone) {
         pb = 0;
@@ -277,7 +305,7 @@ void ward(Workspace& ws, WardScratch& st) {
 
       merge(st, pb, pj, nvar);
       nleft = nleft - 1;
-      if (nleft > target) update_after_merge(st, pb, pj, ib, jb);
+      if (nleft > target) update_after_merge(st, kernels, pb, pj, ib, jb);
     } while (nleft > target);
   }
 

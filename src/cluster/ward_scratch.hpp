@@ -1,7 +1,9 @@
 #pragma once
 // The scratch of one Ward agglomeration. The caller owns it, so that
 // screenings on different threads never share a table; nothing in it
-// carries meaning from one call to the next.
+// carries meaning from one call to the next. Every member has an
+// initialiser so that a zero-initialised static one needs no code to set
+// up.
 
 #include <array>
 #include <cstdint>
@@ -24,24 +26,26 @@ struct WardScratch {
 
   // The active slots, packed: slot numbers, sums of the live columns (one
   // array per column), member counts as doubles, ssq and ess.
-  int nact;
-  std::array<int, kMaxWorkingObjects> slot;
-  std::array<Packed, kMaxVariables> live_t;
-  int nlive;
-  Packed count;
-  Packed ssq;
-  Packed ess;
+  int nact = 0;
+  std::array<int, kMaxWorkingObjects> slot{};
+  std::array<Packed, kMaxVariables> live_t{};
+  int nlive = 0;
+  Packed count{};
+  Packed ssq{};
+  Packed ess{};
 
   // Best later partner of each active slot under the scan's rule (a slot
   // number) and its cost; no partner (0) and a NaN cost when every later
   // cost is NaN, or there is no later slot.
-  Packed best_cost;
-  std::array<int, kMaxWorkingObjects> best_partner;
+  Packed best_cost{};
+  std::array<int, kMaxWorkingObjects> best_partner{};
 
   // Costs of one slot with the later slots (row), and of the merged slot
   // with the earlier ones (column), by position.
-  Packed row;
-  Packed column;
+  Packed row{};
+  Packed column{};
+  // Positions of the rows to search again after a merge.
+  std::array<int, kMaxWorkingObjects> search_again{};
 };
 
 }  // namespace varscreen

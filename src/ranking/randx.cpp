@@ -8,11 +8,12 @@
 // part2's labels of C(b, 2). These are the same whole numbers that the
 // pair count gives, so the index has the same bits.
 //
-// Labels are arbitrary 32-bit values compared for equality only, so they
-// are counted in small open-addressing tables rather than used as indices.
-// Each sum of C(n, 2) is gathered as objects are counted: the object that
-// raises a count from n to n + 1 adds the n pairs it forms with the objects
-// counted before it.
+// Labels are arbitrary 32-bit values compared for equality only. Those that
+// kmeans gives, 1..20, index a 20 x 20 table of cells directly. Any others
+// are counted in small open-addressing tables instead, where each sum of
+// C(n, 2) is gathered as objects are counted: the object that raises a
+// count from n to n + 1 adds the n pairs it forms with the objects counted
+// before it.
 
 #include "ranking/randx.hpp"
 
@@ -58,11 +59,57 @@ std::uint64_t key_of(std::int32_t label) {
   return static_cast<std::uint32_t>(label);
 }
 
-}  // namespace
+// Pairs within groups of these sizes: the sum of C(n, 2).
+template <std::size_t N>
+std::int32_t pairs_within(const std::array<std::int32_t, N>& sizes) {
+  std::int32_t pairs = 0;
+  for (const std::int32_t n : sizes) pairs += n * (n - 1) / 2;
+  return pairs;
+}
 
-// nsub is clamped to 0..500 as in the reference version.
-void randx(Workspace& ws) {
-  const int nsub = std::clamp(ws.nsub, 0, kMaxWorkingObjects);
+// True when every label of both partitions is in 1..kMaxClusters.
+// Checked a block at a time: a loop without an exit runs several objects
+// per step, and other labels are found out after a block.
+bool labels_index_a_table(const Workspace& ws, int nsub) {
+  constexpr int kBlock = 32;
+  for (int from = 1; from <= nsub; from += kBlock) {
+    const int to = std::min(from + kBlock - 1, nsub);
+    bool inside = true;
+    for (int i = from; i <= to; ++i) {
+      inside &= static_cast<std::uint32_t>(ws.part1(i)) - 1u < std::uint32_t{kMaxClusters};
+      inside &= static_cast<std::uint32_t>(ws.part2(i)) - 1u < std::uint32_t{kMaxClusters};
+    }
+    if (!inside) return false;
+  }
+  return true;
+}
+
+// The sums of C(n, 2) over the cells, part1's labels and part2's labels.
+struct PairCounts {
+  std::int32_t nboth;
+  std::int32_t together1;
+  std::int32_t together2;
+};
+
+// For labels 1..kMaxClusters: the cells counted in a table, the labels'
+// counts summed from its rows and columns.
+PairCounts count_in_table(const Workspace& ws, int nsub) {
+  constexpr std::size_t kLabels = kMaxClusters;
+  std::array<std::int32_t, kLabels * kLabels> cells{};  // (a - 1) * kLabels + (b - 1)
+  for (int i = 1; i <= nsub; ++i)
+    cells[static_cast<std::size_t>(ws.part1(i) - 1) * kLabels + static_cast<std::size_t>(ws.part2(i) - 1)]++;
+  std::array<std::int32_t, kLabels> first{};
+  std::array<std::int32_t, kLabels> second{};
+  for (std::size_t a = 0; a < kLabels; ++a) {
+    for (std::size_t b = 0; b < kLabels; ++b) {
+      first[a] += cells[a * kLabels + b];
+      second[b] += cells[a * kLabels + b];
+    }
+  }
+  return {pairs_within(cells), pairs_within(first), pairs_within(second)};
+}
+
+PairCounts count_by_hashing(const Workspace& ws, int nsub) {
   KeyCounts first_labels;
   KeyCounts second_labels;
   KeyCounts cells;
@@ -76,6 +123,16 @@ void randx(Workspace& ws) {
     together2 += second_labels.add(b);
     nboth += cells.add((a << 32) | b);
   }
+  return {nboth, together1, together2};
+}
+
+}  // namespace
+
+// nsub is clamped to 0..500 as in the reference version.
+void randx(Workspace& ws) {
+  const int nsub = std::clamp(ws.nsub, 0, kMaxWorkingObjects);
+  const auto [nboth, together1, together2] =
+      labels_index_a_table(ws, nsub) ? count_in_table(ws, nsub) : count_by_hashing(ws, nsub);
   const std::int32_t npairs = nsub * (nsub - 1) / 2;
   const std::int32_t nfirst = together1 - nboth;
   const std::int32_t nsecond = together2 - nboth;

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <type_traits>
 
 #include "io/diagnostics.hpp"
 #include "io/list_reader.hpp"
@@ -18,15 +20,32 @@ namespace varscreen {
 
 namespace {
 
-// Every table of a run, zero at start and allocated once, before the run
-// begins; nothing else is allocated while the data are clustered.
+// Every table of a run; nothing else is allocated while the data are
+// clustered.
 struct RunState {
   InputMatrix input;
   ScreeningScratch scratch;
   Screening result;
 };
-// Restarting a run constructs over the old tables without destroying them.
-static_assert(std::is_trivially_destructible_v<RunState>);
+
+// The process's one copy of the run's tables. It is zero before the first
+// run without costing anything: a zero-initialised static lives in pages
+// that the kernel hands out zeroed when they are first touched, so a run
+// pays only for the pages its data reach. Of all the tables only the input
+// matrix must read as zeros where a run does not write it (a read ended
+// early by a slash leaves entries alone); a screening writes every other
+// entry it reads. So a later run clears just the input rows the run before
+// it may have written.
+struct KeptTables {
+  RunState state;
+  std::int32_t input_rows_written = 0;
+};
+
+void clear_input_rows(KeptTables& kept) {
+  const auto entries = static_cast<std::size_t>(kept.input_rows_written) * kMaxVariables;
+  std::fill_n(kept.state.input.data.begin(), entries, 0.0);
+  kept.input_rows_written = 0;
+}
 
 // Closes the input file's descriptor when the run ends, however it ends.
 class FdGuard {
@@ -45,10 +64,10 @@ class FdGuard {
 }  // namespace
 
 int run() {
-  // Allocated at the first run and kept: a later run in the same process
-  // (the tests, the fuzzers) starts from zeros again without new pages.
-  static const auto kept = std::make_unique<RunState>();
-  RunState* const state = std::construct_at(kept.get());
+  // Kept between runs in one process (the tests, the fuzzers).
+  static constinit KeptTables kept;
+  clear_input_rows(kept);
+  RunState* const state = &kept.state;
 
   std::unique_ptr<ReportUnit> report;
   try {
@@ -61,6 +80,7 @@ int run() {
     if (const auto refusal = header_refusal(header)) {
       throw IoError(kStmtReadHeader, kInputUnit, kInputFileName, *refusal);
     }
+    kept.input_rows_written = std::clamp(header.nobj, 0, kMaxInputObjects);
     reader.read_matrix(header, state->input);
 
     const double start = processor_seconds();

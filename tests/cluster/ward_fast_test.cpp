@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cluster/ward.hpp"
+#include "cluster/ward_costs.hpp"
 #include "core/capacities.hpp"
 #include "reference/routines.hpp"
 
@@ -195,32 +196,40 @@ class Generator {
   std::mt19937_64 rng_;
 };
 
-// Runs both versions from identical workspaces; true when they leave the
-// same bits in cent and change nothing else that they read.
+// Runs the straight version and the fast one at every vector width this
+// processor runs, from identical workspaces; true when they leave the same
+// bits in cent and change nothing else that they read.
 ::testing::AssertionResult same_result(const Workspace& input) {
   // Kept between calls: a fresh 90 kB pair per case costs more than ward.
   static const auto fast = std::make_unique<Workspace>();
   static const auto straight = std::make_unique<Workspace>();
   static const auto scratch = std::make_unique<WardScratch>();
-  *fast = input;
   *straight = input;
-  ward(*fast, *scratch);
   reference::ward(*straight, *scratch);
-  for (int c = 1; c <= kMaxClusters; ++c) {
-    for (int k = 1; k <= kMaxVariables; ++k) {
-      if (std::memcmp(&fast->cent(c, k), &straight->cent(c, k), sizeof(double)) != 0) {
-        return ::testing::AssertionFailure() << "cent(" << c << ", " << k << "): fast " << fast->cent(c, k)
-                                             << ", reference " << straight->cent(c, k);
+  for (const ward_detail::Width width :
+       {ward_detail::Width::k2, ward_detail::Width::k4, ward_detail::Width::k8}) {
+    if (!ward_detail::runs(width)) continue;
+    *fast = input;
+    ward_detail::ward_at_width(*fast, *scratch, width);
+    const int lanes = static_cast<int>(width);
+    for (int c = 1; c <= kMaxClusters; ++c) {
+      for (int k = 1; k <= kMaxVariables; ++k) {
+        if (std::memcmp(&fast->cent(c, k), &straight->cent(c, k), sizeof(double)) != 0) {
+          return ::testing::AssertionFailure()
+                 << "cent(" << c << ", " << k << "): fast (" << lanes << " lanes) " << fast->cent(c, k)
+                 << ", reference " << straight->cent(c, k);
+        }
       }
     }
+    if (std::memcmp(&fast->lab, &input.lab, sizeof input.lab) != 0 ||
+        std::memcmp(&fast->cdata, &input.cdata, sizeof input.cdata) != 0 || fast->nsub != input.nsub ||
+        fast->nvar != input.nvar || fast->ncl != input.ncl)
+      return ::testing::AssertionFailure() << "fast (" << lanes << " lanes) changed a field besides cent";
   }
-  for (const Workspace* after : {fast.get(), straight.get()}) {
-    if (std::memcmp(&after->lab, &input.lab, sizeof input.lab) != 0 ||
-        std::memcmp(&after->cdata, &input.cdata, sizeof input.cdata) != 0 || after->nsub != input.nsub ||
-        after->nvar != input.nvar || after->ncl != input.ncl)
-      return ::testing::AssertionFailure()
-             << (after == fast.get() ? "fast" : "reference") << " changed a field besides cent";
-  }
+  if (std::memcmp(&straight->lab, &input.lab, sizeof input.lab) != 0 ||
+      std::memcmp(&straight->cdata, &input.cdata, sizeof input.cdata) != 0 || straight->nsub != input.nsub ||
+      straight->nvar != input.nvar || straight->ncl != input.ncl)
+    return ::testing::AssertionFailure() << "reference changed a field besides cent";
   return ::testing::AssertionSuccess();
 }
 
@@ -277,7 +286,8 @@ TEST(WardFast, NoCostBelowStartValue) {
 // detail were seen to merge differently: subtracting a row's two ess terms
 // in the other order; letting an equal cost to the merged slot take over a
 // row's best that took no part in the merge; keeping a row's best against
-// an equal cost to the merged slot of lower number. Such inputs are rare
+// an equal cost to the merged slot of lower number; the first of these with
+// a single live column. Such inputs are rare
 // among random ones, since only a last-bit difference at a tie shows.
 TEST(WardFast, LastBitCases) {
   const struct {
@@ -297,6 +307,23 @@ TEST(WardFast, LastBitCases) {
         {1, 2, 1}, {0, 4, 1}, {2, 0, 2}, {4, 2, 3}, {0, 4, 2}, {2, 2, 2}, {0, 4, 1}, {3, 4, 3},
         {0, 1, 3}, {3, 2, 3}, {3, 1, 2}, {1, 2, 0}, {2, 3, 4}, {3, 3, 2}, {2, 3, 1}, {3, 2, 2},
         {4, 1, 0}, {1, 1, 2}, {1, 3, 2}, {1, 3, 0}, {4, 4, 3}, {4, 2, 3}, {3, 4, 3}, {0, 2, 4}}},
+      // One live column, as the driver masks the data: the costs are
+      // formed by the one-column kernels.
+      {"ess order, one column", 2, {{1}, {4}, {3}, {12}, {10}, {18}, {14}, {8}, {27}}},
+      {"ess order, one live column of three",
+       4,
+       {{0, 2, 0},
+        {0, 6, 0},
+        {0, 3, 0},
+        {0, 4, 0},
+        {0, 15, 0},
+        {0, 18, 0},
+        {0, 7, 0},
+        {0, 16, 0},
+        {0, 27, 0},
+        {0, 30, 0},
+        {0, 11, 0},
+        {0, 36, 0}}},
   };
   auto ws = std::make_unique<Workspace>();
   for (const auto& c : kCases) {

@@ -1,6 +1,8 @@
 // randx() against reference::randx() on generated partitions: labels
-// 1..ncl, arbitrary 32-bit labels (negative, the extremes, many distinct),
-// nsub 0..500; the bits of rindex must agree (NaN with NaN).
+// 1..ncl (counted in a table), arbitrary 32-bit labels (negative, the
+// extremes, many distinct), labels just outside 1..20 and a single one
+// outside among labels 1..20 (counted by hashing), nsub 0..500; the bits of
+// rindex must agree (NaN with NaN).
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,7 @@ TEST(RandxFast, SameBitsAsTheReference) {
   auto straight = std::make_unique<Workspace>();
   int nan_results = 0;
   for (int trial = 0; trial < 5000; ++trial) {
-    const int kind = trial % 4;
+    const int kind = trial % 6;
     const int nsub = trial % 10 == 0 ? uniform(0, 3) : uniform(0, kMaxWorkingObjects);
     const int ncl1 = uniform(1, 20);
     const int ncl2 = uniform(1, 20);
@@ -52,11 +54,22 @@ TEST(RandxFast, SameBitsAsTheReference) {
         // Nearly every object alone, or all together.
         a = uniform(0, 1) == 0 ? i : 5;
         b = uniform(0, 9) == 0 ? 5 : -i;
+      } else if (kind == 4) {
+        // Labels 0..21: those just outside 1..20 among the ones inside.
+        a = uniform(0, 21);
+        b = uniform(0, 21);
       }
       fast->part1(i) = a;
       fast->part2(i) = b;
     }
     fast->nsub = nsub;
+    if (kind == 5 && nsub > 0) {
+      // Labels 1..20 but one object's label in one partition, the first,
+      // the last or any, outside them.
+      const int where = uniform(0, 2) == 0 ? 1 : uniform(0, 1) == 0 ? nsub : uniform(1, nsub);
+      const std::int32_t outside = uniform(0, 1) == 0 ? extremes[uniform(0, 4)] : uniform(21, 23);
+      (uniform(0, 1) == 0 ? fast->part1(where) : fast->part2(where)) = outside;
+    }
     *straight = *fast;
     randx(*fast);
     reference::randx(*straight);
