@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -196,6 +197,22 @@ class Generator {
   std::mt19937_64 rng_;
 };
 
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// True when ward left everything but cent as it was in `input`: the
+// labels, every bit of cdata (NaN included) and the counts.
+bool only_cent_changed(const Workspace& after, const Workspace& input) {
+  for (int i = 1; i <= kMaxWorkingObjects; ++i) {
+    if (after.lab(i) != input.lab(i)) return false;
+    for (int k = 1; k <= kMaxVariables; ++k) {
+      if (!same_bits(after.cdata(i, k), input.cdata(i, k))) return false;
+    }
+  }
+  return after.nsub == input.nsub && after.nvar == input.nvar && after.ncl == input.ncl;
+}
+
 // Runs the straight version and the fast one at every vector width this
 // processor runs, from identical workspaces; true when they leave the same
 // bits in cent and change nothing else that they read.
@@ -206,6 +223,8 @@ class Generator {
   static const auto scratch = std::make_unique<WardScratch>();
   *straight = input;
   reference::ward(*straight, *scratch);
+  if (!only_cent_changed(*straight, input))
+    return ::testing::AssertionFailure() << "reference changed a field besides cent";
   for (const ward_detail::Width width :
        {ward_detail::Width::k2, ward_detail::Width::k4, ward_detail::Width::k8}) {
     if (!ward_detail::runs(width)) continue;
@@ -214,22 +233,16 @@ class Generator {
     const int lanes = static_cast<int>(width);
     for (int c = 1; c <= kMaxClusters; ++c) {
       for (int k = 1; k <= kMaxVariables; ++k) {
-        if (std::memcmp(&fast->cent(c, k), &straight->cent(c, k), sizeof(double)) != 0) {
+        if (!same_bits(fast->cent(c, k), straight->cent(c, k))) {
           return ::testing::AssertionFailure()
                  << "cent(" << c << ", " << k << "): fast (" << lanes << " lanes) " << fast->cent(c, k)
                  << ", reference " << straight->cent(c, k);
         }
       }
     }
-    if (std::memcmp(&fast->lab, &input.lab, sizeof input.lab) != 0 ||
-        std::memcmp(&fast->cdata, &input.cdata, sizeof input.cdata) != 0 || fast->nsub != input.nsub ||
-        fast->nvar != input.nvar || fast->ncl != input.ncl)
+    if (!only_cent_changed(*fast, input))
       return ::testing::AssertionFailure() << "fast (" << lanes << " lanes) changed a field besides cent";
   }
-  if (std::memcmp(&straight->lab, &input.lab, sizeof input.lab) != 0 ||
-      std::memcmp(&straight->cdata, &input.cdata, sizeof input.cdata) != 0 || straight->nsub != input.nsub ||
-      straight->nvar != input.nvar || straight->ncl != input.ncl)
-    return ::testing::AssertionFailure() << "reference changed a field besides cent";
   return ::testing::AssertionSuccess();
 }
 

@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -174,6 +173,7 @@ TEST(Screen, TwoThreadsAtOnceGiveWhatTwoSequentialCallsGive) {
   }
 
   std::vector<std::unique_ptr<Screening>> sequential;
+  sequential.reserve(jobs.size());
   for (const Job& job : jobs) sequential.push_back(screen(job.header, *job.input));
 
   std::vector<std::unique_ptr<Screening>> parallel(jobs.size());
@@ -196,10 +196,12 @@ TEST(Screen, TwoThreadsAtOnceGiveWhatTwoSequentialCallsGive) {
     for (int q = 1; q <= nvar; ++q) {
       for (int r = 1; r <= nvar; ++r) {
         if (q != r) {
-          ASSERT_EQ(std::memcmp(&a.agreement(q, r), &b.agreement(q, r), sizeof(double)), 0);
+          ASSERT_EQ(std::bit_cast<std::uint64_t>(a.agreement(q, r)),
+                    std::bit_cast<std::uint64_t>(b.agreement(q, r)));
         }
       }
-      ASSERT_EQ(std::memcmp(&a.ranking.topri(q), &b.ranking.topri(q), sizeof(double)), 0);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(a.ranking.topri(q)),
+                std::bit_cast<std::uint64_t>(b.ranking.topri(q)));
       ASSERT_EQ(a.ranking.order(q), b.ranking.order(q));
       ASSERT_EQ(a.kept(q), b.kept(q));
     }
