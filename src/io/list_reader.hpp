@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "io/unit_open.hpp"
 #include "core/workspace.hpp"
+#include "io/unit_open.hpp"
 
 namespace varscreen {
 
@@ -36,6 +36,10 @@ class ListReader {
   // the capacities of a1 are read but not stored. Throws IoError
   // (statement 17) on failure.
   void read_matrix(const Header& header, InputMatrix& a1);
+
+  // The line of the input (from 1) that the reader has reached: after a
+  // failed statement, the line on which the failure was found.
+  std::int64_t line() const;
 
  private:
   struct Impl;
