@@ -31,7 +31,7 @@ DataSet read_clusdat(const std::string& file, std::string_view bytes, std::optio
   try {
     data.header = reader.read_header();
     // The header statement has taken the line end of its last line.
-    const std::int64_t header_line = std::max<std::int64_t>(1, where() - 1);
+    const std::int64_t header_line = std::max<std::int64_t>(1, reader.line() - 1);
     if (clusters) data.header.ncl = *clusters;
     // varscreen's own refusal first, in its words; then what varscreen
     // accepts but leaves nothing to show.
