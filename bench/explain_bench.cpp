@@ -87,6 +87,7 @@ BENCHMARK(BM_ScreenThousandDataSets)
     ->ArgName("threads")
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace

@@ -198,7 +198,10 @@ DataSet read_csv(const std::string& file, std::string_view bytes, const CsvOptio
       reading.fail(reading.next_row_line, "a quoted field is not closed by the end of the file");
     }
   }
-  if (reading.failure) throw *reading.failure;
+  if (reading.failure) {
+    const InputError& failure = *reading.failure;
+    throw InputError(failure.file(), failure.line(), failure.what());
+  }
 
   const std::int64_t last_line = std::max<std::int64_t>(1, reading.line);
   if (!reading.first_row_seen) throw InputError(file, 1, "no rows: the file is empty");

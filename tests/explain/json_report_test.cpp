@@ -116,10 +116,10 @@ TEST(JsonReport, KeysInOrderNaNAsNullAndNamesOfAnyBytes) {
   EXPECT_EQ(json["names"][1], "bad \xEF\xBF\xBD\xEF\xBF\xBD");  // U+FFFD for each stray byte
   EXPECT_EQ(json["names"][2], "quote \" and \\ and \n");
   EXPECT_EQ(json["ranking"][0]["name"], "bad \xEF\xBF\xBD\xEF\xBF\xBD");
-  EXPECT_EQ(json["selected"], nlohmann::json({2, 1}));
+  EXPECT_EQ(json["selected"], nlohmann::ordered_json({2, 1}));
   EXPECT_EQ(json["labels"].size(), 3U);
   EXPECT_EQ(json["labels"][0].size(), 5U);
-  EXPECT_EQ(json["working_objects"], nlohmann::json({1, 2, 3, 4, 5}));
+  EXPECT_EQ(json["working_objects"], nlohmann::ordered_json({1, 2, 3, 4, 5}));
   EXPECT_EQ(json["subsampled"], false);
 }
 
