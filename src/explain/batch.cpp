@@ -142,7 +142,7 @@ int run_batch(const Options& options) {
         return screen_input(options, options.files[item], pages.empty() ? std::string() : pages[item],
                             summary, *scratch[worker]);
       },
-      [&](std::size_t item, InputOutcome outcome) {
+      [&](std::size_t item, const InputOutcome& outcome) {
         if (!outcome.error.empty()) {
           progress.clear();
           report(outcome.error);

@@ -86,14 +86,20 @@ std::string agreement_heat_map(const Explanation& e) {
       }
       const double value = result.agreement(q, r);
       if (std::isnan(value)) {
-        svg += "<rect class=\"cell nan\" " + box + " fill=\"url(#nan-hatch)\"><title>" + pair +
-               ": NaN</title></rect>";
+        svg += "<rect class=\"cell nan\" ";
+        svg += box;
+        svg += " fill=\"url(#nan-hatch)\"><title>";
+        svg += pair;
+        svg += ": NaN</title></rect>";
         svg += svg_text(x + cell / 2, y + cell / 2 + 4, "NaN", small ? "cell-value small" : "cell-value",
                         "middle");
         continue;
       }
-      svg += "<rect class=\"cell\" " + box + " fill=\"" + diverging_colour(value) + "\"><title>" + pair +
-             ": " + fixed_text(value, 6) + "</title></rect>";
+      svg += "<rect class=\"cell\" ";
+      svg += box;
+      svg += " fill=\"" + diverging_colour(value) + "\"><title>";
+      svg += pair;
+      svg += ": " + fixed_text(value, 6) + "</title></rect>";
       std::string text_class = needs_light_text(value) ? "cell-value light" : "cell-value";
       if (small) text_class += " small";
       svg += svg_text(x + cell / 2, y + cell / 2 + 4, fixed_text(value, 2), text_class, "middle");

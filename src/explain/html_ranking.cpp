@@ -51,12 +51,16 @@ std::string ranking_chart(const Explanation& e) {
   std::string svg = "<svg class=\"ranking\" viewBox=\"0 0 " + coordinate(kWidth) + " " + coordinate(height) +
                     "\" role=\"img\" aria-label=\"TOPRI of every variable in rank order\">";
   // Grid lines and their values.
-  for (double tick = low; tick <= high + step / 2; tick += step) {
-    const double x = x_of(std::abs(tick) < step / 1000 ? 0.0 : tick);
-    svg += "<line class=\"" + std::string(std::abs(tick) < step / 1000 ? "axis" : "grid") + "\" x1=\"" +
-           coordinate(x) + "\" x2=\"" + coordinate(x) + "\" y1=\"" + coordinate(kTop - 6) + "\" y2=\"" +
+  const auto ticks = std::lround((high - low) / step);
+  for (long k = 0; k <= ticks; ++k) {
+    const double raw = low + static_cast<double>(k) * step;
+    const bool zero = std::abs(raw) < step / 1000;  // not -0 or 1e-17 for the axis
+    const double tick = zero ? 0.0 : raw;
+    const double x = x_of(tick);
+    svg += "<line class=\"" + std::string(zero ? "axis" : "grid") + "\" x1=\"" + coordinate(x) + "\" x2=\"" +
+           coordinate(x) + "\" y1=\"" + coordinate(kTop - 6) + "\" y2=\"" +
            coordinate(kTop + nvar * kRowHeight) + "\"/>";
-    svg += svg_text(x, kTop - 12, short_text(std::abs(tick) < step / 1000 ? 0.0 : tick, 4), "tick", "middle");
+    svg += svg_text(x, kTop - 12, short_text(tick, 4), "tick", "middle");
   }
   for (int rank = 1; rank <= nvar; ++rank) {
     const int variable = result.ranking.order(rank);
