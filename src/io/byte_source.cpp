@@ -52,10 +52,16 @@ std::size_t ByteSource::read_raw(char* into, std::size_t size) {
 bool ByteSource::refill() {
   char* const base = buffer_.data();
   const std::size_t chunk = buffer_.size() - 2;
+  // The chunk being left was taken whole.
+  line_ends_before_chunk_ += std::count(static_cast<const char*>(base + 1), end_, '\n');
   // Keep the last byte handed out, so that it can still be put back.
   if (next_ > base + 1) base[0] = next_[-1];
   for (;;) {
-    if (at_end_) return false;
+    if (at_end_) {
+      // Nothing is left to count at the next call.
+      next_ = end_ = base + 1;
+      return false;
+    }
     char* const data = base + 1;
     std::size_t have = 0;
     if (carry_cr_) {
@@ -87,6 +93,15 @@ int ByteSource::refill_and_get() {
     return kEof;
   }
   return static_cast<unsigned char>(*next_++);
+}
+
+std::int64_t ByteSource::line() const {
+  const char* const data = buffer_.data() + 1;
+  if (next_ < data) {
+    // The last byte of the previous chunk, put back, is counted there.
+    return 1 + line_ends_before_chunk_ - (buffer_.front() == '\n' ? 1 : 0);
+  }
+  return 1 + line_ends_before_chunk_ + std::count(data, next_, '\n');
 }
 
 void ByteSource::discard_line() {

@@ -6,6 +6,7 @@
 // a value's characters, the rest of a line) without a call per character.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,11 @@ class ByteSource {
   // Takes bytes up to and including the next LF, or to the end.
   void discard_line();
 
+  // 1 + the LFs taken so far (a CR LF counts once; a byte put back is not
+  // taken): the line the next byte is on. The LFs of a chunk are counted
+  // once, when it is left, so get() costs nothing more.
+  std::int64_t line() const;
+
  private:
   int refill_and_get();
   // Fills the buffer with the next chunk; false at the end of the data.
@@ -73,6 +79,7 @@ class ByteSource {
   std::vector<char> buffer_;  // [0] keeps the last byte of the previous chunk for unget
   const char* next_ = nullptr;
   const char* end_ = nullptr;
+  std::int64_t line_ends_before_chunk_ = 0;  // LFs in the chunks left so far
 };
 
 }  // namespace varscreen

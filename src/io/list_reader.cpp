@@ -256,6 +256,10 @@ ListReader::~ListReader() {
   delete impl_;
 }
 
+std::int64_t ListReader::line() const {
+  return impl_->source.line();
+}
+
 Header ListReader::read_header() {
   Header header;
   read_header(header);

@@ -37,6 +37,10 @@ class ListReader {
   // IoError (statement 17) on failure.
   void read_matrix(const Header& header, InputMatrix& input);
 
+  // The line of the input (from 1) that the reader has reached: after a
+  // failed statement, the line on which the failure was found.
+  std::int64_t line() const;
+
  private:
   struct Impl;
   Impl* impl_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,60 @@ TEST(ByteSource, UngetWorksAcrossAChunkBoundary) {
     seen.push_back(static_cast<char>(c));
   }
   EXPECT_EQ(seen, "ab\ncd");
+}
+
+TEST(ByteSource, CountsTheLinesTakenAcrossEveryChunkBoundary) {
+  // After every get and every unget, line() is 1 + the LFs of the folded
+  // bytes taken so far, whatever the chunks.
+  const char alphabet[] = {'\r', '\n', 'x'};
+  std::vector<std::string> inputs = {""};
+  for (std::size_t begin = 0, length = 0; length < 6; ++length) {
+    const std::size_t end = inputs.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      for (const char c : alphabet) inputs.push_back(inputs[i] + c);
+    }
+    begin = end;
+  }
+  for (const std::string& input : inputs) {
+    for (std::size_t chunk = 1; chunk <= 4; ++chunk) {
+      SCOPED_TRACE(::testing::PrintToString(input) + " chunk " + std::to_string(chunk));
+      ByteSource source(input, chunk);
+      std::int64_t expected = 1;
+      ASSERT_EQ(source.line(), 1);
+      for (int c = source.get(); c != ByteSource::kEof; c = source.get()) {
+        const std::int64_t after = expected + (c == '\n' ? 1 : 0);
+        ASSERT_EQ(source.line(), after);
+        source.unget();
+        ASSERT_EQ(source.line(), expected);
+        ASSERT_EQ(source.get(), c);
+        expected = after;
+      }
+      EXPECT_EQ(source.line(), expected);
+      EXPECT_EQ(source.get(), ByteSource::kEof);
+      EXPECT_EQ(source.line(), expected);  // the end adds nothing
+    }
+  }
+}
+
+TEST(ByteSource, CountsTheLinesThatBulkScansPass) {
+  bool stop[256] = {};
+  stop[static_cast<unsigned char>('!')] = true;
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, ByteSource::kChunkSize}) {
+    ByteSource source(std::string_view("a\r\nb\nc!\n\n\nd\r\ne\nf"), chunk);
+    std::string ignored;
+    EXPECT_EQ(source.collect_until(stop, ignored), '!');
+    EXPECT_EQ(source.line(), 3);
+    source.discard_line();
+    EXPECT_EQ(source.line(), 4);
+    source.discard_line();
+    source.discard_line();
+    EXPECT_EQ(source.line(), 6);
+    source.discard_line();
+    source.discard_line();
+    EXPECT_EQ(source.line(), 8);  // on "f", the last line
+    source.discard_line();        // at the end: nothing more
+    EXPECT_EQ(source.line(), 8);
+  }
 }
 
 TEST(ByteSource, BulkScans) {

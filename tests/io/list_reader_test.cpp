@@ -270,6 +270,43 @@ TEST(ListReader, MatrixFailures) {
   });
 }
 
+TEST(ListReader, TheLineOfAFailure) {
+  struct Case {
+    std::string text;
+    std::int64_t line;  // where the failure is found
+  };
+  const std::vector<Case> cases = {
+      {"3 2 x\n", 1},
+      {"\n\n  \n3\n2\n2.5\n", 6},
+      {"2 3 2\n1 2 3\n1.5abc 5 6\n", 3},
+      {"2 3 2\r\n1 2 3\r\n1.5abc 5 6\r\n", 3},
+      {"2 3 2\n1 2 3\n\n\n4 5 .\n", 5},
+      {"2 3 2\n1 2\n3 4 5 0*1\n", 3},
+      // The end of the file: after the last LF taken.
+      {"2 3 2\n1 2 3\n4\n", 4},
+      {"2 3 2\n1 2 3\n4", 3},
+      {"", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    ListReader reader(c.text, kInputUnit, kInputFileName);
+    const auto a1 = std::make_unique<Matrix>();
+    bool failed = false;
+    try {
+      const Header header = reader.read_header();
+      reader.read_matrix(header, *a1);
+    } catch (const IoError&) {
+      failed = true;
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(reader.line(), c.line);
+  }
+  // After a header that ends its line, the reader stands on the next one.
+  ListReader reader(std::string_view("\n3 2\n 2 junk\n1 2\n"), kInputUnit, kInputFileName);
+  (void)reader.read_header();
+  EXPECT_EQ(reader.line(), 4);
+}
+
 TEST(ListReader, CrLfFileReadsAsTheLfFile) {
   const std::vector<std::string> lf_files = {
       "3 2 2\n1.5 2\n\n  3,\n4\n5 ,\n,\n",

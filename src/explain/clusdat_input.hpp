@@ -1,0 +1,19 @@
+#pragma once
+// A data set in varscreen's own input form, read by varscreen's reader with
+// varscreen's rules: the same bytes give the same header and the same bits.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "explain/data_set.hpp"
+
+namespace varscreen::explain {
+
+// Reads the header and the matrix from `bytes` (the content of `file`).
+// `clusters`, when given, replaces the header's number of clusters. Throws
+// InputError with the reader's message and the line where it failed, or
+// with the limit that the header breaks.
+DataSet read_clusdat(const std::string& file, std::string_view bytes, std::optional<int> clusters);
+
+}  // namespace varscreen::explain

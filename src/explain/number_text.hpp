@@ -1,0 +1,15 @@
+#pragma once
+// Numbers as the pages and summaries show them, independent of any locale.
+
+#include <string>
+
+namespace varscreen::explain {
+
+// `value` with `decimals` decimals as varscreen rounds them (exact binary
+// value, ties to even), without padding; "NaN", "Inf", "-Inf" otherwise.
+std::string fixed_text(double value, int decimals);
+
+// `value` in at most `digits` significant digits (shortest form).
+std::string short_text(double value, int digits);
+
+}  // namespace varscreen::explain

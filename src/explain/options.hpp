@@ -1,0 +1,33 @@
+#pragma once
+// The command line of varscreen-explain.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varscreen::explain {
+
+struct Options {
+  std::vector<std::string> files;  // CLUSDAT when none is named
+  bool csv = false;                // read every file as CSV
+  bool no_header = false;          // CSV: the first row is data too
+  int clusters = 0;                // 1..20, or 0 when not given
+  std::string html;                // page (one input) or folder of pages; empty: none
+  std::string json;                // "-" for standard output; empty: none
+  unsigned jobs = 1;               // inputs screened at once
+
+  // Whether `file` is read as CSV: --csv, or a name ending in ".csv".
+  bool is_csv(const std::string& file) const;
+};
+
+// What the command line asks for: options to run with, or the exit status
+// when parsing already ended the program (0 after --help or --version, 2
+// after a usage error, its message written to standard error).
+struct ParsedCommandLine {
+  std::optional<Options> options;
+  int exit_status = 0;
+};
+
+ParsedCommandLine parse_command_line(int argc, const char* const* argv);
+
+}  // namespace varscreen::explain
