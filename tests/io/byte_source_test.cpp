@@ -104,7 +104,7 @@ TEST(ByteSource, CountsTheLinesThatBulkScansPass) {
   for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, ByteSource::kChunkSize}) {
     ByteSource source(std::string_view("a\r\nb\nc!\n\n\nd\r\ne\nf"), chunk);
     std::string ignored;
-    EXPECT_EQ(source.collect_until(stop, ignored), '!');
+    EXPECT_EQ(testing::collect_until(source, stop, ignored), '!');
     EXPECT_EQ(source.line(), 3);
     source.discard_line();
     EXPECT_EQ(source.line(), 4);
