@@ -31,18 +31,24 @@ std::string folded(const std::string& bytes) {
   return out;
 }
 
-TEST(ByteSource, FoldsCrLfAcrossEveryChunkBoundary) {
-  // All strings of up to 7 bytes over {CR, LF, x}, in chunks of 1 to 4
-  // bytes, so that a CR LF pair straddles every possible boundary.
+// Every string of up to max_length bytes over {CR, LF, x}, shortest first.
+std::vector<std::string> strings_of_cr_lf_x(std::size_t max_length) {
   const char alphabet[] = {'\r', '\n', 'x'};
-  std::vector<std::string> inputs = {""};
-  for (std::size_t begin = 0, length = 0; length < 7; ++length) {
-    const std::size_t end = inputs.size();
+  std::vector<std::string> strings = {""};
+  for (std::size_t begin = 0, length = 0; length < max_length; ++length) {
+    const std::size_t end = strings.size();
     for (std::size_t i = begin; i < end; ++i) {
-      for (const char c : alphabet) inputs.push_back(inputs[i] + c);
+      for (const char c : alphabet) strings.push_back(strings[i] + c);
     }
     begin = end;
   }
+  return strings;
+}
+
+TEST(ByteSource, FoldsCrLfAcrossEveryChunkBoundary) {
+  // All strings of up to 7 bytes over {CR, LF, x}, in chunks of 1 to 4
+  // bytes, so that a CR LF pair straddles every possible boundary.
+  const std::vector<std::string> inputs = strings_of_cr_lf_x(7);
   for (const std::string& input : inputs) {
     for (std::size_t chunk = 1; chunk <= 4; ++chunk) {
       ByteSource source(input, chunk);
@@ -68,15 +74,7 @@ TEST(ByteSource, UngetWorksAcrossAChunkBoundary) {
 TEST(ByteSource, CountsTheLinesTakenAcrossEveryChunkBoundary) {
   // After every get and every unget, line() is 1 + the LFs of the folded
   // bytes taken so far, whatever the chunks.
-  const char alphabet[] = {'\r', '\n', 'x'};
-  std::vector<std::string> inputs = {""};
-  for (std::size_t begin = 0, length = 0; length < 6; ++length) {
-    const std::size_t end = inputs.size();
-    for (std::size_t i = begin; i < end; ++i) {
-      for (const char c : alphabet) inputs.push_back(inputs[i] + c);
-    }
-    begin = end;
-  }
+  const std::vector<std::string> inputs = strings_of_cr_lf_x(6);
   for (const std::string& input : inputs) {
     for (std::size_t chunk = 1; chunk <= 4; ++chunk) {
       SCOPED_TRACE(::testing::PrintToString(input) + " chunk " + std::to_string(chunk));
