@@ -48,7 +48,8 @@ Warning constant_variables_warning(const std::vector<std::int64_t>& columns, boo
   }
   return {WarningCode::constant_variables,
           "constant on the working objects: " + which +
-              "; every agreement with a constant variable is 0/0 (NaN), and so is every total"};
+              "; such a variable puts every object in one cluster and agrees with no other (0, and 0/0 = NaN "
+              "with another constant one)"};
 }
 
 Warning fewer_clusters_warning(const std::vector<std::int64_t>& columns, const std::vector<std::int32_t>& formed,
