@@ -12,6 +12,6 @@ endfunction()
 step(${CMAKE_COMMAND} --install ${VARSCREEN_BUILD_DIR} --component varscreen_development --prefix ${WORK_DIR}/install)
 step(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${WORK_DIR}/build -G ${CONSUMER_GENERATOR}
      -DCMAKE_CXX_COMPILER=${CONSUMER_CXX_COMPILER} -DCMAKE_PREFIX_PATH=${WORK_DIR}/install
-     -DCMAKE_BUILD_TYPE=Release)
+     -DCMAKE_BUILD_TYPE=Release "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_LINK_FLAGS}")
 step(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 step(${WORK_DIR}/build/consumer)
