@@ -61,7 +61,8 @@ class MatrixView {
 // The inline forms: nothing to link for a view.
 inline MatrixView MatrixView::row_major(std::span<const double> data, std::size_t columns) noexcept {
   const std::size_t rows = columns == 0 ? 0 : data.size() / columns;
-  return MatrixView(data, rows, columns, Layout::row_major, columns, columns != 0 && data.size() % columns != 0);
+  return MatrixView(data, rows, columns, Layout::row_major, columns,
+                    columns != 0 && data.size() % columns != 0);
 }
 inline MatrixView MatrixView::row_major(std::span<const double> data, std::size_t rows, std::size_t columns,
                                         std::size_t row_stride) noexcept {
@@ -71,8 +72,8 @@ inline MatrixView MatrixView::column_major(std::span<const double> data, std::si
   const std::size_t columns = rows == 0 ? 0 : data.size() / rows;
   return MatrixView(data, rows, columns, Layout::column_major, rows, rows != 0 && data.size() % rows != 0);
 }
-inline MatrixView MatrixView::column_major(std::span<const double> data, std::size_t rows, std::size_t columns,
-                                           std::size_t column_stride) noexcept {
+inline MatrixView MatrixView::column_major(std::span<const double> data, std::size_t rows,
+                                           std::size_t columns, std::size_t column_stride) noexcept {
   return MatrixView(data, rows, columns, Layout::column_major, column_stride, false);
 }
 

@@ -42,8 +42,7 @@ class Outcome {
  public:
   Outcome(T value) noexcept(std::is_nothrow_move_constructible_v<T>)
       : state_(std::in_place_index<0>, std::move(value)) {}
-  Outcome(Refusal refusal) noexcept
-      : state_(std::in_place_index<1>, std::move(refusal)) {}
+  Outcome(Refusal refusal) noexcept : state_(std::in_place_index<1>, std::move(refusal)) {}
 
   bool has_value() const noexcept { return state_.index() == 0; }
   explicit operator bool() const noexcept { return has_value(); }

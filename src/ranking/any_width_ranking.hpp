@@ -19,7 +19,7 @@ void sum_agreements(std::span<const double> agreement, std::span<double> totals)
 void order_by_exchange(std::span<double> topri, std::span<std::int64_t> order);
 
 struct GapCut {
-  std::size_t kept = 0;   // the variables at ranks 0..kept-1 are kept
+  std::size_t kept = 0;  // the variables at ranks 0..kept-1 are kept
   double largest = 0.0;  // the largest drop between consecutive totals, 0.0 if none
 };
 

@@ -34,9 +34,9 @@ std::optional<Refusal> partitions_refusal(const Partitions& partitions, const Sc
   const std::size_t n = partitions.objects();
   const std::size_t p = partitions.variable_count();
   if (n < 2 || n > limits().max_working_objects) {
-    return refusal(RefusalCode::invalid_argument, "partitions of " + std::to_string(n) +
-                                                      " objects; from 2 to " +
-                                                      std::to_string(limits().max_working_objects) + " are allowed");
+    return refusal(RefusalCode::invalid_argument,
+                   "partitions of " + std::to_string(n) + " objects; from 2 to " +
+                       std::to_string(limits().max_working_objects) + " are allowed");
   }
   if (p > limits().max_variables || partitions.labels.size() != n * p) {
     return refusal(RefusalCode::invalid_argument, std::to_string(partitions.labels.size()) + " labels for " +
@@ -58,7 +58,9 @@ std::optional<Refusal> partitions_refusal(const Partitions& partitions, const Sc
   return std::nullopt;
 }
 
-Refusal cancelled() { return refusal(RefusalCode::cancelled, "cancelled while comparing the partitions"); }
+Refusal cancelled() {
+  return refusal(RefusalCode::cancelled, "cancelled while comparing the partitions");
+}
 
 }  // namespace
 
@@ -85,14 +87,16 @@ Outcome<AgreementBlock> agreement_block_step(const Partitions& partitions, Varia
   return block;
 }
 
-Outcome<std::vector<double>> agreement_matrix_step(const Partitions& partitions, const ScreenOptions& options) {
+Outcome<std::vector<double>> agreement_matrix_step(const Partitions& partitions,
+                                                   const ScreenOptions& options) {
   const std::size_t p = partitions.variable_count();
   std::vector<double> matrix(p * p);
   // The rows above the diagonal, the longest first, then the mirror.
   const bool finished = run_tasks(p, worker_count(options.threads, p), options.cancel,
                                   [&](std::size_t q, std::size_t /*worker*/) {
                                     double* out = matrix.data() + q * p;
-                                    for (std::size_t r = q + 1; r < p; ++r) out[r] = pair_value(partitions, q, r);
+                                    for (std::size_t r = q + 1; r < p; ++r)
+                                      out[r] = pair_value(partitions, q, r);
                                   });
   if (!finished) return cancelled();
   for (std::size_t q = 0; q < p; ++q) {

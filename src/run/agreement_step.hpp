@@ -19,6 +19,7 @@ Outcome<AgreementBlock> agreement_block_step(const Partitions& partitions, Varia
 // The whole p x p matrix, row-major: each pair computed once and written
 // to both halves; the bits of agreement_block_step over the whole matrix.
 // The partitions must come from the partition step.
-Outcome<std::vector<double>> agreement_matrix_step(const Partitions& partitions, const ScreenOptions& options);
+Outcome<std::vector<double>> agreement_matrix_step(const Partitions& partitions,
+                                                   const ScreenOptions& options);
 
 }  // namespace varscreen

@@ -10,7 +10,9 @@ namespace varscreen {
 
 namespace {
 
-bool cancelled(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }
+bool cancelled(const std::atomic<bool>* cancel) {
+  return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
 
 // What the workers share: the next task to take and the first failure.
 class TaskQueue {

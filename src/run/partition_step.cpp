@@ -65,10 +65,12 @@ void keep_columns(Partitions& partitions, const std::vector<std::size_t>& wanted
   partitions.variables = std::move(variables);
 }
 
-std::optional<Refusal> call_refusal(const MatrixView& data, std::int32_t clusters, const ScreenOptions& options) {
+std::optional<Refusal> call_refusal(const MatrixView& data, std::int32_t clusters,
+                                    const ScreenOptions& options) {
   if (auto why = shape_refusal(data)) return why;
   if (clusters < 1 || clusters > kMaxClusters) {
-    return refusal(RefusalCode::clusters_out_of_range, std::to_string(clusters) + " clusters asked; from 1 to " +
+    return refusal(RefusalCode::clusters_out_of_range, std::to_string(clusters) +
+                                                           " clusters asked; from 1 to " +
                                                            std::to_string(kMaxClusters) + " are allowed");
   }
   if (options.threads < 0) {
@@ -80,8 +82,8 @@ std::optional<Refusal> call_refusal(const MatrixView& data, std::int32_t cluster
 
 }  // namespace
 
-Outcome<Partitions> partition_step(const MatrixView& data, std::int32_t clusters, const ScreenOptions& options,
-                                   detail::ScreenerState& state) {
+Outcome<Partitions> partition_step(const MatrixView& data, std::int32_t clusters,
+                                   const ScreenOptions& options, detail::ScreenerState& state) {
   if (auto why = call_refusal(data, clusters, options)) return std::move(*why);
   auto choice = choose_working_objects(data, options, state.draw);
   if (!choice) return choice.refusal();
@@ -104,9 +106,11 @@ Outcome<Partitions> partition_step(const MatrixView& data, std::int32_t clusters
   for (std::size_t w = 0; w < workers; ++w) state.columns[w].resize(n);
   const bool finished = run_tasks(p, workers, options.cancel, [&](std::size_t k, std::size_t worker) {
     std::vector<double>& column = state.columns[worker];
-    for (std::size_t i = 0; i < n; ++i) column[i] = data(static_cast<std::size_t>(partitions.working_rows[i]), k);
+    for (std::size_t i = 0; i < n; ++i)
+      column[i] = data(static_cast<std::size_t>(partitions.working_rows[i]), k);
     std::int32_t* labels = partitions.labels.data() + k * n;
-    cluster_column(column.data(), 1, static_cast<std::int32_t>(n), clusters, state.clustering[worker], labels);
+    cluster_column(column.data(), 1, static_cast<std::int32_t>(n), clusters, state.clustering[worker],
+                   labels);
     facts[k] = ColumnFacts{all_equal(column), distinct_labels(labels, n)};
   });
   if (!finished) return refusal(RefusalCode::cancelled, "cancelled while clustering the variables");

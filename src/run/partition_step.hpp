@@ -14,7 +14,7 @@ namespace varscreen {
 
 // Checks the call (shape, clusters, threads, values), then clusters. May
 // throw std::bad_alloc; the public calls guard it.
-Outcome<Partitions> partition_step(const MatrixView& data, std::int32_t clusters, const ScreenOptions& options,
-                                   detail::ScreenerState& state);
+Outcome<Partitions> partition_step(const MatrixView& data, std::int32_t clusters,
+                                   const ScreenOptions& options, detail::ScreenerState& state);
 
 }  // namespace varscreen

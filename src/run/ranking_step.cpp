@@ -2,10 +2,10 @@
 // largest-gap cut, with the warnings that the totals call for.
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,18 +30,20 @@ std::size_t nan_pairs(std::span<const double> agreement, std::size_t p) {
 
 std::string short_number(double value) {
   std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%.3g", value);
-  return text.data();
+  const auto end =
+      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 3);
+  return std::string(text.data(), end.ptr);
 }
 
 void add_warnings(std::span<const double> agreement, RankingResult& result) {
   const std::size_t p = result.totals.size();
   if (p < 2) return;
   if (const std::size_t nan = nan_pairs(agreement, p); nan > 0) {
-    result.warnings.push_back({WarningCode::nan_agreements,
-                               std::to_string(nan) + " of the " + std::to_string(p * (p - 1) / 2) +
-                                   " agreements are 0/0 (NaN): a partition that puts every object in one cluster, "
-                                   "or every object alone, agrees with nothing"});
+    result.warnings.push_back(
+        {WarningCode::nan_agreements,
+         std::to_string(nan) + " of the " + std::to_string(p * (p - 1) / 2) +
+             " agreements are 0/0 (NaN): a partition that puts every object in one cluster, "
+             "or every object alone, agrees with nothing"});
   }
   bool every_total_nan = true;
   for (const double total : result.totals) every_total_nan = every_total_nan && std::isnan(total);
@@ -49,9 +51,10 @@ void add_warnings(std::span<const double> agreement, RankingResult& result) {
     result.warnings.push_back({WarningCode::all_totals_nan,
                                "every total is NaN: the ranking is the input order and nothing is kept"});
   } else if (result.largest_drop < 1.0e-4) {
-    result.warnings.push_back({WarningCode::small_largest_gap,
-                               "the largest drop between consecutive totals is " + short_number(result.largest_drop) +
-                                   ", below 1.0e-4: the cut tells the variables hardly apart"});
+    result.warnings.push_back(
+        {WarningCode::small_largest_gap, "the largest drop between consecutive totals is " +
+                                             short_number(result.largest_drop) +
+                                             ", below 1.0e-4: the cut tells the variables hardly apart"});
   }
 }
 
@@ -59,13 +62,13 @@ void add_warnings(std::span<const double> agreement, RankingResult& result) {
 
 Outcome<RankingResult> rank_by_agreement(std::span<const double> agreement, std::size_t variables) noexcept {
   return guarded([&]() -> Outcome<RankingResult> {
-    if (variables > limits().max_variables || agreement.size() / (variables == 0 ? 1 : variables) != variables ||
+    if (variables > limits().max_variables ||
+        agreement.size() / (variables == 0 ? 1 : variables) != variables ||
         agreement.size() % (variables == 0 ? 1 : variables) != 0) {
-      return refusal(RefusalCode::invalid_argument, std::to_string(agreement.size()) +
-                                                        " agreements do not make a matrix of " +
-                                                        std::to_string(variables) + " x " + std::to_string(variables) +
-                                                        " variables (at most " +
-                                                        std::to_string(limits().max_variables) + ")");
+      return refusal(RefusalCode::invalid_argument,
+                     std::to_string(agreement.size()) + " agreements do not make a matrix of " +
+                         std::to_string(variables) + " x " + std::to_string(variables) +
+                         " variables (at most " + std::to_string(limits().max_variables) + ")");
     }
     RankingResult result;
     result.totals.resize(variables);

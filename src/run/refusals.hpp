@@ -11,7 +11,9 @@
 
 namespace varscreen {
 
-inline Refusal refusal(RefusalCode code, std::string message) { return Refusal{code, std::move(message), -1, -1}; }
+inline Refusal refusal(RefusalCode code, std::string message) {
+  return Refusal{code, std::move(message), -1, -1};
+}
 
 // Runs `call` and returns what it returns, or a refusal for what it threw.
 // The texts fit in a string's own storage: building them allocates nothing

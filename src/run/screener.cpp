@@ -50,7 +50,8 @@ Outcome<Partitions> Screener::cluster(const MatrixView& data, std::int32_t clust
 }
 
 Outcome<AgreementBlock> Screener::agreement_block(const Partitions& partitions, VariableRange rows,
-                                                  VariableRange columns, const ScreenOptions& options) noexcept {
+                                                  VariableRange columns,
+                                                  const ScreenOptions& options) noexcept {
   return guarded([&] { return agreement_block_step(partitions, rows, columns, options); });
 }
 
@@ -80,7 +81,8 @@ Outcome<ScreenResult> Screener::screen(const MatrixView& data, std::int32_t clus
   });
 }
 
-Outcome<ScreenResult> screen(const MatrixView& data, std::int32_t clusters, const ScreenOptions& options) noexcept {
+Outcome<ScreenResult> screen(const MatrixView& data, std::int32_t clusters,
+                             const ScreenOptions& options) noexcept {
   Screener screener;
   return screener.screen(data, clusters, options);
 }

@@ -35,13 +35,14 @@ Warning incomplete_rows_warning(const std::vector<std::int64_t>& dropped_rows, s
 }
 
 Warning clusters_warning(std::int32_t clusters, std::size_t objects) {
-  return {WarningCode::clusters_not_below_objects,
-          std::to_string(clusters) + " clusters asked of " + std::to_string(objects) +
-              " working objects: at most one object per cluster"};
+  return {WarningCode::clusters_not_below_objects, std::to_string(clusters) + " clusters asked of " +
+                                                       std::to_string(objects) +
+                                                       " working objects: at most one object per cluster"};
 }
 
 Warning constant_variables_warning(const std::vector<std::int64_t>& columns, bool dropped) {
-  const std::string which = (columns.size() == 1 ? "column " : "columns ") + number_list(columns) + " (counted from 0)";
+  const std::string which =
+      (columns.size() == 1 ? "column " : "columns ") + number_list(columns) + " (counted from 0)";
   if (dropped) {
     return {WarningCode::constant_variables_dropped,
             "constant on the working objects and left out: " + which};
@@ -52,8 +53,8 @@ Warning constant_variables_warning(const std::vector<std::int64_t>& columns, boo
               "with another constant one)"};
 }
 
-Warning fewer_clusters_warning(const std::vector<std::int64_t>& columns, const std::vector<std::int32_t>& formed,
-                               std::int32_t clusters) {
+Warning fewer_clusters_warning(const std::vector<std::int64_t>& columns,
+                               const std::vector<std::int32_t>& formed, std::int32_t clusters) {
   std::string text = std::to_string(columns.size()) + (columns.size() == 1 ? " variable" : " variables") +
                      " formed fewer than the " + std::to_string(clusters) +
                      " clusters asked (column: clusters, counted from 0): ";

@@ -18,7 +18,7 @@ Warning incomplete_rows_warning(const std::vector<std::int64_t>& dropped_rows, s
 Warning clusters_warning(std::int32_t clusters, std::size_t objects);
 Warning constant_variables_warning(const std::vector<std::int64_t>& columns, bool dropped);
 // columns[i] formed formed[i] clusters of the `clusters` asked.
-Warning fewer_clusters_warning(const std::vector<std::int64_t>& columns, const std::vector<std::int32_t>& formed,
-                               std::int32_t clusters);
+Warning fewer_clusters_warning(const std::vector<std::int64_t>& columns,
+                               const std::vector<std::int32_t>& formed, std::int32_t clusters);
 
 }  // namespace varscreen

@@ -14,7 +14,9 @@ namespace varscreen {
 
 namespace {
 
-const char* layout_line(Layout layout) { return layout == Layout::row_major ? "row" : "column"; }
+const char* layout_line(Layout layout) {
+  return layout == Layout::row_major ? "row" : "column";
+}
 
 // Whether (lines - 1) * stride + length <= size, without overflow; lines
 // and length are at least 1.
@@ -53,14 +55,14 @@ std::optional<Refusal> shape_refusal(const MatrixView& data) {
   if (lines > 1 && data.stride() < length) {
     return refusal(RefusalCode::ragged_input, std::string("the ") + line + " stride " +
                                                   std::to_string(data.stride()) + " is less than the " +
-                                                  std::to_string(length) + " values of a " + line +
-                                                  ": " + line + "s would overlap");
+                                                  std::to_string(length) + " values of a " + line + ": " +
+                                                  line + "s would overlap");
   }
   if (!fits(lines, length, data.stride(), data.data().size())) {
-    return refusal(RefusalCode::ragged_input,
-                   std::to_string(rows) + " rows by " + std::to_string(columns) + " columns with " + line +
-                       " stride " + std::to_string(data.stride()) + " reach past the " +
-                       std::to_string(data.data().size()) + " values of the data");
+    return refusal(RefusalCode::ragged_input, std::to_string(rows) + " rows by " + std::to_string(columns) +
+                                                  " columns with " + line + " stride " +
+                                                  std::to_string(data.stride()) + " reach past the " +
+                                                  std::to_string(data.data().size()) + " values of the data");
   }
   const Limits limit = limits();
   if (rows > limit.max_rows) {
@@ -99,10 +101,11 @@ std::vector<std::uint8_t> complete_rows(const MatrixView& data) {
 Refusal non_finite_refusal(const MatrixView& data, std::size_t row) {
   std::size_t column = 0;
   while (column + 1 < data.columns() && std::isfinite(data(row, column))) ++column;
-  Refusal why = refusal(RefusalCode::non_finite_value,
-                        "row " + std::to_string(row) + ", column " + std::to_string(column) +
-                            " (counted from 0) holds " + value_text(data(row, column)) +
-                            "; every value must be finite, or set drop_incomplete_rows to leave such rows out");
+  Refusal why =
+      refusal(RefusalCode::non_finite_value,
+              "row " + std::to_string(row) + ", column " + std::to_string(column) +
+                  " (counted from 0) holds " + value_text(data(row, column)) +
+                  "; every value must be finite, or set drop_incomplete_rows to leave such rows out");
   why.row = static_cast<std::int64_t>(row);
   why.column = static_cast<std::int64_t>(column);
   return why;

@@ -32,8 +32,8 @@ void copy_row(const InputMatrix& input, WorkingMatrix& working, WorkingRows& row
 
 }  // namespace
 
-void draw_objects(std::int32_t nobj, const Table1<float, kStreamLength>& stream, std::span<std::int32_t> drawn,
-                  std::span<std::int32_t> picks) {
+void draw_objects(std::int32_t nobj, const Table1<float, kStreamLength>& stream,
+                  std::span<std::int32_t> drawn, std::span<std::int32_t> picks) {
   assert(nobj > kMaxWorkingObjects && drawn.size() >= static_cast<std::size_t>(nobj) &&
          picks.size() >= static_cast<std::size_t>(kSubsampleSize));
   // A run makes one draw, so the flags are all 0 here already; clearing them

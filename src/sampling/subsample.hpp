@@ -20,8 +20,8 @@ struct SampleState {
 // 1. drawn[0..nobj-1] are the draw's flags, cleared here; nobj may be any
 // count up to 2^31 - 1, so that screenings of any height draw as a file of
 // up to 10000 objects does.
-void draw_objects(std::int32_t nobj, const Table1<float, kStreamLength>& stream, std::span<std::int32_t> drawn,
-                  std::span<std::int32_t> picks);
+void draw_objects(std::int32_t nobj, const Table1<float, kStreamLength>& stream,
+                  std::span<std::int32_t> drawn, std::span<std::int32_t> picks);
 
 // Sets ws.nsub and fills rows 1..nsub of `working` from `input`: every
 // object in file order up to 500 objects, otherwise a draw of 100; row i

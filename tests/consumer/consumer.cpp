@@ -3,9 +3,8 @@
 // refusal. Prints the ranking and exits 0 only when all is as expected.
 
 #include <cstdio>
-#include <vector>
-
 #include <varscreen/varscreen.hpp>
+#include <vector>
 
 int main() {
   // Objects 0-3 low, 4-7 high on variables 0 and 1; variable 2 alternates.
@@ -23,10 +22,11 @@ int main() {
   }
   for (const varscreen::RankedVariable& v : outcome->ranking)
     std::printf("variable %lld total %.6f\n", static_cast<long long>(v.variable), v.total);
-  const bool shared_first = outcome->ranking.size() == 3 && outcome->ranking[2].variable == 2 &&
-                            outcome->agreement_of(0, 1) == 1.0;
+  const bool shared_first =
+      outcome->ranking.size() == 3 && outcome->ranking[2].variable == 2 && outcome->agreement_of(0, 1) == 1.0;
 
   const auto refused = varscreen::screen(data, 21);
-  const bool refusal_seen = !refused && refused.refusal().code == varscreen::RefusalCode::clusters_out_of_range;
+  const bool refusal_seen =
+      !refused && refused.refusal().code == varscreen::RefusalCode::clusters_out_of_range;
   return shared_first && refusal_seen ? 0 : 1;
 }

@@ -54,8 +54,8 @@ TEST(ParallelTasks, PassesOnWhatATaskThrew) {
 TEST(ParallelTasks, WorkerCount) {
   EXPECT_EQ(worker_count(1, 100), 1u);
   EXPECT_EQ(worker_count(4, 100), 4u);
-  EXPECT_EQ(worker_count(4, 2), 2u);   // no more workers than tasks
-  EXPECT_EQ(worker_count(4, 0), 1u);   // the caller's thread at least
+  EXPECT_EQ(worker_count(4, 2), 2u);    // no more workers than tasks
+  EXPECT_EQ(worker_count(4, 0), 1u);    // the caller's thread at least
   EXPECT_GE(worker_count(0, 100), 1u);  // one per hardware thread
 }
 

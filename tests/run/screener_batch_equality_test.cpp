@@ -25,7 +25,9 @@
 namespace varscreen {
 namespace {
 
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 // Compares a library result with the batch program's screening of the same
 // rows; `where` names the case in failures.
@@ -38,7 +40,8 @@ void expect_batch_bits(const Header& header, const InputMatrix& input, const Scr
   for (std::size_t i = 0; i < library.objects(); ++i) {
     ASSERT_EQ(library.working_rows[i] + 1, batch->input_object(static_cast<int>(i) + 1)) << where;
     for (std::size_t k = 0; k < p; ++k)
-      ASSERT_EQ(library.label(i, k), batch->labels(static_cast<int>(i) + 1, static_cast<int>(k) + 1)) << where;
+      ASSERT_EQ(library.label(i, k), batch->labels(static_cast<int>(i) + 1, static_cast<int>(k) + 1))
+          << where;
   }
   for (std::size_t q = 0; q < p; ++q) {
     EXPECT_TRUE(std::isnan(library.agreement_of(q, q))) << where;
@@ -107,7 +110,8 @@ TEST(ScreenerBatchEquality, GeneratedDataSetsOfEveryKind) {
     Header header;
     // Every eighth set is above 500 objects and takes the draw; some small
     // ones ask for as many clusters as objects, or more.
-    header.nobj = round % 8 == 7 ? 501 + static_cast<int>(engine() % 3000) : 2 + static_cast<int>(engine() % 90);
+    header.nobj =
+        round % 8 == 7 ? 501 + static_cast<int>(engine() % 3000) : 2 + static_cast<int>(engine() % 90);
     header.nvar = 1 + static_cast<int>(engine() % 20);
     header.ncl = 1 + static_cast<int>(engine() % 20);
     for (int i = 1; i <= header.nobj; ++i)
@@ -116,8 +120,8 @@ TEST(ScreenerBatchEquality, GeneratedDataSetsOfEveryKind) {
     const std::vector<double> values = row_major_copy(header, *input);
     ScreenOptions options;
     options.threads = 1 + round % 3;
-    const auto library =
-        screener.screen(MatrixView::row_major(values, static_cast<std::size_t>(header.nvar)), header.ncl, options);
+    const auto library = screener.screen(MatrixView::row_major(values, static_cast<std::size_t>(header.nvar)),
+                                         header.ncl, options);
     ASSERT_TRUE(library) << library.refusal().message;
     expect_batch_bits(header, *input, *library, "round " + std::to_string(round));
   }
@@ -138,8 +142,8 @@ TEST(ScreenerBatchEquality, ShippedExamples) {
     reader.read_matrix(header, *input);
 
     const std::vector<double> values = row_major_copy(header, *input);
-    const auto library = varscreen::screen(MatrixView::row_major(values, static_cast<std::size_t>(header.nvar)),
-                                           header.ncl);
+    const auto library =
+        varscreen::screen(MatrixView::row_major(values, static_cast<std::size_t>(header.nvar)), header.ncl);
     ASSERT_TRUE(library) << library.refusal().message;
     expect_batch_bits(header, *input, *library, name);
     // The large example has more than 500 objects: the result says so.

@@ -19,7 +19,9 @@
 namespace varscreen {
 namespace {
 
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 struct Expected {
   std::vector<std::int32_t> labels;  // variable-major
@@ -73,7 +75,8 @@ Expected straight_screening(const std::vector<double>& values, int n, int p, int
   }
   double largest = 0.0;
   for (int q = 0; q + 1 < p; ++q) {
-    const double drop = expected.topri[static_cast<std::size_t>(q)] - expected.topri[static_cast<std::size_t>(q + 1)];
+    const double drop =
+        expected.topri[static_cast<std::size_t>(q)] - expected.topri[static_cast<std::size_t>(q + 1)];
     if (drop > largest) largest = drop;
   }
   for (int q = 0; q + 1 < p; ++q) {

@@ -21,7 +21,9 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
   if (a.size() != b.size()) return false;
@@ -107,37 +109,96 @@ TEST(Screener, RefusesEachKindOfBadCall) {
       {"default view", MatrixView{}, 2, {}, RefusalCode::empty_input, "0 rows, 0 columns"},
       {"no values", MatrixView::row_major({}, 3), 2, {}, RefusalCode::empty_input, "0 rows, 3 columns"},
       {"no columns", MatrixView::column_major(twelve, 4, 0, 4), 2, {}, RefusalCode::empty_input, "0 columns"},
-      {"ragged rows", MatrixView::row_major(std::span(twelve).first(10), 3), 2, {}, RefusalCode::ragged_input,
+      {"ragged rows",
+       MatrixView::row_major(std::span(twelve).first(10), 3),
+       2,
+       {},
+       RefusalCode::ragged_input,
        "the data hold 10 values: not a whole number of rows of 3"},
-      {"ragged columns", MatrixView::column_major(std::span(twelve).first(10), 4), 2, {},
-       RefusalCode::ragged_input, "not a whole number of columns of 4"},
-      {"overlapping rows", MatrixView::row_major(twelve, 4, 3, 2), 2, {}, RefusalCode::ragged_input,
+      {"ragged columns",
+       MatrixView::column_major(std::span(twelve).first(10), 4),
+       2,
+       {},
+       RefusalCode::ragged_input,
+       "not a whole number of columns of 4"},
+      {"overlapping rows",
+       MatrixView::row_major(twelve, 4, 3, 2),
+       2,
+       {},
+       RefusalCode::ragged_input,
        "the row stride 2 is less than the 3 values of a row"},
-      {"rows past the data", MatrixView::row_major(std::span(twelve).first(10), 4, 3, 3), 2, {},
-       RefusalCode::ragged_input, "4 rows by 3 columns with row stride 3 reach past the 10 values"},
-      {"columns past the data", MatrixView::column_major(twelve, 4, 3, 5), 2, {}, RefusalCode::ragged_input,
+      {"rows past the data",
+       MatrixView::row_major(std::span(twelve).first(10), 4, 3, 3),
+       2,
+       {},
+       RefusalCode::ragged_input,
+       "4 rows by 3 columns with row stride 3 reach past the 10 values"},
+      {"columns past the data",
+       MatrixView::column_major(twelve, 4, 3, 5),
+       2,
+       {},
+       RefusalCode::ragged_input,
        "column stride 5 reach past the 12 values"},
-      {"one object", MatrixView::row_major(std::span(twelve).first(3), 3), 2, {}, RefusalCode::too_few_objects,
+      {"one object",
+       MatrixView::row_major(std::span(twelve).first(3), 3),
+       2,
+       {},
+       RefusalCode::too_few_objects,
        "1 object; at least 2"},
       {"one complete row", MatrixView::row_major(three_rows_two_incomplete, 2), 2, drop_incomplete,
        RefusalCode::too_few_objects, "1 of the 3 rows are complete"},
-      {"no clusters", MatrixView::row_major(twelve, 3), 0, {}, RefusalCode::clusters_out_of_range,
+      {"no clusters",
+       MatrixView::row_major(twelve, 3),
+       0,
+       {},
+       RefusalCode::clusters_out_of_range,
        "0 clusters asked; from 1 to 20"},
-      {"21 clusters", MatrixView::row_major(twelve, 3), 21, {}, RefusalCode::clusters_out_of_range, "21 clusters"},
-      {"negative clusters", MatrixView::row_major(twelve, 3), -5, {}, RefusalCode::clusters_out_of_range,
+      {"21 clusters",
+       MatrixView::row_major(twelve, 3),
+       21,
+       {},
+       RefusalCode::clusters_out_of_range,
+       "21 clusters"},
+      {"negative clusters",
+       MatrixView::row_major(twelve, 3),
+       -5,
+       {},
+       RefusalCode::clusters_out_of_range,
        "-5 clusters"},
-      {"NaN", MatrixView::row_major(with_nan, 3), 2, {}, RefusalCode::non_finite_value,
-       "row 3, column 2 (counted from 0) holds NaN", 3, 2},
-      {"NaN column-major", MatrixView::column_major(with_nan_columns, 6), 2, {}, RefusalCode::non_finite_value,
-       "row 3, column 2 (counted from 0) holds NaN", 3, 2},
-      {"infinity", MatrixView::row_major(with_inf, 3), 2, {}, RefusalCode::non_finite_value,
-       "row 4, column 0 (counted from 0) holds -infinity", 4, 0},
+      {"NaN",
+       MatrixView::row_major(with_nan, 3),
+       2,
+       {},
+       RefusalCode::non_finite_value,
+       "row 3, column 2 (counted from 0) holds NaN",
+       3,
+       2},
+      {"NaN column-major",
+       MatrixView::column_major(with_nan_columns, 6),
+       2,
+       {},
+       RefusalCode::non_finite_value,
+       "row 3, column 2 (counted from 0) holds NaN",
+       3,
+       2},
+      {"infinity",
+       MatrixView::row_major(with_inf, 3),
+       2,
+       {},
+       RefusalCode::non_finite_value,
+       "row 4, column 0 (counted from 0) holds -infinity",
+       4,
+       0},
       {"too many working objects", MatrixView::row_major(rows_600, 2), 2, all_rows, RefusalCode::too_large,
        "600 working objects with WorkingObjects::all; at most 500"},
-      {"too many variables", MatrixView::column_major(one_wide_row, 1), 2, {}, RefusalCode::too_large,
+      {"too many variables",
+       MatrixView::column_major(one_wide_row, 1),
+       2,
+       {},
+       RefusalCode::too_large,
        "1000001 variables; at most 1000000"},
-      {"negative threads", MatrixView::row_major(twelve, 3), 2, negative_threads, RefusalCode::invalid_argument,
-       "-1 threads"},
+      {"negative threads", MatrixView::row_major(twelve, 3), 2, negative_threads,
+       RefusalCode::invalid_argument, "-1 threads"},
       {"cancelled", MatrixView::row_major(rows_600, 2), 2, cancel, RefusalCode::cancelled, "cancelled"},
   };
   Screener screener;
@@ -145,8 +206,8 @@ TEST(Screener, RefusesEachKindOfBadCall) {
     const auto outcome = screener.screen(c.data, c.clusters, c.options);
     ASSERT_FALSE(outcome) << c.name;
     EXPECT_EQ(outcome.refusal().code, c.code) << c.name << ": " << outcome.refusal().message;
-    EXPECT_NE(outcome.refusal().message.find(c.message), std::string::npos) << c.name << ": "
-                                                                            << outcome.refusal().message;
+    EXPECT_NE(outcome.refusal().message.find(c.message), std::string::npos)
+        << c.name << ": " << outcome.refusal().message;
     EXPECT_EQ(outcome.refusal().row, c.row) << c.name;
     EXPECT_EQ(outcome.refusal().column, c.column) << c.name;
     // The first step alone refuses the same way.
@@ -209,7 +270,8 @@ TEST(Screener, WarnsAboutDegenerateData) {
   const std::vector<double> two_constant = {1.0, 2.0, 1.0, 2.0, 1.0, 2.0};
   const auto both = varscreen::screen(MatrixView::row_major(two_constant, 2), 2);
   ASSERT_TRUE(both) << both.refusal().message;
-  EXPECT_TRUE(has_warning(both->warnings, WarningCode::constant_variables, "columns 0 and 1 (counted from 0)"));
+  EXPECT_TRUE(
+      has_warning(both->warnings, WarningCode::constant_variables, "columns 0 and 1 (counted from 0)"));
   EXPECT_TRUE(has_warning(both->warnings, WarningCode::nan_agreements, "1 of the 1 agreements"));
   EXPECT_TRUE(has_warning(both->warnings, WarningCode::all_totals_nan));
   EXPECT_FALSE(has_warning(both->warnings, WarningCode::small_largest_gap));
@@ -252,7 +314,8 @@ TEST(Screener, WarnsAboutTheWorkingObjectsAndTheCut) {
     same_grouping.push_back(i < 3 ? 7.0 : 9.0);
   }
   const Case cases[] = {
-      {"draw", planted_data(600, 2, 6), 3, false, WarningCode::subsample_drawn, "fixed draw of 100 of the 600"},
+      {"draw", planted_data(600, 2, 6), 3, false, WarningCode::subsample_drawn,
+       "fixed draw of 100 of the 600"},
       {"clusters at objects", planted_data(4, 2, 7), 4, false, WarningCode::clusters_not_below_objects,
        "4 clusters asked of 4 working objects"},
       {"clusters beyond objects", planted_data(3, 2, 7), 5, false, WarningCode::clusters_not_below_objects,
@@ -433,9 +496,9 @@ TEST(Screener, RefusesBadBlocksAndMatrices) {
 // totals are the row sums.
 TEST(Screener, RankingKeepsTheExchangeOrderOfTies) {
   // Totals 2, 2, 3 for variables 0, 1, 2 come out 2, 1, 0.
-  const std::vector<double> agreement = {kNaN, 1.0, 1.0,  //
-                                         1.0, kNaN, 1.0,  //
-                                         1.0, 1.0, kNaN};
+  const std::vector<double> agreement = {kNaN, 1.0,  1.0,  //
+                                         1.0,  kNaN, 1.0,  //
+                                         1.0,  1.0,  kNaN};
   std::vector<double> skewed = agreement;
   skewed[2 * 3 + 0] = 2.0;  // row 2 sums to 3.0; the matrix need not be symmetric here
   const auto ranked = rank_by_agreement(skewed, 3);

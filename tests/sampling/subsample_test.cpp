@@ -220,7 +220,8 @@ TEST(Subsample, DrawOfObjectsAloneForAnyCount) {
     std::vector<std::int32_t> drawn(static_cast<std::size_t>(nobj), 1);  // stale flags are cleared
     std::vector<std::int32_t> picks(kSubsampleSize);
     draw_objects(nobj, stream, drawn, picks);
-    for (int i = 1; i <= kSubsampleSize; ++i) EXPECT_EQ(picks[static_cast<std::size_t>(i - 1)], d.object(i)) << nobj;
+    for (int i = 1; i <= kSubsampleSize; ++i)
+      EXPECT_EQ(picks[static_cast<std::size_t>(i - 1)], d.object(i)) << nobj;
   }
   for (const std::int32_t nobj : {10001, 250000, (1 << 24) + 3}) {
     std::vector<std::int32_t> drawn(static_cast<std::size_t>(nobj));
