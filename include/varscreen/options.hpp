@@ -16,8 +16,10 @@ enum class WorkingObjects {
 
 struct ScreenOptions {
   WorkingObjects working_objects = WorkingObjects::method;
-  // Leave out the variables that are constant on the working objects:
-  // every agreement with one of them is 0/0, so every total would be NaN.
+  // Leave out the variables that are constant on the working objects. A
+  // constant variable puts every object in one cluster: its agreement with
+  // any other variable is 0, and with another constant one 0/0 (NaN),
+  // which makes both their totals NaN.
   bool drop_constant_variables = false;
   // Leave out the rows holding a NaN or an infinity instead of refusing
   // the data; the working objects are then chosen among the other rows.

@@ -42,8 +42,8 @@ void add_warnings(std::span<const double> agreement, RankingResult& result) {
     result.warnings.push_back(
         {WarningCode::nan_agreements,
          std::to_string(nan) + " of the " + std::to_string(p * (p - 1) / 2) +
-             " agreements are 0/0 (NaN): a partition that puts every object in one cluster, "
-             "or every object alone, agrees with nothing"});
+             " agreements are 0/0 (NaN): two partitions that both put every object in one "
+             "cluster, or both every object alone, leave nothing to measure"});
   }
   bool every_total_nan = true;
   for (const double total : result.totals) every_total_nan = every_total_nan && std::isnan(total);
