@@ -50,7 +50,9 @@ class Screener {
 
   // Step 2: agreements of rows `rows` by columns `columns` of the p x p
   // matrix, from the partitions of step 1 (or from labels 1..20 built
-  // elsewhere). Blocks can be computed anywhere, in any order.
+  // elsewhere). Blocks can be computed anywhere, in any order. The matrix
+  // is symmetric and a block computes every pair in it: blocks on and
+  // above the diagonal, mirrored, make the whole matrix at half the cost.
   Outcome<AgreementBlock> agreement_block(const Partitions& partitions, VariableRange rows,
                                           VariableRange columns, const ScreenOptions& options = {}) noexcept;
 
