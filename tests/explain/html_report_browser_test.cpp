@@ -105,7 +105,7 @@ std::size_t count_in_tags(const std::string& text, const std::string& part) {
 
 TEST_F(Browser, TheDemosPageHasABarPerVariableAndACellPerPair) {
   const std::string demo = (fs::path(VARSCREEN_SOURCE_DIR) / "examples" / "demo" / "CLUSDAT").string();
-  const testing::RunResult made = make_page({"--html", "demo.html", demo});
+  const testing::RunResult made = make_page({"--html=demo.html", demo});
   ASSERT_EQ(made.exit_status, 0) << made.stderr_text;
   const std::string rendered = dom(dir_ / "demo.html");
   ASSERT_NE(rendered.find("</html>"), std::string::npos) << rendered.substr(0, 300);
@@ -124,7 +124,7 @@ TEST_F(Browser, AHostileNameIsShownAsText) {
   dir_.write("hostile.csv", "\"" + hostile +
                                 "\",\"x\"\" onmouseover=\"\"y\",<img src=x onerror=alert(2)>\n"
                                 "1,2,3\n1.1,2.5,3\n5,7,9\n5.2,7.1,9.3\n");
-  const testing::RunResult made = make_page({"--clusters", "2", "--html", "hostile.html", "hostile.csv"});
+  const testing::RunResult made = make_page({"--clusters", "2", "--html=hostile.html", "hostile.csv"});
   ASSERT_EQ(made.exit_status, 0) << made.stderr_text;
   const std::string rendered = dom(dir_ / "hostile.html");
   ASSERT_NE(rendered.find("</html>"), std::string::npos);
@@ -163,7 +163,7 @@ Pixels read_png(const fs::path& file) {
 
 TEST_F(Browser, AScreenshotShowsTheCharts) {
   const std::string demo = (fs::path(VARSCREEN_SOURCE_DIR) / "examples" / "demo" / "CLUSDAT").string();
-  ASSERT_EQ(make_page({"--html", "demo.html", demo}).exit_status, 0);
+  ASSERT_EQ(make_page({"--html=demo.html", demo}).exit_status, 0);
   const testing::RunResult shot = chromium(
       dir_ / "demo.html", {"--window-size=1280,1600", "--screenshot=" + (dir_ / "shot.png").string()});
   ASSERT_EQ(shot.exit_status, 0) << shot.stderr_text;
