@@ -21,9 +21,13 @@ ColumnScratch::ColumnScratch() : tables_(std::make_unique<Tables>()) {}
 ColumnScratch::~ColumnScratch() = default;
 ColumnScratch::ColumnScratch(ColumnScratch&&) noexcept = default;
 ColumnScratch& ColumnScratch::operator=(ColumnScratch&&) noexcept = default;
-ColumnScratch::Tables& ColumnScratch::tables() { return *tables_; }
+ColumnScratch::Tables& ColumnScratch::tables() {
+  return *tables_;
+}
 
-std::int32_t column_capacity() { return kMaxWorkingObjects; }
+std::int32_t column_capacity() {
+  return kMaxWorkingObjects;
+}
 
 void cluster_column(const double* values, std::ptrdiff_t stride, std::int32_t n, std::int32_t ncl,
                     ColumnScratch& scratch, std::int32_t* labels) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "explain/clusdat_input.hpp"
@@ -14,8 +15,10 @@
 #include "explain/explanation.hpp"
 #include "explain/file_bytes.hpp"
 #include "explain/html_report.hpp"
+#include "explain/interruption.hpp"
 #include "explain/json_report.hpp"
 #include "explain/ordered_pool.hpp"
+#include "explain/output_clash.hpp"
 #include "explain/output_file.hpp"
 #include "explain/page_names.hpp"
 #include "explain/progress_bar.hpp"
@@ -29,23 +32,32 @@ namespace fs = std::filesystem;
 
 // What one input gives: the failure, or the texts to write in turn.
 struct InputOutcome {
-  std::string error;  // the whole message, empty when the input was screened
+  bool skipped = false;  // not screened: the run was interrupted
+  std::string error;     // the whole message, empty when the input was screened
   std::string json;
   std::string summary;
+  std::string page;  // the page, when it goes to standard output
 };
 
-// Where the pages go: one path per input, or none.
-std::vector<std::string> page_paths(const Options& options) {
-  if (options.html.empty()) return {};
-  std::error_code ignored;
-  if (options.files.size() == 1 && !fs::is_directory(options.html, ignored)) return {options.html};
-  std::error_code error;
-  fs::create_directories(options.html, error);
-  if (error) throw InputError(options.html, 0, "cannot make the folder for the pages: " + error.message());
+// Where the pages go: one path per input ("-" for standard output), or
+// none; and whether they need a folder of their own. Nothing is made yet.
+struct PagePlan {
   std::vector<std::string> paths;
+  bool folder = false;
+};
+
+PagePlan plan_pages(const Options& options) {
+  PagePlan plan;
+  if (options.html.empty()) return plan;
+  std::error_code ignored;
+  if (options.html == "-" || (options.files.size() == 1 && !fs::is_directory(options.html, ignored))) {
+    plan.paths = {options.html};
+    return plan;
+  }
+  plan.folder = true;
   for (const std::string& name : page_names(options.files))
-    paths.push_back((fs::path(options.html) / name).string());
-  return paths;
+    plan.paths.push_back((fs::path(options.html) / name).string());
+  return plan;
 }
 
 DataSet read_input(const Options& options, const std::string& file) {
@@ -64,12 +76,22 @@ InputOutcome screen_input(const Options& options, const std::string& file, const
                           bool summary, ScreeningScratch& scratch) {
   InputOutcome outcome;
   try {
+    stop_if_interrupted();
     const Explanation explanation = explain(read_input(options, file), scratch);
+    stop_if_interrupted();
     if (!options.json.empty()) outcome.json = json_line(explanation) + "\n";
     if (summary) outcome.summary = text_summary(explanation);
-    if (!page.empty()) write_output_file(page, html_page(explanation));
+    if (page == "-") {
+      outcome.page = html_page(explanation);
+    } else if (!page.empty()) {
+      write_output_file(page, html_page(explanation));
+    }
+  } catch (const Interrupted&) {
+    outcome.skipped = true;
   } catch (const InputError& error) {
     outcome.error = describe(error);
+  } catch (const OutputError& error) {
+    outcome.error = "varscreen-explain: " + error.path() + ": " + error.what();
   } catch (const std::bad_alloc&) {
     outcome.error = "varscreen-explain: " + file + ": out of memory";
   } catch (const std::exception& error) {
@@ -78,93 +100,113 @@ InputOutcome screen_input(const Options& options, const std::string& file, const
   return outcome;
 }
 
-// Standard output, or the file of --json.
-class JsonSink {
- public:
-  explicit JsonSink(const std::string& path) : path_(path) {
-    if (path.empty() || path == "-") return;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) throw InputError(path, 0, system_error_text(errno));
-  }
-  ~JsonSink() {
-    if (file_ != nullptr) (void)std::fclose(file_);
-  }
-  JsonSink(const JsonSink&) = delete;
-  JsonSink& operator=(const JsonSink&) = delete;
-
-  std::FILE* stream() const { return file_ != nullptr ? file_ : stdout; }
-  // Closes the file; false with errno set when something was not written.
-  bool close() {
-    if (file_ == nullptr) return true;
-    const bool ok = std::ferror(file_) == 0;
-    const int errnum = errno;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!ok) errno = errnum;
-    return ok && closed;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  std::FILE* file_ = nullptr;
-};
-
 void report(const std::string& message) {
   (void)std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+void report(const OutputError& error) {
+  report("varscreen-explain: " + error.path() + ": " + error.what());
+}
+
+// Sets up the outputs before anything is read: refuses an output that would
+// overwrite an input or another output, makes the folder of the pages and
+// opens the JSON file. Returns the exit status on a refusal.
+std::optional<int> prepare_outputs(const Options& options, const PagePlan& pages,
+                                   std::unique_ptr<OutputFile>& json_file) {
+  std::vector<std::string> outputs = pages.paths;
+  if (!options.json.empty()) outputs.push_back(options.json);
+  if (const auto clash = output_clash(options.files, outputs)) {
+    report("varscreen-explain: " + *clash + "; nothing was written");
+    return 2;
+  }
+  try {
+    if (pages.folder) {
+      std::error_code error;
+      fs::create_directories(options.html, error);
+      if (error) throw OutputError(options.html, "cannot make the folder for the pages: " + error.message());
+    }
+    if (!options.json.empty() && options.json != "-") json_file = std::make_unique<OutputFile>(options.json);
+  } catch (const OutputError& error) {
+    report(error);
+    return 1;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 int run_batch(const Options& options) {
   const std::size_t count = options.files.size();
-  std::vector<std::string> pages;
-  std::unique_ptr<JsonSink> json;
-  try {
-    pages = page_paths(options);
-    json = std::make_unique<JsonSink>(options.json);
-  } catch (const InputError& error) {
-    report(describe(error));
-    return 1;
-  }
+  const PagePlan pages = plan_pages(options);
+  std::unique_ptr<OutputFile> json_file;
+  if (const auto refused = prepare_outputs(options, pages, json_file)) return *refused;
+
   const bool summary = options.html.empty() && options.json.empty();
   const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(options.jobs, count));
-
   std::vector<std::unique_ptr<ScreeningScratch>> scratch;
   for (unsigned worker = 0; worker < std::max(1U, jobs); ++worker)
     scratch.push_back(std::make_unique<ScreeningScratch>());
 
   ProgressBar progress(stderr, count, count > 1 && ::isatty(STDERR_FILENO) == 1);
   bool failed = false;
-  run_in_order<InputOutcome>(
-      count, jobs, std::size_t{4} * jobs,
-      [&](std::size_t item, unsigned worker) {
-        return screen_input(options, options.files[item], pages.empty() ? std::string() : pages[item],
-                            summary, *scratch[worker]);
-      },
-      [&](std::size_t item, const InputOutcome& outcome) {
-        if (!outcome.error.empty()) {
-          progress.clear();
-          report(outcome.error);
-          failed = true;
-        }
-        if (!outcome.json.empty()) (void)std::fputs(outcome.json.c_str(), json->stream());
-        if (!outcome.summary.empty()) {
-          progress.clear();
-          if (item > 0) (void)std::fputs("\n", stdout);
-          (void)std::fputs(outcome.summary.c_str(), stdout);
-        }
-        progress.advance();
-      });
-  progress.clear();
-
-  if (!json->close()) {
-    report("varscreen-explain: " + json->path() + ": " + system_error_text(errno));
+  std::size_t screened = 0;
+  try {
+    run_in_order<InputOutcome>(
+        count, jobs, std::size_t{4} * jobs,
+        [&](std::size_t item, unsigned worker) {
+          return screen_input(options, options.files[item],
+                              pages.paths.empty() ? std::string() : pages.paths[item], summary,
+                              *scratch[worker]);
+        },
+        [&](std::size_t item, const InputOutcome& outcome) {
+          // After a signal nothing more is written: every line already
+          // written is whole, and the JSON file is discarded below.
+          if (outcome.skipped || interruption() != 0) return;
+          if (!outcome.error.empty()) {
+            progress.clear();
+            report(outcome.error);
+            failed = true;
+            progress.advance();
+            return;
+          }
+          ++screened;
+          if (!outcome.json.empty()) {
+            if (json_file) {
+              json_file->write(outcome.json);
+            } else {
+              (void)std::fputs(outcome.json.c_str(), stdout);
+            }
+          }
+          if (!outcome.page.empty()) (void)std::fputs(outcome.page.c_str(), stdout);
+          if (!outcome.summary.empty()) {
+            progress.clear();
+            if (item > 0) (void)std::fputs("\n", stdout);
+            (void)std::fputs(outcome.summary.c_str(), stdout);
+          }
+          progress.advance();
+        });
+    progress.clear();
+    if (json_file && interruption() == 0) {
+      if (screened > 0 || !json_file->replaces_a_file()) {
+        json_file->commit();
+      } else {
+        report("varscreen-explain: " + json_file->path() + ": not written, as no input was screened");
+      }
+    }
+  } catch (const OutputError& error) {
+    progress.clear();
+    report(error);
     failed = true;
   }
+  json_file.reset();  // an uncommitted JSON file leaves the old one as it was
+
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     report("varscreen-explain: standard output: " + system_error_text(errno));
     failed = true;
+  }
+  if (const int signal_number = interruption(); signal_number != 0) {
+    report("varscreen-explain: interrupted; outputs not complete were not written");
+    return 128 + signal_number;
   }
   return failed ? 1 : 0;
 }

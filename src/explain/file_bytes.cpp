@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "explain/data_set.hpp"
+#include "explain/interruption.hpp"
 #include "explain/output_file.hpp"
 
 namespace varscreen::explain {
@@ -43,6 +44,8 @@ std::string read_file_bytes(const std::string& path) {
   if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
   char chunk[65536];
   for (;;) {
+    // An endless input (a device, a pipe) must not outlast a Ctrl-C.
+    stop_if_interrupted();
     const ssize_t got = ::read(fd, chunk, sizeof chunk);
     if (got == 0) break;
     if (got < 0) {

@@ -12,12 +12,12 @@ namespace varscreen::explain {
 
 namespace {
 
-constexpr double kWidth = 1100;
+constexpr double kWidth = 800;
 constexpr double kRowHeight = 28;
-constexpr double kTop = 34;        // room for the axis values
-constexpr double kLabelEnd = 300;  // names end here, bars start
-constexpr double kBarStart = 320;
-constexpr double kBarEnd = 960;  // room for the values on the right
+constexpr double kTop = 54;        // room for the axis title and values
+constexpr double kLabelEnd = 256;  // names end here, bars start
+constexpr double kBarStart = 272;
+constexpr double kBarEnd = 630;  // room for the values on the right
 
 // A step between grid lines that gives at most about eight of them.
 double grid_step(double span) {
@@ -48,8 +48,10 @@ std::string ranking_chart(const Explanation& e) {
   };
 
   const double height = kTop + nvar * kRowHeight + 12;
-  std::string svg = "<svg class=\"ranking\" viewBox=\"0 0 " + coordinate(kWidth) + " " + coordinate(height) +
-                    "\" role=\"img\" aria-label=\"TOPRI of every variable in rank order\">";
+  std::string svg = "<div class=\"chart\">" +
+                    chart_svg_open("ranking", kWidth, height, "TOPRI of every variable in rank order");
+  svg += svg_text((kBarStart + kBarEnd) / 2, 14,
+                  "TOPRI: sum of adjusted Rand indices with the other variables", "axis-title", "middle");
   // Grid lines and their values.
   const auto ticks = std::lround((high - low) / step);
   for (long k = 0; k <= ticks; ++k) {
@@ -79,14 +81,14 @@ std::string ranking_chart(const Explanation& e) {
       svg += "<rect class=\"bar" + std::string(kept ? " kept" : "") + "\" x=\"" + coordinate(from) +
              "\" y=\"" + coordinate(y + 5) + "\" width=\"" + coordinate(width) + "\" height=\"" +
              coordinate(kRowHeight - 10) + "\"><title>variable " + std::to_string(variable) + ": TOPRI " +
-             fixed_text(topri, 6) + "</title></rect>";
+             shown_fixed(topri, 6) + "</title></rect>";
     } else {
       // No bar for a total that is not a number; the row still counts.
       svg += "<rect class=\"bar missing\" x=\"" + coordinate(x_of(0.0)) + "\" y=\"" + coordinate(y + 5) +
              "\" width=\"0\" height=\"" + coordinate(kRowHeight - 10) + "\"/>";
     }
     const double value_x = std::max(x_of(std::isfinite(topri) ? std::max(topri, 0.0) : 0.0), x_of(0.0)) + 8;
-    svg += svg_text(value_x, y + 19, fixed_text(topri, 6) + (kept ? "  \u2713 kept" : ""),
+    svg += svg_text(value_x, y + 19, shown_fixed(topri, 6) + (kept ? "  \u2713 kept" : ""),
                     kept ? "value kept" : "value");
     svg += "</g>";
   }
@@ -96,7 +98,7 @@ std::string ranking_chart(const Explanation& e) {
            "\" y2=\"" + coordinate(y) + "\"/>";
     svg += svg_text(kWidth - 6, y + 15, "largest gap: the cut", "cut-label", "end");
   }
-  svg += "</svg>";
+  svg += "</svg></div>";
   return svg;
 }
 

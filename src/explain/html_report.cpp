@@ -14,9 +14,10 @@ constexpr const char* kStyle = R"css(
 body { margin: 0; background: var(--ground); color: var(--ink);
        font: 15px/1.45 "DejaVu Sans", "Helvetica Neue", Arial, sans-serif; }
 main { max-width: 1200px; margin: 0 auto; padding: 28px 32px 48px; }
-header h1 { margin: 0 0 2px; font-size: 26px; font-weight: 600; word-break: break-all; }
+header h1 { margin: 0 0 2px; font-size: 26px; font-weight: 600; overflow-wrap: break-word; }
 header p { margin: 0 0 18px; color: var(--muted); }
-dl.facts { display: grid; grid-template-columns: repeat(5, 1fr); gap: 12px; margin: 0 0 24px; }
+dl.facts { display: grid; grid-template-columns: repeat(auto-fit, minmax(150px, 1fr)); gap: 12px;
+           margin: 0 0 24px; }
 dl.facts div { background: var(--paper); border: 1px solid var(--line); border-radius: 8px; padding: 10px 14px; }
 dl.facts dt { font-size: 12px; text-transform: uppercase; letter-spacing: .06em; color: var(--muted); }
 dl.facts dd { margin: 2px 0 0; font-size: 20px; font-weight: 600; }
@@ -25,9 +26,11 @@ section { background: var(--paper); border: 1px solid var(--line); border-radius
           padding: 18px 22px 20px; margin: 0 0 24px; }
 section h2 { margin: 0 0 4px; font-size: 19px; }
 section > p { margin: 0 0 12px; color: var(--muted); max-width: 900px; }
+.chart { overflow-x: auto; }
 svg { display: block; width: 100%; height: auto; font-family: inherit; }
 svg text { font-size: 13px; fill: var(--ink); }
 svg .tick { font-size: 11px; fill: var(--muted); }
+svg .axis-title { font-size: 12px; fill: var(--muted); }
 svg .rank { fill: var(--muted); font-variant-numeric: tabular-nums; }
 svg .name.kept { font-weight: 600; }
 svg .value { font-variant-numeric: tabular-nums; fill: var(--muted); }
@@ -41,13 +44,16 @@ svg .cut-label { fill: var(--cut); font-size: 12px; font-weight: 600; }
 svg .cell { stroke: #ffffff; stroke-width: 1; }
 svg .cell.diag, svg .diag-swatch { fill: #eceff3; }
 svg .cell-value { font-size: 12px; font-variant-numeric: tabular-nums; pointer-events: none; }
-svg .cell-value.small { font-size: 10px; }
+svg .cell-value.small { font-size: 11px; }
 svg .cell-value.light { fill: #ffffff; }
 svg .strip-ground { fill: #f7f8fa; stroke: var(--line); }
 .strips { display: grid; grid-template-columns: 1fr 1fr; gap: 14px 22px; }
 .strip-card { border: 1px solid var(--line); border-radius: 8px; padding: 10px 12px 8px; break-inside: avoid; }
 .strip-card.kept { border-left: 4px solid var(--kept); }
-.strip-card h3 { margin: 0 0 6px; font-size: 15px; font-weight: 600; word-break: break-all; }
+.strip-card h3 { margin: 0 0 6px; font-size: 15px; font-weight: 600; overflow-wrap: break-word; }
+svg.strip { height: 46px; }
+.strip-ends { display: flex; justify-content: space-between; margin: -2px 0 0; font-size: 11px;
+              color: var(--muted); font-variant-numeric: tabular-nums; }
 .strip-card h3 .rank { display: inline-block; min-width: 24px; color: var(--muted); }
 .strip-card h3 .variable { font-weight: 400; color: var(--muted); font-size: 13px; }
 .badge { background: var(--kept); color: #fff; font-size: 11px; padding: 1px 7px; border-radius: 9px;
@@ -56,7 +62,13 @@ ul.clusters { list-style: none; margin: 6px 0 0; padding: 0; display: flex; flex
               font-size: 12px; color: var(--muted); font-variant-numeric: tabular-nums; }
 .swatch { display: inline-block; width: 10px; height: 10px; border-radius: 2px; margin-right: 4px; }
 .note { margin: 4px 0 0; font-size: 12px; color: var(--cut); }
-footer { color: var(--muted); font-size: 12px; }
+footer { color: var(--muted); font-size: 12px; overflow-wrap: break-word; }
+@media (max-width: 700px) {
+  main { padding: 16px 10px 32px; }
+  header h1 { font-size: 21px; }
+  section { padding: 14px 12px 16px; }
+  .strips { grid-template-columns: 1fr; }
+}
 @media print {
   @page { size: A4; margin: 14mm; }
   body { background: #fff; font-size: 10pt; -webkit-print-color-adjust: exact; print-color-adjust: exact; }

@@ -14,18 +14,55 @@ namespace varscreen::explain {
 
 namespace {
 
+// The strip is drawn in a box of its own units and stretched to the card's
+// width (its height fixed), so that it fills a phone and a desktop alike;
+// it holds no text, which would stretch too.
 constexpr double kWidth = 540;
 constexpr double kLeft = 10;
 constexpr double kRight = 530;
 constexpr double kStripTop = 4;
 constexpr double kStripHeight = 30;
+constexpr double kHeight = 46;
 
 struct ClusterFacts {
   int size = 0;
   double sum = 0.0;
+  double mean() const { return size > 0 ? sum / size : std::nan(""); }
 };
 
-std::string strip_svg(const Explanation& e, int variable, const std::vector<ClusterFacts>& clusters) {
+// The clusters' labels in the order of their means, lowest first (empty
+// clusters and NaN means last, by label), and the colour of each label:
+// the colour of its place in that order, so that on every variable blue is
+// the lowest cluster, orange the next, and so on.
+struct ClusterOrder {
+  std::vector<int> labels;          // by increasing mean
+  std::vector<const char*> colour;  // by label (index 0 unused)
+};
+
+const char* colour_of(const ClusterOrder& order, int label) {
+  const bool known = label >= 1 && static_cast<std::size_t>(label) < order.colour.size();
+  return known ? order.colour[static_cast<std::size_t>(label)] : "#888888";
+}
+
+ClusterOrder order_by_mean(const std::vector<ClusterFacts>& clusters) {
+  ClusterOrder order;
+  for (std::size_t label = 1; label < clusters.size(); ++label)
+    order.labels.push_back(static_cast<int>(label));
+  const auto key = [&](int label) { return clusters[static_cast<std::size_t>(label)].mean(); };
+  std::stable_sort(order.labels.begin(), order.labels.end(), [&](int a, int b) {
+    const double ma = key(a);
+    const double mb = key(b);
+    if (std::isnan(mb)) return !std::isnan(ma);
+    return !std::isnan(ma) && ma < mb;
+  });
+  order.colour.assign(clusters.size(), cluster_colour(1));
+  for (std::size_t place = 0; place < order.labels.size(); ++place)
+    order.colour[static_cast<std::size_t>(order.labels[place])] = cluster_colour(static_cast<int>(place) + 1);
+  return order;
+}
+
+std::string strip_svg(const Explanation& e, int variable, const std::vector<ClusterFacts>& clusters,
+                      const ClusterOrder& order) {
   const Screening& result = *e.result;
   double low = INFINITY;
   double high = -INFINITY;
@@ -35,13 +72,11 @@ std::string strip_svg(const Explanation& e, int variable, const std::vector<Clus
     low = std::min(low, value);
     high = std::max(high, value);
   }
-  std::string svg = "<svg class=\"strip\" viewBox=\"0 0 " + coordinate(kWidth) + " 62\" role=\"img\">";
+  std::string svg = "<svg class=\"strip\" viewBox=\"0 0 " + coordinate(kWidth) + " " + coordinate(kHeight) +
+                    "\" preserveAspectRatio=\"none\" role=\"img\" aria-label=\"values coloured by cluster\">";
   svg += "<rect class=\"strip-ground\" x=\"" + coordinate(kLeft) + "\" y=\"" + coordinate(kStripTop) +
          "\" width=\"" + coordinate(kRight - kLeft) + "\" height=\"" + coordinate(kStripHeight) + "\"/>";
-  if (low > high) {
-    svg += svg_text(kWidth / 2, 24, "no finite value", "tick", "middle");
-    return svg + "</svg>";
-  }
+  if (low > high) return svg + "</svg><div class=\"strip-ends\"><span>no finite value</span></div>";
   const double span = high > low ? high - low : 1.0;
   const auto x_of = [&](double value) {
     return high > low ? kLeft + (value - low) / span * (kRight - kLeft) : (kLeft + kRight) / 2;
@@ -51,7 +86,7 @@ std::string strip_svg(const Explanation& e, int variable, const std::vector<Clus
     if (!std::isfinite(value)) continue;
     svg += "<rect class=\"tick-mark\" x=\"" + coordinate(x_of(value) - 0.75) + "\" y=\"" +
            coordinate(kStripTop) + "\" width=\"1.5\" height=\"" + coordinate(kStripHeight) + "\" fill=\"" +
-           cluster_colour(result.labels(i, variable)) + "\"/>";
+           colour_of(order, result.labels(i, variable)) + "\"/>";
   }
   // Each cluster's mean, as a marker below the strip.
   for (std::size_t label = 1; label < clusters.size(); ++label) {
@@ -61,11 +96,10 @@ std::string strip_svg(const Explanation& e, int variable, const std::vector<Clus
     const double x = x_of(mean);
     const double top = kStripTop + kStripHeight + 2;
     svg += "<path class=\"mean\" d=\"M" + coordinate(x) + " " + coordinate(top) + " l-5 8 h10 z\" fill=\"" +
-           cluster_colour(static_cast<int>(label)) + "\"/>";
+           order.colour[label] + "\"/>";
   }
-  svg += svg_text(kLeft, 60, short_text(low, 4), "tick");
-  svg += svg_text(kRight, 60, short_text(high, 4), "tick", "end");
-  return svg + "</svg>";
+  return svg + "</svg><div class=\"strip-ends\"><span>" + short_text(low, 4) + "</span><span>" +
+         short_text(high, 4) + "</span></div>";
 }
 
 std::string strip_card(const Explanation& e, int rank) {
@@ -94,14 +128,14 @@ std::string strip_card(const Explanation& e, int rank) {
   }
   if (kept) html += " <span class=\"badge\">kept</span>";
   html += "</h3>";
-  html += strip_svg(e, variable, clusters);
-  html += "<ul class=\"clusters\">";
-  for (std::size_t label = 1; label < clusters.size(); ++label) {
-    const ClusterFacts& facts = clusters[label];
-    html += "<li><span class=\"swatch\" style=\"background:" +
-            std::string(cluster_colour(static_cast<int>(label))) + "\"></span>" + std::to_string(label) +
-            ": " + std::to_string(facts.size);
-    if (facts.size > 0) html += ", mean " + short_text(facts.sum / facts.size, 4);
+  const ClusterOrder order = order_by_mean(clusters);
+  html += strip_svg(e, variable, clusters, order);
+  html += "<ul class=\"clusters\" aria-label=\"clusters by increasing mean\">";
+  for (const int label : order.labels) {
+    const ClusterFacts& facts = clusters[static_cast<std::size_t>(label)];
+    html += "<li><span class=\"swatch\" style=\"background:" + std::string(colour_of(order, label)) +
+            "\"></span>cluster " + std::to_string(label) + ": " + std::to_string(facts.size);
+    if (facts.size > 0) html += ", mean " + short_text(facts.mean(), 4);
     html += "</li>";
   }
   html += "</ul>";

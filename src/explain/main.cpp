@@ -2,11 +2,13 @@
 // the results as a summary, JSON or a picture report.
 
 #include "explain/batch.hpp"
+#include "explain/interruption.hpp"
 #include "explain/options.hpp"
 
 int main(int argc, char** argv) {
   const varscreen::explain::ParsedCommandLine command_line =
       varscreen::explain::parse_command_line(argc, argv);
   if (!command_line.options) return command_line.exit_status;
+  varscreen::explain::catch_interruptions();
   return varscreen::explain::run_batch(*command_line.options);
 }

@@ -12,6 +12,13 @@ std::string fixed_text(double value, int decimals) {
   return first == std::string::npos ? field : field.substr(first);
 }
 
+std::string shown_fixed(double value, int decimals) {
+  std::string text = fixed_text(value, decimals);
+  if (text.size() > 1 && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos)
+    text.erase(0, 1);
+  return text;
+}
+
 std::string short_text(double value, int digits) {
   char buffer[64];
   const auto result =

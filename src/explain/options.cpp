@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "core/capacities.hpp"
@@ -20,12 +21,47 @@ constexpr const char* kDescription =
     "Screens the variables of data sets for a cluster analysis, exactly as varscreen does, and shows\n"
     "why: the ranking with its largest-gap cut, the agreement of every pair of variables and each\n"
     "variable's clusters, as a summary, JSON or a picture report (HTML).\n"
-    "A FILE is read as CLUSDAT (varscreen's input) unless its name ends in .csv or --csv is given.";
+    "A FILE is read as CLUSDAT (varscreen's input) unless its name ends in .csv or --csv is given.\n"
+    "Outputs are named with '=': --json=FILE, --html=FILE (or a folder); alone, --json and --html\n"
+    "write to standard output. An output file is replaced only once it is complete.";
 
 int usage_error(const std::string& message) {
   (void)std::fprintf(stderr, "varscreen-explain: %s\nTry 'varscreen-explain --help' for more information.\n",
                      message.c_str());
   return 2;
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The slip of a user who writes "--json out.json" (or "--html page.html")
+// as outputs were once named: the name would be read as an input. Caught
+// when the word after a bare --json or --html looks like an output of that
+// kind, and for an empty name after "=".
+std::optional<std::string> output_slip(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") break;
+    if (word == "--json=" || word == "--html=") return word.substr(0, 6) + ": the name after '=' is empty";
+    if (word != "--json" && word != "--html") continue;
+    if (i + 1 >= argc) break;
+    const std::string next = argv[i + 1];
+    const bool looks_like_output =
+        word == "--json"
+            ? ends_with(next, ".json") || ends_with(next, ".jsonl") || ends_with(next, ".ndjson")
+            : ends_with(next, ".html") || ends_with(next, ".htm") || std::filesystem::is_directory(next);
+    if (looks_like_output) {
+      std::string slip = word;
+      slip.append(" ").append(next).append(": '").append(next);
+      slip.append("' would be read as an input; to write to it, write ")
+          .append(word)
+          .append("=")
+          .append(next);
+      return slip;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -50,13 +86,18 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   app.add_option("--clusters", options.clusters,
                  "Number of clusters (required for CSV; for CLUSDAT it replaces the header's)")
       ->check(CLI::Range(1, kMaxClusters));
-  app.add_option("--html", options.html,
-                 "Write the picture report: a page for one FILE, a folder of pages for several");
-  app.add_option("--json", options.json,
-                 "Write the results as JSON lines, one per FILE ('-': standard output)");
+  // Flags, not options: --json=FILE names a file, and a bare --json never
+  // takes the next argument, which is an input.
+  app.add_flag("--html{-}", options.html,
+               "--html=PATH writes the picture report: a page for one FILE, a folder of pages for several; "
+               "--html alone writes the page of one FILE to standard output");
+  app.add_flag("--json{-}", options.json,
+               "--json=FILE writes the results as JSON lines, one per FILE; --json alone writes them to "
+               "standard output");
   app.add_option("-j,--jobs", options.jobs, "Screen N files at once (default: all cores)")
       ->check(CLI::Range(1U, 1024U));
 
+  if (auto slip = output_slip(argc, argv)) return {std::nullopt, usage_error(*slip)};
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -70,10 +111,13 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         return {std::nullopt, usage_error(file + ": --clusters K is required for CSV input")};
     }
   }
-  if (options.html.empty() && app.count("--html") > 0)
-    return {std::nullopt, usage_error("--html: empty path")};
-  if (options.json.empty() && app.count("--json") > 0)
-    return {std::nullopt, usage_error("--json: empty path")};
+  if (options.html == "-" && options.files.size() > 1)
+    return {std::nullopt,
+            usage_error("--html alone writes one page to standard output; name a folder for the "
+                        "pages of several inputs with --html=FOLDER")};
+  if (options.html == "-" && options.json == "-")
+    return {std::nullopt, usage_error("--json and --html cannot both write to standard output; name a file "
+                                      "for one of them with --json=FILE or --html=FILE")};
   return {std::move(options), 0};
 }
 

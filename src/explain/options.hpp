@@ -12,9 +12,13 @@ struct Options {
   bool csv = false;                // read every file as CSV
   bool no_header = false;          // CSV: the first row is data too
   int clusters = 0;                // 1..20, or 0 when not given
-  std::string html;                // page (one input) or folder of pages; empty: none
-  std::string json;                // "-" for standard output; empty: none
-  unsigned jobs = 1;               // inputs screened at once
+  // Outputs: empty for none, "-" for standard output, else a path (for
+  // --html with several inputs, a folder of pages). A file is named only
+  // with "=", as in --json=FILE, so that a bare option never takes the
+  // next input's name.
+  std::string html;
+  std::string json;
+  unsigned jobs = 1;  // inputs screened at once
 
   // Whether `file` is read as CSV: --csv, or a name ending in ".csv".
   bool is_csv(const std::string& file) const;

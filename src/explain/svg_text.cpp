@@ -27,6 +27,25 @@ std::string svg_text(double x, double y, std::string_view text, std::string_view
   return out;
 }
 
+std::string chart_svg_open(std::string_view css_class, double width, double height, std::string_view label) {
+  // 11 px * 0.85 = 9.35 px, the smallest text on a narrow screen.
+  constexpr double kLeastScale = 0.85;
+  std::string out = "<svg class=\"";
+  out += css_class;
+  out += "\" viewBox=\"0 0 " + coordinate(width) + " " + coordinate(height) +
+         "\" style=\"max-width:" + coordinate(width) + "px;min-width:" + coordinate(width * kLeastScale) +
+         "px\" role=\"img\" aria-label=\"";
+  out += html_escape(label);
+  out += "\">";
+  return out;
+}
+
+std::size_t utf8_length(std::string_view text) {
+  std::size_t characters = 0;
+  for (const char byte : text) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+  return characters;
+}
+
 std::string shortened(std::string_view text, std::size_t limit) {
   std::size_t characters = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,12 +72,17 @@ class Browser : public ::testing::Test {
     return testing::run_command(dir_.path(), timeout_, arguments);
   }
 
-  std::string dom(const fs::path& page) const {
-    const testing::RunResult run = chromium(page, {"--dump-dom"});
+  std::string dom(const fs::path& page) const { return dump(page, {}); }
+
+ public:
+  std::string dump(const fs::path& page, std::vector<std::string> extra) const {
+    extra.emplace_back("--dump-dom");
+    const testing::RunResult run = chromium(page, extra);
     EXPECT_EQ(run.exit_status, 0) << run.stderr_text;
     return run.stdout_text;
   }
 
+ protected:
   testing::RunResult make_page(const std::vector<std::string>& arguments) const {
     return testing::run_command(dir_.path(), VARSCREEN_EXPLAIN_PROGRAM, arguments);
   }
@@ -105,7 +112,7 @@ std::size_t count_in_tags(const std::string& text, const std::string& part) {
 
 TEST_F(Browser, TheDemosPageHasABarPerVariableAndACellPerPair) {
   const std::string demo = (fs::path(VARSCREEN_SOURCE_DIR) / "examples" / "demo" / "CLUSDAT").string();
-  const testing::RunResult made = make_page({"--html", "demo.html", demo});
+  const testing::RunResult made = make_page({"--html=demo.html", demo});
   ASSERT_EQ(made.exit_status, 0) << made.stderr_text;
   const std::string rendered = dom(dir_ / "demo.html");
   ASSERT_NE(rendered.find("</html>"), std::string::npos) << rendered.substr(0, 300);
@@ -124,7 +131,7 @@ TEST_F(Browser, AHostileNameIsShownAsText) {
   dir_.write("hostile.csv", "\"" + hostile +
                                 "\",\"x\"\" onmouseover=\"\"y\",<img src=x onerror=alert(2)>\n"
                                 "1,2,3\n1.1,2.5,3\n5,7,9\n5.2,7.1,9.3\n");
-  const testing::RunResult made = make_page({"--clusters", "2", "--html", "hostile.html", "hostile.csv"});
+  const testing::RunResult made = make_page({"--clusters", "2", "--html=hostile.html", "hostile.csv"});
   ASSERT_EQ(made.exit_status, 0) << made.stderr_text;
   const std::string rendered = dom(dir_ / "hostile.html");
   ASSERT_NE(rendered.find("</html>"), std::string::npos);
@@ -163,7 +170,7 @@ Pixels read_png(const fs::path& file) {
 
 TEST_F(Browser, AScreenshotShowsTheCharts) {
   const std::string demo = (fs::path(VARSCREEN_SOURCE_DIR) / "examples" / "demo" / "CLUSDAT").string();
-  ASSERT_EQ(make_page({"--html", "demo.html", demo}).exit_status, 0);
+  ASSERT_EQ(make_page({"--html=demo.html", demo}).exit_status, 0);
   const testing::RunResult shot = chromium(
       dir_ / "demo.html", {"--window-size=1280,1600", "--screenshot=" + (dir_ / "shot.png").string()});
   ASSERT_EQ(shot.exit_status, 0) << shot.stderr_text;
@@ -185,8 +192,81 @@ TEST_F(Browser, AScreenshotShowsTheCharts) {
     if (near(p, 0xb2, 0x18, 0x2b) || near(p, 0xb9, 0x2a, 0x3c)) ++strong_red;
   }
   EXPECT_GT(colours.size(), 200U);
-  EXPECT_GT(kept_blue, 20000U);   // four bars of about 500 x 16 px
+  EXPECT_GT(kept_blue, 15000U);   // four bars of about 290 x 18 px
   EXPECT_GT(strong_red, 20000U);  // twelve cells of about 55 x 55 px
+}
+
+// What the page measures in the browser. Headless Chromium's window is at
+// least 500 px wide, so the page is shown in a frame of the width wanted,
+// and a script of the framing page (the page itself runs none) writes the
+// sizes into the DOM, which Chromium then dumps.
+struct Layout {
+  int page_width = 0;      // the page's scrolling width
+  int viewport_width = 0;  // the frame's inner width
+  double least_text = 0;   // the thickness of the smallest rendered chart text, in px
+  int texts = 0;           // chart text elements measured
+};
+
+Layout measure(const Browser& browser, const fs::path& page, int width) {
+  const std::string frame =
+      "<!DOCTYPE html><html><body style=\"margin:0\"><iframe id=\"page\" src=\"" + page.filename().string() +
+      "\" style=\"border:0;width:" + std::to_string(width) +
+      "px;height:900px\"></iframe><script>addEventListener('load', () => {"
+      "  const w = document.getElementById('page').contentWindow, d = w.document;"
+      "  let least = 1e9, texts = 0;"
+      "  for (const t of d.querySelectorAll('svg text')) {"
+      "    const box = t.getBoundingClientRect();"
+      "    if (box.width === 0 || box.height === 0) continue;"
+      "    const rotated = (t.getAttribute('transform') || '').includes('rotate');"
+      "    texts++; least = Math.min(least, rotated ? box.width : box.height);"
+      "  }"
+      "  const out = document.createElement('pre'); out.id = 'layout';"
+      "  out.textContent = [d.documentElement.scrollWidth, w.innerWidth, least, texts].join(' ');"
+      "  document.body.appendChild(out);"
+      "});</script></body></html>";
+  const fs::path framing = page.parent_path() / ("frame-" + page.filename().string());
+  std::ofstream(framing, std::ios::binary) << frame;
+  const std::string rendered = browser.dump(framing, {"--allow-file-access-from-files"});
+  Layout layout;
+  const std::size_t at = rendered.find("<pre id=\"layout\">");
+  if (at == std::string::npos) return layout;
+  std::istringstream in(rendered.substr(at + 17));
+  in >> layout.page_width >> layout.viewport_width >> layout.least_text >> layout.texts;
+  return layout;
+}
+
+TEST_F(Browser, ThePageFitsAPhoneAndADesktopWithLegibleChartText) {
+  const std::string demo = (fs::path(VARSCREEN_SOURCE_DIR) / "examples" / "demo" / "CLUSDAT").string();
+  ASSERT_EQ(make_page({"--html=demo.html", demo}).exit_status, 0);
+  // Twenty variables with long names, and a long unbroken file name.
+  std::string csv;
+  for (int j = 1; j <= 20; ++j)
+    csv += (j > 1 ? "," : "") + std::string("a rather long variable name ") + std::to_string(j);
+  csv += "\n";
+  for (int i = 0; i < 60; ++i) {
+    for (int j = 1; j <= 20; ++j)
+      csv += (j > 1 ? "," : "") + std::to_string((i * 7 + j * 13) % 17 + (i % 3) * 20 * (j % 2));
+    csv += "\n";
+  }
+  dir_.write("a-data-set-with-a-file-name-far-too-long-for-a-phone-screen.csv", csv);
+  ASSERT_EQ(make_page({"--clusters", "3", "--html=wide.html",
+                       "a-data-set-with-a-file-name-far-too-long-for-a-phone-screen.csv"})
+                .exit_status,
+            0);
+  for (const char* page : {"demo.html", "wide.html"}) {
+    for (const int width : {390, 1280}) {
+      SCOPED_TRACE(std::string(page) + " at " + std::to_string(width) + " px");
+      const Layout layout = measure(*this, dir_ / page, width);
+      ASSERT_GT(layout.texts, 50);
+      EXPECT_EQ(layout.viewport_width, width);
+      EXPECT_LE(layout.page_width, layout.viewport_width);  // charts scroll inside their own box
+      EXPECT_GE(layout.least_text, 9.0);
+    }
+  }
+  // The heat map's columns carry names as its rows do, and no zero is signed.
+  const std::string rendered = dom(dir_ / "wide.html");
+  EXPECT_EQ(count(rendered, "rotate(-90)\">a rather long variable"), 20U);
+  EXPECT_EQ(count(rendered, ">-0.00<"), 0U);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(VarscreenExplain, GivesVarscreensRankingAndTheEntryPointsBits) {
     ASSERT_EQ(batch.exit_status, 0) << batch.stderr_text;
     const std::vector<std::string> report = lines_of(dir.read("SOLCLUS"));
 
-    const testing::RunResult run = explain(dir, {"--json", "-", "CLUSDAT"});
+    const testing::RunResult run = explain(dir, {"--json", "CLUSDAT"});
     ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
     ASSERT_EQ(lines_of(run.stdout_text).size(), 1U);
     const nlohmann::json json = nlohmann::json::parse(run.stdout_text);
@@ -161,12 +161,12 @@ TEST(VarscreenExplain, ACsvFileGivesTheResultsOfTheSameDataAsClusdat) {
   dir.write("CLUSDAT", clusdat_text(data));
   dir.write("named.csv", "\xEF\xBB\xBF" + csv_text(data, {"a", "b", "\"c, d\"", "e", "f"}));
   dir.write("plain.txt", csv_text(data, {}));
-  const testing::RunResult run = explain(dir, {"--json", "-", "--clusters", "4", "CLUSDAT", "named.csv"});
+  const testing::RunResult run = explain(dir, {"--json", "--clusters", "4", "CLUSDAT", "named.csv"});
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
   const std::vector<std::string> lines = lines_of(run.stdout_text);
   ASSERT_EQ(lines.size(), 2U);
   // --csv reads every file as CSV, whatever its name.
-  const testing::RunResult forced = explain(dir, {"--json", "-", "--clusters", "4", "--csv", "plain.txt"});
+  const testing::RunResult forced = explain(dir, {"--json", "--clusters", "4", "--csv", "plain.txt"});
   ASSERT_EQ(forced.exit_status, 0) << forced.stderr_text;
   const auto clusdat = nlohmann::json::parse(lines[0]);
   const auto named = nlohmann::json::parse(lines[1]);
@@ -211,7 +211,7 @@ TEST(VarscreenExplain, CommandLineConventions) {
       {{"bad"}, 1, "", "varscreen-explain: bad:3: Bad real number in item 4 of list input\n"},
       {{"short"}, 1, "", "varscreen-explain: short:3: End of file\n"},
       {{"wide"}, 1, "", "varscreen-explain: wide:1: Header gives 25 variables; at most 20 are allowed\n"},
-      {{"--json", "no/such/folder/out.json"}, 1, "", "varscreen-explain: no/such/folder/out.json: *"},
+      {{"--json=no/such/folder/out.json"}, 1, "", "varscreen-explain: no/such/folder/out.json: *"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -235,8 +235,7 @@ TEST(VarscreenExplain, AFailingInputIsReportedAndTheOthersGoOn) {
   dir.write("two", "2 3 2\n1 2 3\n1.5abc 5 6\n");
   dir.write("three", clusdat_text(testing::generate_data(8, 40, 3, 2, testing::ValueKind::Continuous)));
   for (const char* jobs : {"1", "3"}) {
-    const testing::RunResult run =
-        explain(dir, {"-j", jobs, "--json", "-", "one", "two", "missing", "three"});
+    const testing::RunResult run = explain(dir, {"-j", jobs, "--json", "one", "two", "missing", "three"});
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.stderr_text,
               "varscreen-explain: two:3: Bad real number in item 4 of list input\n"
@@ -250,7 +249,7 @@ TEST(VarscreenExplain, AFailingInputIsReportedAndTheOthersGoOn) {
 
 TEST(VarscreenExplain, ParallelRunsWriteWhatASequentialRunWrites) {
   const ScratchDir dir;
-  std::vector<std::string> arguments = {"--json", "results.jsonl"};
+  std::vector<std::string> arguments = {"--json=results.jsonl"};
   for (int k = 0; k < 16; ++k) {
     const std::string name = "data" + std::to_string(k);
     dir.write(name,
@@ -280,13 +279,13 @@ TEST(VarscreenExplain, PagesOnePerInputNamedAfterIt) {
   dir.write("b/CLUSDAT", read_example("demo"));
   dir.write("c.csv", "x,y\n1,2\n3,4\n5,7\n");
   const testing::RunResult several =
-      explain(dir, {"--html", "pages", "--clusters", "2", "a/CLUSDAT", "b/CLUSDAT", "c.csv"});
+      explain(dir, {"--html=pages", "--clusters", "2", "a/CLUSDAT", "b/CLUSDAT", "c.csv"});
   ASSERT_EQ(several.exit_status, 0) << several.stderr_text;
   EXPECT_EQ(several.stdout_text, "");
   EXPECT_TRUE(dir.exists("pages/CLUSDAT.html"));
   EXPECT_TRUE(dir.exists("pages/CLUSDAT-2.html"));
   EXPECT_TRUE(dir.exists("pages/c.csv.html"));
-  const testing::RunResult one = explain(dir, {"--html", "demo.html", "a/CLUSDAT"});
+  const testing::RunResult one = explain(dir, {"--html=demo.html", "a/CLUSDAT"});
   ASSERT_EQ(one.exit_status, 0) << one.stderr_text;
   EXPECT_EQ(dir.read("demo.html").rfind("<!DOCTYPE html>", 0), 0U);
 }

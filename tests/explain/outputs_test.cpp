@@ -1,0 +1,197 @@
+// varscreen-explain never loses a byte of the user's data: an output that
+// names an input is refused before anything is written, a bare --json or
+// --html never takes the next input's name, and an interrupted run leaves
+// every output absent, as it was, or complete.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "explain/generated_data.hpp"
+#include "support/run_command.hpp"
+#include "support/scratch_dir.hpp"
+
+extern char** environ;
+
+namespace varscreen {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchDir;
+
+testing::RunResult explain(const ScratchDir& dir, const std::vector<std::string>& arguments) {
+  return testing::run_command(dir.path(), VARSCREEN_EXPLAIN_PROGRAM, arguments);
+}
+
+// Every name under `dir` with its bytes, to show that a refused run wrote
+// nothing anywhere.
+std::map<std::string, std::string> tree_of(const ScratchDir& dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    const std::string name = fs::relative(entry.path(), dir.path()).string();
+    tree[name] = entry.is_regular_file() && !entry.is_symlink() ? dir.read(name) : "(not a file)";
+  }
+  return tree;
+}
+
+TEST(ExplainOutputs, AnOutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
+  const ScratchDir dir;
+  const std::string data = "x,y,z\n1,2,3\n4,5,6\n7,8,9\n10,12,11\n";
+  dir.write("data.csv", data);
+  fs::create_directory(dir / "pages");
+  dir.write("pages/data.csv.html", data);  // a data file where a page would go
+  fs::create_symlink("data.csv", dir / "link.csv");
+  fs::create_hard_link(dir / "data.csv", dir / "hard.csv");
+  const auto before = tree_of(dir);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;  // the start of standard error
+  };
+  const std::vector<Case> cases = {
+      {{"--json=data.csv", "data.csv"}, "varscreen-explain: data.csv: is an input too (data.csv)"},
+      {{"--html=data.csv", "data.csv"}, "varscreen-explain: data.csv: is an input too (data.csv)"},
+      {{"--json=./pages/../data.csv", "data.csv"}, "varscreen-explain: ./pages/../data.csv: is an input too"},
+      {{"--json=link.csv", "data.csv"}, "varscreen-explain: link.csv: is an input too (data.csv)"},
+      {{"--html=hard.csv", "data.csv"}, "varscreen-explain: hard.csv: is an input too (data.csv)"},
+      {{"--html=pages", "--csv", "data.csv", "pages/data.csv.html"},
+       "varscreen-explain: pages/data.csv.html: is an input too (pages/data.csv.html)"},
+      {{"--json=out.html", "--html=out.html", "data.csv"},
+       "varscreen-explain: out.html: is the same file as the output out.html"},
+      {{"--json", "out.json", "data.csv"},
+       "varscreen-explain: --json out.json: 'out.json' would be read as an input; to write to it, write "
+       "--json=out.json\n"},
+      {{"--html", "pages", "data.csv"}, "varscreen-explain: --html pages: 'pages' would be read as an input"},
+      {{"--json=", "data.csv"}, "varscreen-explain: --json: the name after '=' is empty\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--clusters", "2"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(c.arguments.front());
+    const testing::RunResult run = explain(dir, arguments);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.stderr_text.substr(0, c.message.size()), c.message);
+    EXPECT_EQ(tree_of(dir), before);
+  }
+
+  // The slip that once emptied the data: a bare --json before an input
+  // writes to standard output and reads the input.
+  const testing::RunResult bare = explain(dir, {"--clusters", "2", "--json", "data.csv"});
+  EXPECT_EQ(bare.exit_status, 0) << bare.stderr_text;
+  EXPECT_EQ(nlohmann::json::parse(bare.stdout_text).at("file"), "data.csv");
+  EXPECT_EQ(tree_of(dir), before);
+}
+
+TEST(ExplainOutputs, AJsonFileIsReplacedOnlyByACompleteRun) {
+  const ScratchDir dir;
+  dir.write("data.csv", "x,y\n1,2\n3,4\n5,7\n");
+  dir.write("out.json", "old results\n");
+  const testing::RunResult failed = explain(dir, {"--clusters", "2", "--json=out.json", "missing.csv"});
+  EXPECT_EQ(failed.exit_status, 1);
+  EXPECT_EQ(dir.read("out.json"), "old results\n");
+  EXPECT_NE(failed.stderr_text.find("out.json: not written, as no input was screened"), std::string::npos);
+
+  const testing::RunResult done = explain(dir, {"--clusters", "2", "--json=out.json", "data.csv"});
+  EXPECT_EQ(done.exit_status, 0) << done.stderr_text;
+  EXPECT_EQ(nlohmann::json::parse(dir.read("out.json")).at("file"), "data.csv");
+
+  const testing::RunResult to_stdout = explain(dir, {"--clusters", "2", "--html", "data.csv"});
+  EXPECT_EQ(to_stdout.exit_status, 0) << to_stdout.stderr_text;
+  EXPECT_EQ(to_stdout.stdout_text.rfind("<!DOCTYPE html>", 0), 0U);
+}
+
+// Starts varscreen-explain in `dir` with standard output to `out`, and
+// returns its process id.
+pid_t start_explain(const ScratchDir& dir, const std::vector<std::string>& arguments, const fs::path& out) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+  std::vector<std::string> words = {VARSCREEN_EXPLAIN_PROGRAM};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int started = posix_spawn(&pid, VARSCREEN_EXPLAIN_PROGRAM, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(started, 0);
+  return pid;
+}
+
+bool complete_page(const std::string& text) {
+  const std::string end = "</html>\n";
+  return text.rfind("<!DOCTYPE html>", 0) == 0 && text.size() >= end.size() &&
+         text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(ExplainOutputs, AnInterruptedRunLeavesEveryOutputAbsentAsItWasOrComplete) {
+  const ScratchDir dir;
+  std::vector<std::string> inputs;
+  for (int k = 0; k < 150; ++k) {
+    const std::string name = "data" + std::to_string(k) + ".csv";
+    dir.write(name, testing::csv_text(testing::generate_data(300 + static_cast<std::uint64_t>(k), 500, 20, 20,
+                                                             testing::ValueKind::Continuous),
+                                      {}));
+    inputs.push_back(name);
+  }
+  struct Case {
+    int signal_number;
+    int delay_ms;
+  };
+  for (const Case& c : {Case{SIGINT, 400}, Case{SIGTERM, 900}}) {
+    SCOPED_TRACE("signal " + std::to_string(c.signal_number) + " after " + std::to_string(c.delay_ms) +
+                 " ms");
+    fs::remove_all(dir / "pages");
+    fs::create_directory(dir / "pages");
+    dir.write("pages/data0.csv.html", "old page");
+    dir.write("pages/data149.csv.html", "old page");
+    dir.write("all.jsonl", "old results\n");
+    std::vector<std::string> arguments = {
+        "-j", "2", "--no-header", "--clusters", "20", "--json=all.jsonl", "--html=pages"};
+    arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+    const pid_t files_run = start_explain(dir, arguments, dir / "files.out");
+    arguments[5] = "--json";  // the same to standard output
+    arguments.erase(arguments.begin() + 6);
+    const pid_t stdout_run = start_explain(dir, arguments, dir / "stdout.jsonl");
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.delay_ms));
+    ASSERT_EQ(::kill(files_run, c.signal_number), 0);
+    ASSERT_EQ(::kill(stdout_run, c.signal_number), 0);
+    for (const pid_t pid : {files_run, stdout_run}) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+      EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal_number);
+    }
+    EXPECT_EQ(dir.read("all.jsonl"), "old results\n");
+    for (const auto& entry : fs::directory_iterator(dir / "pages")) {
+      const std::string name = entry.path().filename().string();
+      const std::string page = dir.read("pages/" + name);
+      EXPECT_EQ(name.find(".tmp"), std::string::npos) << "temporary file left: " << name;
+      EXPECT_TRUE(page == "old page" || complete_page(page)) << name << " holds " << page.size() << " bytes";
+    }
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
+    // Standard output holds whole lines, each a whole JSON object.
+    const std::string lines = dir.read("stdout.jsonl");
+    EXPECT_TRUE(lines.empty() || lines.back() == '\n');
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) EXPECT_NO_THROW((void)nlohmann::json::parse(line));
+  }
+}
+
+}  // namespace
+}  // namespace varscreen
