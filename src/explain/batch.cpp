@@ -21,6 +21,7 @@
 #include "explain/output_clash.hpp"
 #include "explain/output_file.hpp"
 #include "explain/page_names.hpp"
+#include "explain/printable.hpp"
 #include "explain/progress_bar.hpp"
 #include "explain/text_summary.hpp"
 
@@ -30,11 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What one input gives: the failure, or the texts to write in turn.
+// What one input gives: the failure, or what to write in turn.
 struct InputOutcome {
-  bool skipped = false;  // not screened: the run was interrupted
-  std::string error;     // the whole message, empty when the input was screened
-  std::string json;
+  bool skipped = false;                            // not screened: the run was interrupted
+  std::string error;                               // the whole message, empty when the input was screened
+  std::shared_ptr<const Explanation> explanation;  // for the JSON, written in input order
   std::string summary;
   std::string page;  // the page, when it goes to standard output
 };
@@ -73,19 +74,23 @@ DataSet read_input(const Options& options, const std::string& file) {
 }
 
 InputOutcome screen_input(const Options& options, const std::string& file, const std::string& page,
-                          bool summary, ScreeningScratch& scratch) {
+                          bool summary, Screener& screener) {
   InputOutcome outcome;
   try {
     stop_if_interrupted();
-    const Explanation explanation = explain(read_input(options, file), scratch);
+    ExplainOptions explain_options;
+    explain_options.all_objects = options.all_objects;
+    explain_options.scale = options.scale;
+    auto explanation =
+        std::make_shared<const Explanation>(explain(read_input(options, file), screener, explain_options));
     stop_if_interrupted();
-    if (!options.json.empty()) outcome.json = json_line(explanation) + "\n";
-    if (summary) outcome.summary = text_summary(explanation);
+    if (summary) outcome.summary = text_summary(*explanation);
     if (page == "-") {
-      outcome.page = html_page(explanation);
+      outcome.page = html_page(*explanation);
     } else if (!page.empty()) {
-      write_output_file(page, html_page(explanation));
+      write_output_file(page, html_page(*explanation));
     }
+    outcome.explanation = std::move(explanation);
   } catch (const Interrupted&) {
     outcome.skipped = true;
   } catch (const InputError& error) {
@@ -143,12 +148,11 @@ int run_batch(const Options& options) {
 
   const bool summary = options.html.empty() && options.json.empty();
   const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(options.jobs, count));
-  std::vector<std::unique_ptr<ScreeningScratch>> scratch;
-  for (unsigned worker = 0; worker < std::max(1U, jobs); ++worker)
-    scratch.push_back(std::make_unique<ScreeningScratch>());
+  std::vector<Screener> screeners(std::max(1U, jobs));
 
   ProgressBar progress(stderr, count, count > 1 && ::isatty(STDERR_FILENO) == 1);
   bool failed = false;
+  bool warned = false;
   std::size_t screened = 0;
   try {
     run_in_order<InputOutcome>(
@@ -156,7 +160,7 @@ int run_batch(const Options& options) {
         [&](std::size_t item, unsigned worker) {
           return screen_input(options, options.files[item],
                               pages.paths.empty() ? std::string() : pages.paths[item], summary,
-                              *scratch[worker]);
+                              screeners[worker]);
         },
         [&](std::size_t item, const InputOutcome& outcome) {
           // After a signal nothing more is written: every line already
@@ -170,11 +174,22 @@ int run_batch(const Options& options) {
             return;
           }
           ++screened;
-          if (!outcome.json.empty()) {
+          const Explanation& explanation = *outcome.explanation;
+          for (const std::string& warning : explanation.warnings) {
+            progress.clear();
+            report("varscreen-explain: " + printable(explanation.file, 200) +
+                   ": warning: " + printable(warning, 2000));
+            warned = true;
+          }
+          if (!options.json.empty()) {
             if (json_file) {
-              json_file->write(outcome.json);
+              write_json(explanation, [&](std::string_view piece) { json_file->write(piece); });
+              json_file->write("\n");
             } else {
-              (void)std::fputs(outcome.json.c_str(), stdout);
+              write_json(explanation, [](std::string_view piece) {
+                (void)std::fwrite(piece.data(), 1, piece.size(), stdout);
+              });
+              (void)std::fputc('\n', stdout);
             }
           }
           if (!outcome.page.empty()) (void)std::fputs(outcome.page.c_str(), stdout);
@@ -208,7 +223,7 @@ int run_batch(const Options& options) {
     report("varscreen-explain: interrupted; outputs not complete were not written");
     return 128 + signal_number;
   }
-  return failed ? 1 : 0;
+  return failed || (warned && options.strict) ? 1 : 0;
 }
 
 }  // namespace varscreen::explain

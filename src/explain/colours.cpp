@@ -29,13 +29,18 @@ constexpr std::array<const char*, 20> kClusterColours = {
 
 }  // namespace
 
-std::string diverging_colour(double value) {
-  if (std::isnan(value)) return "#bdbdbd";
+std::array<std::uint8_t, 3> diverging_rgb(double value) {
+  if (std::isnan(value)) return {0xbd, 0xbd, 0xbd};
   const double t = std::clamp(value, -1.0, 1.0);
   const Rgb colour = t < 0 ? mix(kCentre, kNegative, -t) : mix(kCentre, kPositive, t);
+  return {static_cast<std::uint8_t>(std::lround(colour.r)), static_cast<std::uint8_t>(std::lround(colour.g)),
+          static_cast<std::uint8_t>(std::lround(colour.b))};
+}
+
+std::string diverging_colour(double value) {
+  const auto rgb = diverging_rgb(value);
   char text[8];
-  (void)std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(std::lround(colour.r)),
-                      static_cast<int>(std::lround(colour.g)), static_cast<int>(std::lround(colour.b)));
+  (void)std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
   return text;
 }
 

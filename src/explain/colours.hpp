@@ -1,6 +1,8 @@
 #pragma once
 // The colours of the picture report.
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace varscreen::explain {
@@ -9,6 +11,8 @@ namespace varscreen::explain {
 // shades of blue below 0, of red above; values beyond the ends take the
 // end colours. "#rrggbb".
 std::string diverging_colour(double value);
+// The same colour as red, green and blue bytes (grey for NaN).
+std::array<std::uint8_t, 3> diverging_rgb(double value);
 
 // Whether text on diverging_colour(value) should be white for contrast.
 bool needs_light_text(double value);

@@ -2,6 +2,7 @@
 
 #include "explain/html_escape.hpp"
 #include "explain/html_sections.hpp"
+#include "explain/number_text.hpp"
 
 namespace varscreen::explain {
 
@@ -38,6 +39,7 @@ svg .value.kept { fill: var(--kept); font-weight: 600; }
 svg .grid { stroke: #e7ebf0; stroke-width: 1; }
 svg .axis { stroke: #7b8794; stroke-width: 1; }
 svg .bar { fill: var(--dropped); }
+svg .profile-line { fill: none; stroke: var(--kept); stroke-width: 2; }
 svg .bar.kept { fill: var(--kept); }
 svg .cut { stroke: var(--cut); stroke-width: 2; stroke-dasharray: 6 4; }
 svg .cut-label { fill: var(--cut); font-size: 12px; font-weight: 600; }
@@ -62,6 +64,11 @@ ul.clusters { list-style: none; margin: 6px 0 0; padding: 0; display: flex; flex
               font-size: 12px; color: var(--muted); font-variant-numeric: tabular-nums; }
 .swatch { display: inline-block; width: 10px; height: 10px; border-radius: 2px; margin-right: 4px; }
 .note { margin: 4px 0 0; font-size: 12px; color: var(--cut); }
+section.notice { border-left: 4px solid var(--cut); }
+section.notice ul { margin: 6px 0 0; padding-left: 20px; }
+section.notice li { overflow-wrap: break-word; }
+.more { margin: 8px 0 0; color: var(--muted); font-size: 13px; }
+svg image { image-rendering: pixelated; }
 footer { color: var(--muted); font-size: 12px; overflow-wrap: break-word; }
 @media (max-width: 700px) {
   main { padding: 16px 10px 32px; }
@@ -87,17 +94,24 @@ std::string fact(const std::string& term, const std::string& value, const std::s
 }
 
 std::string facts(const Explanation& e) {
-  const int working = e.result->working_objects;
   std::string html = "<dl class=\"facts\">";
-  html += fact("Objects", std::to_string(e.header.nobj));
-  html += fact("Working objects", std::to_string(working),
-               e.subsampled() ? "a fixed subsample, drawn with the fixed seed" : "all objects, no subsample");
-  html += fact("Variables", std::to_string(e.header.nvar));
-  html += fact("Clusters", std::to_string(e.header.ncl), "per variable");
-  html +=
-      fact("Kept by the cut", std::to_string(e.result->kept_count) + " of " + std::to_string(e.header.nvar),
-           "above the largest gap in TOPRI");
+  html += fact("Objects", std::to_string(e.objects));
+  html += fact("Working objects", std::to_string(e.working()),
+               e.subsampled() ? "the method's fixed draw (--all-objects takes every one)"
+                              : "all objects, no subsample");
+  html += fact("Variables", std::to_string(e.variables()));
+  html += fact("Clusters", std::to_string(e.clusters), "per variable");
+  html += fact("Kept by the cut", std::to_string(e.kept_count()) + " of " + std::to_string(e.variables()),
+               "above the largest gap in TOPRI (" + shown_fixed(e.result.largest_drop, 4) + ")");
   return html + "</dl>";
+}
+
+// The warnings, where a reader sees them before the charts.
+std::string notices(const Explanation& e) {
+  if (e.warnings.empty()) return "";
+  std::string html = "<section class=\"notice\" id=\"warnings\"><h2>Read with care</h2><ul>";
+  for (const std::string& warning : e.warnings) html += "<li>" + html_escape(warning) + "</li>";
+  return html + "</ul></section>";
 }
 
 }  // namespace
@@ -115,6 +129,7 @@ std::string html_page(const Explanation& e) {
   html += "<header><h1>" + file + "</h1><p>Variable screening by varscreen-explain " +
           "(the same results as varscreen, shown)</p></header>";
   html += facts(e);
+  html += notices(e);
 
   html +=
       "<section id=\"ranking\"><h2>Ranking</h2><p>Each variable's TOPRI: the sum of the adjusted Rand "
@@ -136,9 +151,8 @@ std::string html_page(const Explanation& e) {
       "size and mean.</p>";
   html += cluster_strips(e) + "</section>";
 
-  html += "<footer>" + file + ": " + std::to_string(e.header.nobj) + " objects, " +
-          std::to_string(e.header.nvar) + " variables, " + std::to_string(e.header.ncl) +
-          " clusters.</footer>";
+  html += "<footer>" + file + ": " + std::to_string(e.objects) + " objects, " +
+          std::to_string(e.variables()) + " variables, " + std::to_string(e.clusters) + " clusters.</footer>";
   html += "</main></body></html>\n";
   return html;
 }

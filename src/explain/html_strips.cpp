@@ -23,6 +23,10 @@ constexpr double kRight = 530;
 constexpr double kStripTop = 4;
 constexpr double kStripHeight = 30;
 constexpr double kHeight = 46;
+// A wide data set shows this many strips, or the kept variables and a few
+// more, but never more than kMostKeptStrips.
+constexpr std::size_t kMostStrips = 24;
+constexpr std::size_t kMostKeptStrips = 60;
 
 struct ClusterFacts {
   int size = 0;
@@ -61,13 +65,12 @@ ClusterOrder order_by_mean(const std::vector<ClusterFacts>& clusters) {
   return order;
 }
 
-std::string strip_svg(const Explanation& e, int variable, const std::vector<ClusterFacts>& clusters,
+std::string strip_svg(const Explanation& e, std::size_t k, const std::vector<ClusterFacts>& clusters,
                       const ClusterOrder& order) {
-  const Screening& result = *e.result;
   double low = INFINITY;
   double high = -INFINITY;
-  for (int i = 1; i <= result.working_objects; ++i) {
-    const double value = e.working_value(i, variable);
+  for (std::size_t i = 0; i < e.working(); ++i) {
+    const double value = e.value(i, k);
     if (!std::isfinite(value)) continue;
     low = std::min(low, value);
     high = std::max(high, value);
@@ -81,12 +84,19 @@ std::string strip_svg(const Explanation& e, int variable, const std::vector<Clus
   const auto x_of = [&](double value) {
     return high > low ? kLeft + (value - low) / span * (kRight - kLeft) : (kLeft + kRight) / 2;
   };
-  for (int i = 1; i <= result.working_objects; ++i) {
-    const double value = e.working_value(i, variable);
-    if (!std::isfinite(value)) continue;
-    svg += "<rect class=\"tick-mark\" x=\"" + coordinate(x_of(value) - 0.75) + "\" y=\"" +
-           coordinate(kStripTop) + "\" width=\"1.5\" height=\"" + coordinate(kStripHeight) + "\" fill=\"" +
-           colour_of(order, result.labels(i, variable)) + "\"/>";
+  // One path of ticks per cluster: a short page even for many objects.
+  std::vector<std::string> ticks(clusters.size());
+  for (std::size_t i = 0; i < e.working(); ++i) {
+    const double value = e.value(i, k);
+    const auto label = static_cast<std::size_t>(e.label(i, k));
+    if (!std::isfinite(value) || label < 1 || label >= clusters.size()) continue;
+    ticks[label].append("M").append(coordinate(x_of(value))).append(" ").append(coordinate(kStripTop));
+    ticks[label].append("v").append(coordinate(kStripHeight));
+  }
+  for (std::size_t label = 1; label < clusters.size(); ++label) {
+    if (ticks[label].empty()) continue;
+    svg += "<path class=\"tick-marks\" stroke=\"" + std::string(order.colour[label]) +
+           "\" stroke-width=\"1.5\" d=\"" + ticks[label] + "\"/>";
   }
   // Each cluster's mean, as a marker below the strip.
   for (std::size_t label = 1; label < clusters.size(); ++label) {
@@ -102,16 +112,15 @@ std::string strip_svg(const Explanation& e, int variable, const std::vector<Clus
          short_text(high, 4) + "</span></div>";
 }
 
-std::string strip_card(const Explanation& e, int rank) {
-  const Screening& result = *e.result;
-  const int variable = result.ranking.order(rank);
-  const bool kept = rank <= result.kept_count;
-  std::vector<ClusterFacts> clusters(static_cast<std::size_t>(e.header.ncl) + 1);
+std::string strip_card(const Explanation& e, std::size_t rank) {
+  const std::size_t k = e.at_rank(rank);
+  const bool kept = rank < e.kept_count();
+  std::vector<ClusterFacts> clusters(static_cast<std::size_t>(e.clusters) + 1);
   int not_finite = 0;
-  for (int i = 1; i <= result.working_objects; ++i) {
-    const double value = e.working_value(i, variable);
-    const int label = result.labels(i, variable);
-    if (label >= 1 && label <= e.header.ncl) {
+  for (std::size_t i = 0; i < e.working(); ++i) {
+    const double value = e.value(i, k);
+    const int label = e.label(i, k);
+    if (label >= 1 && label <= e.clusters) {
       clusters[static_cast<std::size_t>(label)].size += 1;
       clusters[static_cast<std::size_t>(label)].sum += value;
     }
@@ -119,17 +128,17 @@ std::string strip_card(const Explanation& e, int rank) {
   }
 
   std::string html = std::string("<div class=\"strip-card") + (kept ? " kept" : "") + "\">";
-  html += "<h3><span class=\"rank\">" + std::to_string(rank) + "</span> ";
-  if (e.named(variable)) {
-    html += html_escape(e.name(variable)) + " <span class=\"variable\">variable " + std::to_string(variable) +
+  html += "<h3><span class=\"rank\">" + std::to_string(rank + 1) + "</span> ";
+  if (e.named(k)) {
+    html += html_escape(e.name(k)) + " <span class=\"variable\">variable " + std::to_string(e.number(k)) +
             "</span>";
   } else {
-    html += "variable " + std::to_string(variable);
+    html += "variable " + std::to_string(e.number(k));
   }
   if (kept) html += " <span class=\"badge\">kept</span>";
   html += "</h3>";
   const ClusterOrder order = order_by_mean(clusters);
-  html += strip_svg(e, variable, clusters, order);
+  html += strip_svg(e, k, clusters, order);
   html += "<ul class=\"clusters\" aria-label=\"clusters by increasing mean\">";
   for (const int label : order.labels) {
     const ClusterFacts& facts = clusters[static_cast<std::size_t>(label)];
@@ -149,9 +158,19 @@ std::string strip_card(const Explanation& e, int rank) {
 }  // namespace
 
 std::string cluster_strips(const Explanation& e) {
+  // Every variable of a narrow data set; of a wide one, the kept variables
+  // and the next ones up to a page's worth.
+  const std::size_t p = e.variables();
+  const std::size_t shown =
+      p <= kMostStrips ? p : std::min({p, kMostKeptStrips, std::max(kMostStrips, e.kept_count() + 4)});
   std::string html = "<div class=\"strips\">";
-  for (int rank = 1; rank <= e.header.nvar; ++rank) html += strip_card(e, rank);
-  return html + "</div>";
+  for (std::size_t rank = 0; rank < shown; ++rank) html += strip_card(e, rank);
+  html += "</div>";
+  if (shown < p) {
+    html += "<p class=\"more\">The first " + std::to_string(shown) + " of " + std::to_string(p) +
+            " variables in rank order; the JSON output holds every variable's clusters.</p>";
+  }
+  return html;
 }
 
 }  // namespace varscreen::explain

@@ -94,6 +94,14 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   app.add_flag("--json{-}", options.json,
                "--json=FILE writes the results as JSON lines, one per FILE; --json alone writes them to "
                "standard output");
+  app.add_flag("--all-objects", options.all_objects,
+               "Cluster every object (row), not the method's working objects (all of up to 500, else a fixed "
+               "draw of 100)");
+  app.add_flag(
+      "--scale", options.scale,
+      "Standardise every variable (mean 0, sample standard deviation 1) before screening; the results "
+      "then differ from varscreen's on the raw data");
+  app.add_flag("--strict", options.strict, "Exit with status 1 when a screening gives a warning");
   app.add_option("-j,--jobs", options.jobs, "Screen N files at once (default: all cores)")
       ->check(CLI::Range(1U, 1024U));
 

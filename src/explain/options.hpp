@@ -18,7 +18,10 @@ struct Options {
   // next input's name.
   std::string html;
   std::string json;
-  unsigned jobs = 1;  // inputs screened at once
+  unsigned jobs = 1;         // inputs screened at once
+  bool all_objects = false;  // every row a working object, not the method's rule
+  bool scale = false;        // standardise every variable first
+  bool strict = false;       // warnings make the exit status 1
 
   // Whether `file` is read as CSV: --csv, or a name ending in ".csv".
   bool is_csv(const std::string& file) const;

@@ -3,19 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include "explain/explanation.hpp"
+
 namespace varscreen::explain {
 
-std::vector<Pair> strongest_pairs(const Screening& result, int nvar, std::size_t count) {
-  std::vector<Pair> pairs;
-  for (int q = 1; q <= nvar; ++q) {
-    for (int r = q + 1; r <= nvar; ++r) {
-      if (!std::isnan(result.agreement(q, r))) pairs.push_back({q, r, result.agreement(q, r)});
+std::vector<Pair> strongest_pairs(const Explanation& e, std::size_t count) {
+  // The best `count` so far, kept sorted: a wide data set has millions of
+  // pairs, and only a few are shown.
+  std::vector<Pair> best;
+  const auto before = [](const Pair& a, const Pair& b) { return a.agreement > b.agreement; };
+  for (std::size_t q = 0; q < e.variables(); ++q) {
+    for (std::size_t r = q + 1; r < e.variables(); ++r) {
+      const double agreement = e.agreement(q, r);
+      if (std::isnan(agreement)) continue;
+      if (best.size() == count && !(agreement > best.back().agreement)) continue;
+      const Pair pair{q, r, agreement};
+      best.insert(std::upper_bound(best.begin(), best.end(), pair, before), pair);
+      if (best.size() > count) best.pop_back();
     }
   }
-  std::stable_sort(pairs.begin(), pairs.end(),
-                   [](const Pair& a, const Pair& b) { return a.agreement > b.agreement; });
-  if (pairs.size() > count) pairs.resize(count);
-  return pairs;
+  return best;
 }
 
 }  // namespace varscreen::explain

@@ -1,7 +1,8 @@
 #pragma once
 // Test support: an Explanation filled by hand, for the report writers.
 
-#include <memory>
+#include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,34 +10,46 @@
 
 namespace varscreen::testing {
 
-// nvar variables named by `names`, `working` working objects (all of the
-// objects), labels cycling through 1..ncl, agreement(q, r) = 0 and the
-// ranking 1..nvar with totals 0, nothing kept; callers change what they
-// test.
+// Variables named by `names`, `working` working objects (all of the
+// objects), labels cycling through 1..ncl, every agreement 0 (NaN on the
+// diagonal) and the ranking in input order with totals 0, nothing kept;
+// callers change what they test.
 inline explain::Explanation hand_made(const std::vector<std::string>& names, int working, int ncl) {
   explain::Explanation e;
   e.file = "hand-made";
-  const int nvar = static_cast<int>(names.size());
-  e.header = Header{working, nvar, ncl};
+  e.objects = working;
+  e.clusters = ncl;
   e.names = names;
-  e.result = std::make_unique<Screening>();
-  Screening& result = *e.result;
-  result.working_objects = working;
-  for (int i = 1; i <= working; ++i) {
-    result.input_object(i) = i;
-    for (int v = 1; v <= nvar; ++v) {
-      result.labels(i, v) = 1 + (i + v) % ncl;
-      e.working_values.push_back(i * 0.5 + v);
+  const std::size_t p = names.size();
+  const auto n = static_cast<std::size_t>(working);
+  ScreenResult& result = e.result;
+  result.clusters = ncl;
+  for (std::size_t i = 0; i < n; ++i) result.working_rows.push_back(static_cast<std::int64_t>(i));
+  for (std::size_t k = 0; k < p; ++k) {
+    result.variables.push_back(static_cast<std::int64_t>(k));
+    result.totals.push_back(0.0);
+    result.ranking.push_back({static_cast<std::int64_t>(k), 0.0});
+    for (std::size_t i = 0; i < n; ++i) {
+      result.labels.push_back(static_cast<std::int32_t>(1 + (i + 1 + k + 1) % static_cast<std::size_t>(ncl)));
+      e.working_values.push_back(static_cast<double>(i + 1) * 0.5 + static_cast<double>(k + 1));
     }
   }
-  for (int q = 1; q <= nvar; ++q) {
-    for (int r = 1; r <= nvar; ++r) result.agreement(q, r) = 0.0;
-    result.ranking.order(q) = q;
-    result.ranking.topri(q) = 0.0;
-    result.kept(q) = 0.0;
-  }
-  result.kept_count = 0;
+  result.agreement.assign(p * p, 0.0);
+  for (std::size_t k = 0; k < p; ++k) result.agreement[k * p + k] = std::nan("");
   return e;
+}
+
+// Sets the agreement of variables q and r (from 0) in both halves.
+inline void set_agreement(explain::Explanation& e, std::size_t q, std::size_t r, double value) {
+  const std::size_t p = e.variables();
+  e.result.agreement[q * p + r] = value;
+  e.result.agreement[r * p + q] = value;
+}
+
+// Keeps the variables at the first `count` ranks.
+inline void keep_first(explain::Explanation& e, std::size_t count) {
+  e.result.kept.clear();
+  for (std::size_t rank = 0; rank < count; ++rank) e.result.kept.push_back(e.result.ranking[rank].variable);
 }
 
 }  // namespace varscreen::testing

@@ -28,7 +28,7 @@ TEST(HtmlReport, OneBarPerVariableAndOneCellPerOrderedPair) {
   for (const int nvar : {1, 2, 7, 20}) {
     SCOPED_TRACE(nvar);
     Explanation e = testing::hand_made(numbers(nvar), 30, 3);
-    e.result->kept_count = nvar / 2;
+    testing::keep_first(e, static_cast<std::size_t>(nvar / 2));
     const std::string page = html_page(e);
     EXPECT_EQ(count(page, "<rect class=\"bar"), static_cast<std::size_t>(nvar));
     EXPECT_EQ(count(page, "<rect class=\"bar kept\""), static_cast<std::size_t>(nvar / 2));
@@ -57,9 +57,9 @@ TEST(HtmlReport, SelfContainedWithNothingToRunOrFetch) {
 TEST(HtmlReport, NaNCellsAndTotalsAreShownAsSuch) {
   Explanation e = testing::hand_made(numbers(3), 10, 1);
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (int q = 1; q <= 3; ++q) {
-    for (int r = 1; r <= 3; ++r) e.result->agreement(q, r) = nan;
-    e.result->ranking.topri(q) = nan;
+  for (std::size_t q = 0; q < 3; ++q) {
+    for (std::size_t r = 0; r < 3; ++r) testing::set_agreement(e, q, r, nan);
+    e.result.ranking[q].total = nan;
   }
   const std::string page = html_page(e);
   EXPECT_EQ(count(page, "<rect class=\"cell nan\""), 6U);
@@ -69,10 +69,10 @@ TEST(HtmlReport, NaNCellsAndTotalsAreShownAsSuch) {
 
 TEST(HtmlReport, FactsTellASubsampleAndEscapeTheFileName) {
   Explanation e = testing::hand_made(numbers(2), 100, 2);
-  e.header.nobj = 1200;
+  e.objects = 1200;
   e.file = "runs/<b>bold</b>&co.csv";
   const std::string page = html_page(e);
-  EXPECT_NE(page.find("a fixed subsample"), std::string::npos);
+  EXPECT_NE(page.find("the method's fixed draw"), std::string::npos);
   EXPECT_EQ(count(page, "<b>"), 0U);
   EXPECT_GE(count(page, "runs/&lt;b&gt;bold&lt;/b&gt;&amp;co.csv"), 2U);  // title and heading
 }
@@ -83,7 +83,7 @@ TEST(HtmlReport, ValuesThatAreNotFiniteAreCountedNotDrawn) {
   e.working_values[1] = std::numeric_limits<double>::quiet_NaN();
   const std::string page = html_page(e);
   EXPECT_NE(page.find("2 values not finite (not drawn)"), std::string::npos);
-  EXPECT_EQ(count(page, "class=\"tick-mark\""), 4U);
+  EXPECT_EQ(count(page, "v30.0"), 4U);  // a tick for each finite value
 }
 
 }  // namespace

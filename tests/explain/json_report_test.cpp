@@ -71,24 +71,24 @@ TEST(JsonReport, RealsReadBackAsTheSameDoubles) {
   Explanation e = testing::hand_made(names, 4, 2);
   const std::vector<double> values = tricky_doubles();
   std::size_t next = 0;
-  for (int q = 1; q <= 20; ++q) {
-    e.result->ranking.topri(q) = values[next % values.size()];
-    for (int r = 1; r <= 20; ++r) {
-      if (q != r) e.result->agreement(q, r) = values[next++ % values.size()];
+  for (std::size_t q = 0; q < 20; ++q) {
+    e.result.ranking[q].total = values[next % values.size()];
+    for (std::size_t r = 0; r < 20; ++r) {
+      if (q != r) e.result.agreement[q * 20 + r] = values[next++ % values.size()];
     }
   }
   const std::string line = json_line(e);
   EXPECT_EQ(line.find('\n'), std::string::npos);
   const nlohmann::json json = nlohmann::json::parse(line);
-  for (int q = 1; q <= 20; ++q) {
-    EXPECT_EQ(bits(json["ranking"][q - 1]["topri"].get<double>()), bits(e.result->ranking.topri(q)));
-    for (int r = 1; r <= 20; ++r) {
-      const auto& written = json["agreement"][q - 1][r - 1];
+  for (std::size_t q = 0; q < 20; ++q) {
+    EXPECT_EQ(bits(json["ranking"][q]["topri"].get<double>()), bits(e.result.ranking[q].total));
+    for (std::size_t r = 0; r < 20; ++r) {
+      const auto& written = json["agreement"][q][r];
       if (q == r) {
         EXPECT_TRUE(written.is_null());
       } else {
         ASSERT_TRUE(written.is_number_float()) << written.dump();
-        EXPECT_EQ(bits(written.get<double>()), bits(e.result->agreement(q, r)))
+        EXPECT_EQ(bits(written.get<double>()), bits(e.result.agreement[q * 20 + r]))
             << written.dump() << " for " << q << ", " << r;
       }
     }
@@ -97,19 +97,20 @@ TEST(JsonReport, RealsReadBackAsTheSameDoubles) {
 
 TEST(JsonReport, KeysInOrderNaNAsNullAndNamesOfAnyBytes) {
   Explanation e = testing::hand_made({"ok", "bad \xff\xfe", "quote \" and \\ and \n"}, 5, 2);
-  e.result->agreement(1, 2) = e.result->agreement(2, 1) = std::numeric_limits<double>::quiet_NaN();
-  e.result->agreement(1, 3) = e.result->agreement(3, 1) = -std::numeric_limits<double>::quiet_NaN();
-  e.result->ranking.topri(1) = std::numeric_limits<double>::quiet_NaN();
-  e.result->ranking.order(1) = 2;
-  e.result->ranking.order(2) = 1;
-  e.result->kept_count = 2;
+  testing::set_agreement(e, 0, 1, std::numeric_limits<double>::quiet_NaN());
+  testing::set_agreement(e, 0, 2, -std::numeric_limits<double>::quiet_NaN());
+  e.result.ranking[0] = {1, std::numeric_limits<double>::quiet_NaN()};
+  e.result.ranking[1] = {0, 0.0};
+  testing::keep_first(e, 2);
+  e.warnings = {"a warning"};
   const std::string line = json_line(e);
   const nlohmann::ordered_json json = nlohmann::ordered_json::parse(line);
   std::vector<std::string> keys;
   for (const auto& item : json.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys,
-            (std::vector<std::string>{"file", "objects", "variables", "clusters", "working_objects",
-                                      "subsampled", "names", "labels", "agreement", "ranking", "selected"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"file", "objects", "variables", "clusters", "working_objects",
+                                            "subsampled", "names", "labels", "agreement", "ranking",
+                                            "selected", "largest_gap", "warnings"}));
+  EXPECT_EQ(json["warnings"], nlohmann::ordered_json({"a warning"}));
   EXPECT_TRUE(json["agreement"][0][1].is_null());
   EXPECT_TRUE(json["agreement"][0][2].is_null());
   EXPECT_TRUE(json["ranking"][0]["topri"].is_null());
