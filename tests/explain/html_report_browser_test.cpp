@@ -241,11 +241,11 @@ TEST_F(Browser, ThePageFitsAPhoneAndADesktopWithLegibleChartText) {
   // Twenty variables with long names, and a long unbroken file name.
   std::string csv;
   for (int j = 1; j <= 20; ++j)
-    csv += (j > 1 ? "," : "") + std::string("a rather long variable name ") + std::to_string(j);
+    csv.append(j > 1 ? "," : "").append("a rather long variable name ").append(std::to_string(j));
   csv += "\n";
   for (int i = 0; i < 60; ++i) {
     for (int j = 1; j <= 20; ++j)
-      csv += (j > 1 ? "," : "") + std::to_string((i * 7 + j * 13) % 17 + (i % 3) * 20 * (j % 2));
+      csv.append(j > 1 ? "," : "").append(std::to_string((i * 7 + j * 13) % 17 + (i % 3) * 20 * (j % 2)));
     csv += "\n";
   }
   dir_.write("a-data-set-with-a-file-name-far-too-long-for-a-phone-screen.csv", csv);
