@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/system_error.hpp"
 #include "explain/data_set.hpp"
 
 namespace varscreen::explain {
 
 std::string system_error_text(int errnum) {
-  char buffer[256];
-  return strerror_r(errnum, buffer, sizeof buffer);
+  return varscreen::system_error_text(errnum);
 }
 
 void write_output_file(const std::string& path, const std::string& text) {

@@ -1,7 +1,5 @@
 #include "run/driver.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -47,20 +45,6 @@ void clear_input_rows(KeptTables& kept) {
   kept.input_rows_written = 0;
 }
 
-// Closes the input file's descriptor when the run ends, however it ends.
-class FdGuard {
- public:
-  explicit FdGuard(int fd) : fd_(fd) {}
-  ~FdGuard() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FdGuard(const FdGuard&) = delete;
-  FdGuard& operator=(const FdGuard&) = delete;
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 int run() {
@@ -71,11 +55,11 @@ int run() {
 
   std::unique_ptr<ReportUnit> report;
   try {
+    // The input's descriptor is closed when the run ends, however it ends.
     const OpenedUnit input = open_unit(kInputFileName, kInputUnit, kStmtOpenInput);
-    const FdGuard input_guard(input.fd);
     report = std::make_unique<ReportUnit>(kReportFileName);
 
-    ListReader reader(input.fd, input.action, kInputUnit, kInputFileName);
+    ListReader reader(input.fd.get(), input.action, kInputUnit, kInputFileName);
     const Header header = reader.read_header();
     if (const auto refusal = header_refusal(header)) {
       throw IoError(kStmtReadHeader, kInputUnit, kInputFileName, *refusal);

@@ -4,17 +4,19 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
+#include "core/system_error.hpp"
 #include "run/driver.hpp"
 
 int main() {
   try {
     return varscreen::run();
   } catch (const std::bad_alloc&) {
+    // No allocation here: memory has just run out.
+    varscreen::ErrorTextBuffer buffer;
     (void)std::fprintf(stderr, "Operating system error: %s\nMemory allocation failed\n",
-                       std::strerror(ENOMEM));
+                       varscreen::system_error_text(ENOMEM, buffer));
     return 1;
   }
 }
