@@ -1,12 +1,10 @@
 #include "run/driver.hpp"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "io/clusdat_load.hpp"
 #include "io/diagnostics.hpp"
-#include "io/list_reader.hpp"
 #include "io/report_lines.hpp"
 #include "io/report_unit.hpp"
 #include "io/statements.hpp"
@@ -32,17 +30,17 @@ struct RunState {
 // pays only for the pages its data reach. Of all the tables only the input
 // matrix must read as zeros where a run does not write it (a read ended
 // early by a slash leaves entries alone); a screening writes every other
-// entry it reads. So a later run clears just the input rows the run before
-// it may have written.
+// entry it reads. So the load of a later run clears just the input rows
+// the run before it may have written.
 struct KeptTables {
   RunState state;
   std::int32_t input_rows_written = 0;
 };
 
-void clear_input_rows(KeptTables& kept) {
-  const auto entries = static_cast<std::size_t>(kept.input_rows_written) * kMaxVariables;
-  std::fill_n(kept.state.input.data.begin(), entries, 0.0);
-  kept.input_rows_written = 0;
+// A failed load in the diagnostic's terms: the statement that failed.
+IoError load_error(const LoadFailure& failure) {
+  const int statement = failure.stage == LoadStage::Header ? kStmtReadHeader : kStmtReadMatrix;
+  return IoError(statement, kInputUnit, kInputFileName, failure.message);
 }
 
 }  // namespace
@@ -50,7 +48,6 @@ void clear_input_rows(KeptTables& kept) {
 int run() {
   // Kept between runs in one process (the tests, the fuzzers).
   static constinit KeptTables kept;
-  clear_input_rows(kept);
   RunState* const state = &kept.state;
 
   std::unique_ptr<ReportUnit> report;
@@ -59,13 +56,10 @@ int run() {
     const OpenedUnit input = open_unit(kInputFileName, kInputUnit, kStmtOpenInput);
     report = std::make_unique<ReportUnit>(kReportFileName);
 
-    ListReader reader(input.fd.get(), input.action, kInputUnit, kInputFileName);
-    const Header header = reader.read_header();
-    if (const auto refusal = header_refusal(header)) {
-      throw IoError(kStmtReadHeader, kInputUnit, kInputFileName, *refusal);
-    }
-    kept.input_rows_written = std::clamp(header.nobj, 0, kMaxInputObjects);
-    reader.read_matrix(header, state->input);
+    const LoadResult loaded =
+        load_clusdat(input.fd.get(), input.action, state->input, kept.input_rows_written);
+    if (loaded.failure) throw load_error(*loaded.failure);
+    const Header& header = loaded.header;
 
     const double start = processor_seconds();
     screen(header, state->input, state->scratch, state->result);
