@@ -34,8 +34,9 @@
 #include "io/diagnostics.hpp"
 #include "io/report_lines.hpp"
 #include "io/statements.hpp"
-#include "run/cpu_clock.hpp"
 #include "run/screening.hpp"
+#include "varscreen/cpu_clock.hpp"
+#include "varscreen/driver.hpp"
 
 namespace {
 
@@ -44,17 +45,9 @@ using varscreen::Header;
 constexpr std::size_t kRankingLineBytes = 37;
 constexpr std::size_t kTimeLineBytes = 16;
 
-// Every table of a run, allocated once.
-struct RunTables {
-  varscreen::InputMatrix input;
-  varscreen::ScreeningScratch scratch;
-  varscreen::Screening result;
-  // Rows of `input` that the last input may have written; cleared before
-  // the next one is read, so that every input starts from zeros as a run
-  // of the program does.
-  int rows_written = 0;
-};
-RunTables* tables = nullptr;
+// The program's tables, allocated once and shared by every input as by
+// the runs of one process.
+varscreen::RunTables* tables = nullptr;
 
 [[noreturn]] void finding(const std::string& what, std::string_view clusdat) {
   std::string escaped;
@@ -132,9 +125,7 @@ void check_failure(const varscreen::LoadFailure& failure, std::string_view clusd
   if (failure.message.empty()) finding("a failure without a message", clusdat);
   const int statement =
       failure.stage == varscreen::LoadStage::Header ? varscreen::kStmtReadHeader : varscreen::kStmtReadMatrix;
-  const varscreen::IoError error(statement, varscreen::kInputUnit, varscreen::kInputFileName,
-                                 failure.message);
-  const std::string text = varscreen::format_diagnostic(error);
+  const std::string text = varscreen::format_diagnostic(varscreen::load_diagnostic(failure));
   const std::string location = "At line " + std::to_string(statement) + " of file ";
   const std::size_t first_end = text.find('\n');
   if (first_end == std::string::npos || text.rfind(location, 0) != 0 ||
@@ -293,13 +284,14 @@ void check_report_lines(const varscreen::Screening& result, int nvar, double sec
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  tables = new RunTables;  // for the life of the process
+  tables = new varscreen::RunTables;  // for the life of the process
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view clusdat(reinterpret_cast<const char*>(data), size);
-  const varscreen::LoadResult loaded = varscreen::load_clusdat(clusdat, tables->input, tables->rows_written);
+  const varscreen::LoadResult loaded =
+      varscreen::load_clusdat(clusdat, tables->input, tables->input_rows_written);
   if (loaded.failure) {
     check_failure(*loaded.failure, clusdat);
     return 0;

@@ -7,11 +7,15 @@
 #include <new>
 
 #include "core/system_error.hpp"
-#include "run/driver.hpp"
+#include "varscreen/driver.hpp"
 
 int main() {
+  // The run's tables: constant-initialised to zeros, so they sit in the
+  // zero-filled part of the program's static storage and cost no page
+  // until the run writes it (see RunTables).
+  static constinit varscreen::RunTables tables;
   try {
-    return varscreen::run();
+    return varscreen::run(tables);
   } catch (const std::bad_alloc&) {
     // No allocation here: memory has just run out.
     varscreen::ErrorTextBuffer buffer;
