@@ -91,6 +91,29 @@ TEST(ClusdatLoad, FromADescriptorAsFromBytes) {
   }
 }
 
+// An input of many chunks that ends one object short, after its last LF:
+// the end of the file is found on the last line, through either source.
+TEST(ClusdatLoad, TheEndOfALongInputIsOnItsLastLine) {
+  std::string text = "3000 20 2\n";
+  for (int i = 1; i < 3000; ++i) {
+    for (int j = 1; j <= 20; ++j) text += std::to_string(i * 20 + j) + ".125 ";
+    text += "\n";
+  }
+  ASSERT_GT(text.size(), std::size_t{4} * 64 * 1024);
+  const std::string expected = "matrix 3000 59981: End of file";
+  Loaded from_bytes;
+  EXPECT_EQ(outcome(load_clusdat(text, *from_bytes.values, from_bytes.rows_written)), expected);
+
+  const testing::ScratchDir dir;
+  dir.write("CLUSDAT", text);
+  const UniqueFd file(::open((dir / "CLUSDAT").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(file.valid());
+  Loaded from_file;
+  EXPECT_EQ(outcome(load_clusdat(file.get(), UnitAction::Read, *from_file.values, from_file.rows_written)),
+            expected);
+  EXPECT_EQ((*from_file.values)(2999, 20), 2999.0 * 20 + 20 + 0.125);
+}
+
 TEST(ClusdatLoad, AWriteOnlyConnectionFailsAtTheHeader) {
   Loaded table;
   EXPECT_EQ(outcome(load_clusdat(-1, UnitAction::Write, *table.values, table.rows_written)),
