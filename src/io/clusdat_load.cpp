@@ -1,6 +1,7 @@
 #include "io/clusdat_load.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/capacities.hpp"
 #include "io/diagnostics.hpp"
