@@ -4,6 +4,8 @@
 #include "sampling/subsample.hpp"
 
 #include <algorithm>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 
 namespace varscreen {
@@ -30,6 +32,33 @@ void copy_row(const InputMatrix& input, WorkingMatrix& working, WorkingRows& row
 
 }  // namespace
 
+void draw_objects(std::int32_t nobj, const Table1<float, kStreamLength>& stream,
+                  std::span<std::int32_t> drawn, std::span<std::int32_t> picks) {
+  assert(nobj > kMaxWorkingObjects && drawn.size() >= static_cast<std::size_t>(nobj) &&
+         picks.size() >= static_cast<std::size_t>(kSubsampleSize));
+  // A run makes one draw, so the flags are all 0 here already; clearing them
+  // only keeps a second draw on the same flags from meeting stale ones.
+  std::fill_n(drawn.begin(), nobj, 0);
+
+  // One random value per drawn object. The start index lies in 1..nobj+1,
+  // so one subtraction brings kpick back into 1..nobj, and the upward search
+  // ends because at most 99 of the more than 500 objects are flagged.
+  std::int32_t nused = 0;
+  for (std::int32_t ndrawn = 1; ndrawn <= kSubsampleSize; ++ndrawn) {
+    ++nused;
+    std::int32_t kpick = start_index(nobj, stream(nused));
+    for (;;) {
+      // Past 2^24 objects the float start index can round beyond nobj + 1:
+      // the wrap takes it back all the same.
+      if (kpick >= nobj) kpick -= nobj;
+      ++kpick;
+      if (drawn[static_cast<std::size_t>(kpick - 1)] != 1) break;
+    }
+    drawn[static_cast<std::size_t>(kpick - 1)] = 1;
+    picks[static_cast<std::size_t>(ndrawn - 1)] = kpick;
+  }
+}
+
 // The driver refuses headers beyond the capacities, but the draw stays
 // within its tables on its own: columns beyond 20 are not copied, and a
 // file announced with more than 10000 objects is drawn from its first
@@ -47,25 +76,8 @@ void fill_working_matrix(Workspace& ws, const InputMatrix& input, WorkingMatrix&
 
   const std::int32_t nobj = std::min(ws.nobj, kMaxInputObjects);
   ws.nsub = kSubsampleSize;
-  // A run makes one draw, so the flags are all 0 here already; clearing them
-  // only keeps a second draw on the same state from meeting stale flags.
-  for (int k = 1; k <= nobj; ++k) state.drawn(k) = 0;
-
-  // One random value per drawn object. The start index lies in 1..nobj+1,
-  // so one subtraction brings kpick back into 1..nobj, and the upward search
-  // ends because at most 99 of the more than 500 objects are flagged.
-  std::int32_t nused = 0;
-  for (std::int32_t ndrawn = 1; ndrawn <= ws.nsub; ++ndrawn) {
-    ++nused;
-    std::int32_t kpick = start_index(nobj, state.stream(nused));
-    for (;;) {
-      ++kpick;
-      if (kpick > nobj) kpick -= nobj;
-      if (state.drawn(kpick) != 1) break;
-    }
-    state.drawn(kpick) = 1;
-    copy_row(input, working, rows, kpick, ndrawn, ncols);
-  }
+  draw_objects(nobj, state.stream, state.drawn.data, std::span(rows.data).first(kSubsampleSize));
+  for (int i = 1; i <= ws.nsub; ++i) copy_row(input, working, rows, rows(i), i, ncols);
 }
 
 }  // namespace varscreen

@@ -208,5 +208,31 @@ TEST(Subsample, HeadersBeyondTheCapacitiesStayWithinTheTables) {
   for (int i = 1; i <= kMaxWorkingObjects; ++i) ASSERT_EQ(narrow->tables.working(i, 1), kUnfilled);
 }
 
+// The draw on its own: the rows that fill_working_matrix takes for counts
+// the batch program reads, and 100 distinct objects in range for counts
+// beyond its 10000, up to past 2^24 where the float start index rounds.
+TEST(Subsample, DrawOfObjectsAloneForAnyCount) {
+  Table1<float, kStreamLength> stream;
+  generate_stream(stream);
+  for (const std::int32_t nobj : {501, 1200, 10000}) {
+    Draw d(nobj, 2);
+    d.run();
+    std::vector<std::int32_t> drawn(static_cast<std::size_t>(nobj), 1);  // stale flags are cleared
+    std::vector<std::int32_t> picks(kSubsampleSize);
+    draw_objects(nobj, stream, drawn, picks);
+    for (int i = 1; i <= kSubsampleSize; ++i)
+      EXPECT_EQ(picks[static_cast<std::size_t>(i - 1)], d.object(i)) << nobj;
+  }
+  for (const std::int32_t nobj : {10001, 250000, (1 << 24) + 3}) {
+    std::vector<std::int32_t> drawn(static_cast<std::size_t>(nobj));
+    std::vector<std::int32_t> picks(kSubsampleSize);
+    draw_objects(nobj, stream, drawn, picks);
+    const std::set<std::int32_t> distinct(picks.begin(), picks.end());
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kSubsampleSize)) << nobj;
+    EXPECT_GE(*distinct.begin(), 1) << nobj;
+    EXPECT_LE(*distinct.rbegin(), nobj) << nobj;
+  }
+}
+
 }  // namespace
 }  // namespace varscreen

@@ -1,0 +1,36 @@
+#pragma once
+// The choices of a screening. The defaults give the batch program's
+// results bit for bit.
+
+#include <atomic>
+
+namespace varscreen {
+
+enum class WorkingObjects {
+  // The method's rule: every object of a data set of up to 500, else the
+  // fixed draw of 100 (the same 100 on every run, for the same count).
+  method,
+  // Every row, up to limits().max_working_objects.
+  all,
+};
+
+struct ScreenOptions {
+  WorkingObjects working_objects = WorkingObjects::method;
+  // Leave out the variables that are constant on the working objects. A
+  // constant variable puts every object in one cluster: its agreement with
+  // any other variable is 0, and with another constant one 0/0 (NaN),
+  // which makes both their totals NaN.
+  bool drop_constant_variables = false;
+  // Leave out the rows holding a NaN or an infinity instead of refusing
+  // the data; the working objects are then chosen among the other rows.
+  bool drop_incomplete_rows = false;
+  // Threads to work on (the calling thread is one of them); 0: one per
+  // hardware thread. The results have the same bits on any count.
+  int threads = 1;
+  // When set (from any thread) during a call, the call ends soon after
+  // with RefusalCode::cancelled. Checked between variables and between
+  // rows of the agreement matrix.
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+}  // namespace varscreen

@@ -1,0 +1,115 @@
+#pragma once
+// What the library's calls give: plain values of std::vectors indexed from
+// 0, which map one to one onto data frames and arrays.
+//
+// Variables are counted in screened positions k = 0..p-1; variables[k] is
+// the input column of position k (the same numbers unless constant
+// variables were dropped). Working objects are counted i = 0..n-1;
+// working_rows[i] is the input row of working object i.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace varscreen {
+
+enum class WarningCode {
+  subsample_drawn,             // the method drew 100 of more than 500 objects
+  clusters_not_below_objects,  // as many clusters asked as working objects, or more
+  incomplete_rows_dropped,     // rows with a NaN or an infinity were left out
+  constant_variables,          // variables constant on the working objects (named)
+  constant_variables_dropped,  // ... and left out, as the options asked (named)
+  fewer_clusters_formed,       // a variable's partition has fewer clusters than asked (named)
+  nan_agreements,              // some agreements are 0/0 (NaN)
+  all_totals_nan,              // every total is NaN: the ranking is the input order
+  small_largest_gap,           // the largest drop is below 1.0e-4: the cut means little
+};
+
+struct Warning {
+  WarningCode code = WarningCode::subsample_drawn;
+  std::string message;
+};
+
+// The clusterings of every variable: the first of the separate calls.
+struct Partitions {
+  std::int32_t clusters = 0;
+  std::vector<std::int64_t> working_rows;  // n entries
+  std::vector<std::int64_t> variables;     // p entries
+  // Cluster numbers 1..clusters, variable by variable: the label of
+  // working object i on variable k is labels[k * n + i] (column-major, an
+  // n x p matrix).
+  std::vector<std::int32_t> labels;
+  std::vector<Warning> warnings;
+
+  std::size_t objects() const noexcept { return working_rows.size(); }
+  std::size_t variable_count() const noexcept { return variables.size(); }
+  std::int32_t label(std::size_t i, std::size_t k) const noexcept { return labels[k * objects() + i]; }
+};
+
+// Positions [begin, end) of the variables.
+struct VariableRange {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t size() const noexcept { return end - begin; }
+};
+
+// Rows q in `rows` by columns r in `columns` of the agreement matrix,
+// row-major: the agreement of q and r is values[(q - rows.begin) *
+// columns.size() + (r - columns.begin)]. NaN where q == r.
+struct AgreementBlock {
+  VariableRange rows;
+  VariableRange columns;
+  std::vector<double> values;
+
+  double at(std::size_t q, std::size_t r) const noexcept {
+    return values[(q - rows.begin) * columns.size() + (r - columns.begin)];
+  }
+};
+
+struct RankedVariable {
+  std::int64_t variable = 0;  // screened position
+  double total = 0.0;
+};
+
+// Totals, ranking and cut: the last of the separate calls.
+struct RankingResult {
+  // totals[k]: the sum of variable k's agreements with every other
+  // variable, added in increasing position (the TOPRI of the method).
+  std::vector<double> totals;
+  // Best first, by the method's exchange ordering: ties and NaN totals
+  // stay where that ordering leaves them, exactly as the batch program.
+  std::vector<RankedVariable> ranking;
+  // The variables above the largest drop between consecutive totals in
+  // rank order (the first drop within 1.0e-4 of the largest), in rank
+  // order; empty when fewer than 2 variables or no drop qualifies.
+  std::vector<std::int64_t> kept;
+  double largest_drop = 0.0;  // 0.0 when no drop is positive
+  std::vector<Warning> warnings;
+};
+
+// A whole screening: the three above in one value.
+struct ScreenResult {
+  std::int32_t clusters = 0;
+  std::vector<std::int64_t> working_rows;
+  std::vector<std::int64_t> variables;
+  std::vector<std::int32_t> labels;  // as Partitions::labels
+  // p x p, row-major and symmetric: agreement[q * p + r] is the adjusted
+  // Rand index of the partitions of variables q and r; NaN on the diagonal
+  // and for 0/0.
+  std::vector<double> agreement;
+  std::vector<double> totals;
+  std::vector<RankedVariable> ranking;
+  std::vector<std::int64_t> kept;
+  double largest_drop = 0.0;
+  std::vector<Warning> warnings;  // those of every step, in step order
+
+  std::size_t objects() const noexcept { return working_rows.size(); }
+  std::size_t variable_count() const noexcept { return variables.size(); }
+  std::int32_t label(std::size_t i, std::size_t k) const noexcept { return labels[k * objects() + i]; }
+  double agreement_of(std::size_t q, std::size_t r) const noexcept {
+    return agreement[q * variable_count() + r];
+  }
+};
+
+}  // namespace varscreen

@@ -1,0 +1,72 @@
+#pragma once
+// The calls of the library: a whole screening at once, or its three steps
+// apart for data too wide to screen in one process.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "varscreen/matrix_view.hpp"
+#include "varscreen/options.hpp"
+#include "varscreen/outcome.hpp"
+#include "varscreen/results.hpp"
+
+namespace varscreen {
+
+namespace detail {
+struct ScreenerState;  // the library's own
+}  // namespace detail
+
+struct Limits {
+  std::size_t max_rows = 0;             // input rows (2^31 - 1)
+  std::size_t max_working_objects = 0;  // working objects under WorkingObjects::all
+  std::size_t max_variables = 0;        // screened variables
+  std::int32_t max_clusters = 0;        // 20
+};
+Limits limits() noexcept;
+
+// Owns the working tables of its calls (one per thread it works on), so
+// that a caller who screens many data sets allocates them once; only the
+// results are allocated per call. One Screener serves one call at a time:
+// threads that screen at once each use their own.
+class Screener {
+ public:
+  Screener() noexcept;
+  ~Screener();
+  Screener(Screener&&) noexcept;
+  Screener& operator=(Screener&&) noexcept;
+  Screener(const Screener&) = delete;
+  Screener& operator=(const Screener&) = delete;
+
+  // The whole screening; equal, bit for bit, to cluster() followed by
+  // agreement_block() over the whole matrix and rank_by_agreement().
+  Outcome<ScreenResult> screen(const MatrixView& data, std::int32_t clusters,
+                               const ScreenOptions& options = {}) noexcept;
+
+  // Step 1: the working objects and the clustering of every variable.
+  Outcome<Partitions> cluster(const MatrixView& data, std::int32_t clusters,
+                              const ScreenOptions& options = {}) noexcept;
+
+  // Step 2: agreements of rows `rows` by columns `columns` of the p x p
+  // matrix, from the partitions of step 1 (or from labels 1..20 built
+  // elsewhere). Blocks can be computed anywhere, in any order. The matrix
+  // is symmetric and a block computes every pair in it: blocks on and
+  // above the diagonal, mirrored, make the whole matrix at half the cost.
+  // Of the options only threads and cancel apply.
+  Outcome<AgreementBlock> agreement_block(const Partitions& partitions, VariableRange rows,
+                                          VariableRange columns, const ScreenOptions& options = {}) noexcept;
+
+ private:
+  std::unique_ptr<detail::ScreenerState> state_;
+};
+
+// Step 3: totals, ranking and cut from the whole p x p agreement matrix
+// (row-major; the diagonal is not read).
+Outcome<RankingResult> rank_by_agreement(std::span<const double> agreement, std::size_t variables) noexcept;
+
+// A whole screening with tables of its own, for a single call.
+Outcome<ScreenResult> screen(const MatrixView& data, std::int32_t clusters,
+                             const ScreenOptions& options = {}) noexcept;
+
+}  // namespace varscreen

@@ -1,0 +1,67 @@
+#pragma once
+// varscreen: which variables of a data set are worth clustering on?
+//
+// Each variable alone partitions the objects into k clusters (Ward's
+// agglomeration for the start, then K-means relocation). Every pair of
+// these partitions is compared with the adjusted Rand index; a variable's
+// total (TOPRI) is the sum of its agreements with all the others. The
+// variables are ranked by total, and the largest drop between consecutive
+// totals cuts the ranking into the variables kept and the rest.
+//
+//   #include <varscreen/varscreen.hpp>
+//
+//   std::vector<double> values = ...;  // 120 objects x 8 variables, row by row
+//   const auto data = varscreen::MatrixView::row_major(values, 8);
+//   varscreen::ScreenOptions options;   // the defaults are the method's
+//   options.threads = 2;
+//   const auto outcome = varscreen::screen(data, 4, options);  // 4 clusters
+//   if (!outcome) {
+//     std::cerr << outcome.refusal().message << '\n';        // nothing thrown
+//     return 1;
+//   }
+//   for (const varscreen::RankedVariable& v : outcome->ranking)  // best first
+//     std::cout << outcome->variables[v.variable] << ' ' << v.total << '\n';
+//   for (const varscreen::Warning& w : outcome->warnings) std::cerr << w.message << '\n';
+//
+// Data. A MatrixView points at the caller's doubles, row-major with a row
+// stride or column-major with a column stride (numpy, pandas and R pass
+// their arrays without a copy); it is read during the call only. Every
+// value must be finite, or drop_incomplete_rows leaves such rows out.
+//
+// Working objects. By default the method's rule: all objects of a data set
+// of up to 500, otherwise a fixed draw of 100 (the same rows every time).
+// WorkingObjects::all clusters every row, up to limits().max_working_objects
+// (500 today; the engine is being widened to 10,000 and more).
+//
+// Results. ScreenResult (results.hpp) holds 0-based vectors: the working
+// rows, the labels (1..k, an n x p column-major matrix), the p x p
+// agreement matrix (NaN on the diagonal and for 0/0), the totals, the
+// ranking best first, the kept variables and the largest drop, and the
+// warnings (codes with a message) about degenerate data. With the default
+// options and at most 20 variables every bit is the batch program's.
+//
+// Refusals. No call throws. A call that cannot give a result returns a
+// Refusal (outcome.hpp) with a code and a message: empty or ragged data,
+// fewer than 2 objects, clusters outside 1..20 (a count at or above the
+// number of objects is accepted, with a warning), a NaN or infinite value
+// ("row 3, column 2", counted from 0), sizes past limits(), cancellation,
+// or memory running out.
+//
+// Threads and cancellation. options.threads spreads the clusterings and
+// the agreements over that many threads; the bits are the same on any
+// count. Setting *options.cancel to true ends a running call with
+// RefusalCode::cancelled.
+//
+// Repeated and very wide screenings. A Screener (screener.hpp) keeps its
+// working tables between calls. For very wide data its three steps run
+// apart: cluster() gives the Partitions, agreement_block() any block of
+// the agreement matrix (spread the blocks over machines), and
+// rank_by_agreement() the totals, ranking and cut from the whole matrix.
+// Together they give the bits of screen(). The agreement matrix is p x p
+// doubles: 200 MB at 5,000 variables.
+
+#include "varscreen/matrix_view.hpp"  // IWYU pragma: export
+#include "varscreen/options.hpp"      // IWYU pragma: export
+#include "varscreen/outcome.hpp"      // IWYU pragma: export
+#include "varscreen/results.hpp"      // IWYU pragma: export
+#include "varscreen/screener.hpp"     // IWYU pragma: export

@@ -1,0 +1,90 @@
+// The public calls: each guards its step, so that nothing thrown inside
+// crosses the library's surface, and the whole screening is the three
+// steps composed.
+
+#include "varscreen/screener.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "cluster/column_clustering.hpp"
+#include "core/capacities.hpp"
+#include "run/agreement_step.hpp"
+#include "run/partition_step.hpp"
+#include "run/refusals.hpp"
+#include "run/screener_state.hpp"
+
+namespace varscreen {
+
+namespace {
+
+// partition_agreement counts pairs in 32 bits.
+constexpr std::size_t kMaxPairCountObjects = 46340;
+
+}  // namespace
+
+Limits limits() noexcept {
+  Limits limit;
+  limit.max_rows = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+  limit.max_working_objects = std::min(static_cast<std::size_t>(column_capacity()), kMaxPairCountObjects);
+  limit.max_variables = 1000000;
+  limit.max_clusters = kMaxClusters;
+  return limit;
+}
+
+Screener::Screener() noexcept = default;
+Screener::~Screener() = default;
+Screener::Screener(Screener&&) noexcept = default;
+Screener& Screener::operator=(Screener&&) noexcept = default;
+
+Outcome<Partitions> Screener::cluster(const MatrixView& data, std::int32_t clusters,
+                                      const ScreenOptions& options) noexcept {
+  return guarded([&]() -> Outcome<Partitions> {
+    if (!state_) state_ = std::make_unique<detail::ScreenerState>();
+    return partition_step(data, clusters, options, *state_);
+  });
+}
+
+Outcome<AgreementBlock> Screener::agreement_block(const Partitions& partitions, VariableRange rows,
+                                                  VariableRange columns,
+                                                  const ScreenOptions& options) noexcept {
+  return guarded([&] { return agreement_block_step(partitions, rows, columns, options); });
+}
+
+Outcome<ScreenResult> Screener::screen(const MatrixView& data, std::int32_t clusters,
+                                       const ScreenOptions& options) noexcept {
+  return guarded([&]() -> Outcome<ScreenResult> {
+    auto partitions = cluster(data, clusters, options);
+    if (!partitions) return partitions.refusal();
+    auto agreement = agreement_matrix_step(*partitions, options);
+    if (!agreement) return agreement.refusal();
+    auto ranked = rank_by_agreement(*agreement, partitions->variable_count());
+    if (!ranked) return ranked.refusal();
+
+    ScreenResult result;
+    result.clusters = partitions->clusters;
+    result.working_rows = std::move(partitions->working_rows);
+    result.variables = std::move(partitions->variables);
+    result.labels = std::move(partitions->labels);
+    result.agreement = std::move(*agreement);
+    result.totals = std::move(ranked->totals);
+    result.ranking = std::move(ranked->ranking);
+    result.kept = std::move(ranked->kept);
+    result.largest_drop = ranked->largest_drop;
+    result.warnings = std::move(partitions->warnings);
+    for (Warning& warning : ranked->warnings) result.warnings.push_back(std::move(warning));
+    return result;
+  });
+}
+
+Outcome<ScreenResult> screen(const MatrixView& data, std::int32_t clusters,
+                             const ScreenOptions& options) noexcept {
+  Screener screener;
+  return screener.screen(data, clusters, options);
+}
+
+}  // namespace varscreen

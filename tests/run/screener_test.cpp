@@ -1,0 +1,527 @@
+// The public calls: refusals and warnings on small tables, the same bits
+// from every layout and stride and on every thread count, cancellation,
+// and the separate steps composing to the whole screening.
+
+#include "varscreen/screener.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace varscreen {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (!same_bits(a[k], b[k])) return false;
+  return true;
+}
+
+void expect_same_result(const ScreenResult& a, const ScreenResult& b, const std::string& where) {
+  EXPECT_EQ(a.working_rows, b.working_rows) << where;
+  EXPECT_EQ(a.variables, b.variables) << where;
+  EXPECT_EQ(a.labels, b.labels) << where;
+  EXPECT_TRUE(same_bits(a.agreement, b.agreement)) << where;
+  EXPECT_TRUE(same_bits(a.totals, b.totals)) << where;
+  ASSERT_EQ(a.ranking.size(), b.ranking.size()) << where;
+  for (std::size_t k = 0; k < a.ranking.size(); ++k) {
+    EXPECT_EQ(a.ranking[k].variable, b.ranking[k].variable) << where;
+    EXPECT_TRUE(same_bits(a.ranking[k].total, b.ranking[k].total)) << where;
+  }
+  EXPECT_EQ(a.kept, b.kept) << where;
+  EXPECT_TRUE(same_bits(a.largest_drop, b.largest_drop)) << where;
+}
+
+// n x p values, row-major, in planted groups so that the ranking has
+// structure.
+std::vector<double> planted_data(std::size_t n, std::size_t p, std::uint64_t seed) {
+  std::mt19937_64 engine(seed);
+  std::normal_distribution<double> noise(0.0, 1.0);
+  std::vector<double> values(n * p);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double group = static_cast<double>(i % 3);
+    for (std::size_t k = 0; k < p; ++k) values[i * p + k] = (k % 2 == 0 ? 4.0 * group : 0.0) + noise(engine);
+  }
+  return values;
+}
+
+// The same values column-major, each column `stride` apart.
+std::vector<double> column_major_copy(const std::vector<double>& rows, std::size_t n, std::size_t p,
+                                      std::size_t stride) {
+  std::vector<double> columns(stride * p, -1.0e300);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t k = 0; k < p; ++k) columns[k * stride + i] = rows[i * p + k];
+  return columns;
+}
+
+bool has_warning(const std::vector<Warning>& warnings, WarningCode code, const std::string& text = "") {
+  for (const Warning& w : warnings)
+    if (w.code == code && w.message.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(Screener, RefusesEachKindOfBadCall) {
+  const std::vector<double> twelve(12, 1.0);
+  std::vector<double> with_nan = planted_data(6, 3, 1);
+  with_nan[3 * 3 + 2] = kNaN;
+  std::vector<double> with_inf = planted_data(6, 3, 1);
+  with_inf[4 * 3 + 0] = -kInf;
+  const std::vector<double> with_nan_columns = column_major_copy(with_nan, 6, 3, 6);
+  const std::vector<double> rows_600 = planted_data(600, 2, 2);
+  const std::vector<double> three_rows_two_incomplete = {1.0, kNaN, 2.0, 3.0, kInf, 4.0};
+  const std::vector<double> one_wide_row(limits().max_variables + 1, 1.0);
+  std::atomic<bool> cancelled{true};
+
+  struct Case {
+    const char* name;
+    MatrixView data;
+    std::int32_t clusters;
+    ScreenOptions options;
+    RefusalCode code;
+    const char* message;  // a part of the message
+    std::int64_t row = -1;
+    std::int64_t column = -1;
+  };
+  ScreenOptions drop_incomplete;
+  drop_incomplete.drop_incomplete_rows = true;
+  ScreenOptions all_rows;
+  all_rows.working_objects = WorkingObjects::all;
+  ScreenOptions negative_threads;
+  negative_threads.threads = -1;
+  ScreenOptions cancel;
+  cancel.cancel = &cancelled;
+  const Case cases[] = {
+      {"default view", MatrixView{}, 2, {}, RefusalCode::empty_input, "0 rows, 0 columns"},
+      {"no values", MatrixView::row_major({}, 3), 2, {}, RefusalCode::empty_input, "0 rows, 3 columns"},
+      {"no columns", MatrixView::column_major(twelve, 4, 0, 4), 2, {}, RefusalCode::empty_input, "0 columns"},
+      {"ragged rows",
+       MatrixView::row_major(std::span(twelve).first(10), 3),
+       2,
+       {},
+       RefusalCode::ragged_input,
+       "the data hold 10 values: not a whole number of rows of 3"},
+      {"ragged columns",
+       MatrixView::column_major(std::span(twelve).first(10), 4),
+       2,
+       {},
+       RefusalCode::ragged_input,
+       "not a whole number of columns of 4"},
+      {"overlapping rows",
+       MatrixView::row_major(twelve, 4, 3, 2),
+       2,
+       {},
+       RefusalCode::ragged_input,
+       "the row stride 2 is less than the 3 values of a row"},
+      {"rows past the data",
+       MatrixView::row_major(std::span(twelve).first(10), 4, 3, 3),
+       2,
+       {},
+       RefusalCode::ragged_input,
+       "4 rows by 3 columns with row stride 3 reach past the 10 values"},
+      {"columns past the data",
+       MatrixView::column_major(twelve, 4, 3, 5),
+       2,
+       {},
+       RefusalCode::ragged_input,
+       "column stride 5 reach past the 12 values"},
+      {"one object",
+       MatrixView::row_major(std::span(twelve).first(3), 3),
+       2,
+       {},
+       RefusalCode::too_few_objects,
+       "1 object; at least 2"},
+      {"one complete row", MatrixView::row_major(three_rows_two_incomplete, 2), 2, drop_incomplete,
+       RefusalCode::too_few_objects, "1 of the 3 rows are complete"},
+      {"no clusters",
+       MatrixView::row_major(twelve, 3),
+       0,
+       {},
+       RefusalCode::clusters_out_of_range,
+       "0 clusters asked; from 1 to 20"},
+      {"21 clusters",
+       MatrixView::row_major(twelve, 3),
+       21,
+       {},
+       RefusalCode::clusters_out_of_range,
+       "21 clusters"},
+      {"negative clusters",
+       MatrixView::row_major(twelve, 3),
+       -5,
+       {},
+       RefusalCode::clusters_out_of_range,
+       "-5 clusters"},
+      {"NaN",
+       MatrixView::row_major(with_nan, 3),
+       2,
+       {},
+       RefusalCode::non_finite_value,
+       "row 3, column 2 (counted from 0) holds NaN",
+       3,
+       2},
+      {"NaN column-major",
+       MatrixView::column_major(with_nan_columns, 6),
+       2,
+       {},
+       RefusalCode::non_finite_value,
+       "row 3, column 2 (counted from 0) holds NaN",
+       3,
+       2},
+      {"infinity",
+       MatrixView::row_major(with_inf, 3),
+       2,
+       {},
+       RefusalCode::non_finite_value,
+       "row 4, column 0 (counted from 0) holds -infinity",
+       4,
+       0},
+      {"too many working objects", MatrixView::row_major(rows_600, 2), 2, all_rows, RefusalCode::too_large,
+       "600 working objects with WorkingObjects::all; at most 500"},
+      {"too many variables",
+       MatrixView::column_major(one_wide_row, 1),
+       2,
+       {},
+       RefusalCode::too_large,
+       "1000001 variables; at most 1000000"},
+      {"negative threads", MatrixView::row_major(twelve, 3), 2, negative_threads,
+       RefusalCode::invalid_argument, "-1 threads"},
+      {"cancelled", MatrixView::row_major(rows_600, 2), 2, cancel, RefusalCode::cancelled, "cancelled"},
+  };
+  Screener screener;
+  for (const Case& c : cases) {
+    const auto outcome = screener.screen(c.data, c.clusters, c.options);
+    ASSERT_FALSE(outcome) << c.name;
+    EXPECT_EQ(outcome.refusal().code, c.code) << c.name << ": " << outcome.refusal().message;
+    EXPECT_NE(outcome.refusal().message.find(c.message), std::string::npos)
+        << c.name << ": " << outcome.refusal().message;
+    EXPECT_EQ(outcome.refusal().row, c.row) << c.name;
+    EXPECT_EQ(outcome.refusal().column, c.column) << c.name;
+    // The first step alone refuses the same way.
+    const auto partitions = screener.cluster(c.data, c.clusters, c.options);
+    ASSERT_FALSE(partitions) << c.name;
+    EXPECT_EQ(partitions.refusal().code, c.code) << c.name;
+  }
+}
+
+TEST(Screener, AcceptsTheEdgesOfTheLimits) {
+  const std::vector<double> values = planted_data(30, 3, 3);
+  for (const std::int32_t clusters : {1, 20}) {
+    const auto outcome = varscreen::screen(MatrixView::row_major(values, 3), clusters);
+    ASSERT_TRUE(outcome) << clusters << ": " << outcome.refusal().message;
+    EXPECT_EQ(outcome->clusters, clusters);
+    for (const std::int32_t label : outcome->labels) {
+      EXPECT_GE(label, 1);
+      EXPECT_LE(label, clusters);
+    }
+  }
+  // Two objects and 500 under WorkingObjects::all.
+  ScreenOptions all_rows;
+  all_rows.working_objects = WorkingObjects::all;
+  const std::vector<double> rows_500 = planted_data(500, 2, 4);
+  const auto whole = varscreen::screen(MatrixView::row_major(rows_500, 2), 3, all_rows);
+  ASSERT_TRUE(whole) << whole.refusal().message;
+  EXPECT_EQ(whole->objects(), 500u);
+  const auto two = varscreen::screen(MatrixView::row_major(std::span(rows_500).first(4), 2), 1);
+  ASSERT_TRUE(two) << two.refusal().message;
+  EXPECT_EQ(two->objects(), 2u);
+}
+
+TEST(Screener, WarnsAboutDegenerateData) {
+  // Column 1 is constant; column 2 takes two values only; columns 0 and 3
+  // share a grouping.
+  const std::vector<double> values = {
+      0.0, 5.0, 0.0, 10.0,  //
+      0.2, 5.0, 1.0, 10.1,  //
+      4.0, 5.0, 0.0, 20.0,  //
+      4.1, 5.0, 1.0, 20.3,  //
+      8.0, 5.0, 0.0, 30.0,  //
+      8.2, 5.0, 1.0, 30.2,  //
+  };
+  const auto data = MatrixView::row_major(values, 4);
+
+  const auto kept = varscreen::screen(data, 3);
+  ASSERT_TRUE(kept) << kept.refusal().message;
+  EXPECT_TRUE(has_warning(kept->warnings, WarningCode::constant_variables, "column 1 (counted from 0)"));
+  EXPECT_TRUE(has_warning(kept->warnings, WarningCode::fewer_clusters_formed, "2: 2"));
+  EXPECT_FALSE(has_warning(kept->warnings, WarningCode::subsample_drawn));
+  // One cluster against any other partition: an index of exactly 0.
+  for (std::size_t r = 0; r < 4; ++r) {
+    if (r != 1) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(kept->agreement_of(1, r)), 0u) << r;
+    }
+  }
+  EXPECT_FALSE(has_warning(kept->warnings, WarningCode::nan_agreements));
+
+  // Two constant variables: their agreement is 0/0, and both totals NaN.
+  const std::vector<double> two_constant = {1.0, 2.0, 1.0, 2.0, 1.0, 2.0};
+  const auto both = varscreen::screen(MatrixView::row_major(two_constant, 2), 2);
+  ASSERT_TRUE(both) << both.refusal().message;
+  EXPECT_TRUE(
+      has_warning(both->warnings, WarningCode::constant_variables, "columns 0 and 1 (counted from 0)"));
+  EXPECT_TRUE(has_warning(both->warnings, WarningCode::nan_agreements, "1 of the 1 agreements"));
+  EXPECT_TRUE(has_warning(both->warnings, WarningCode::all_totals_nan));
+  EXPECT_FALSE(has_warning(both->warnings, WarningCode::small_largest_gap));
+  EXPECT_TRUE(std::isnan(both->agreement_of(0, 1)));
+  EXPECT_TRUE(both->kept.empty());
+
+  ScreenOptions drop;
+  drop.drop_constant_variables = true;
+  const auto dropped = varscreen::screen(data, 3, drop);
+  ASSERT_TRUE(dropped) << dropped.refusal().message;
+  EXPECT_TRUE(has_warning(dropped->warnings, WarningCode::constant_variables_dropped, "column 1 (counted"));
+  EXPECT_EQ(dropped->variables, (std::vector<std::int64_t>{0, 2, 3}));
+  // The same bits as screening the three other columns alone.
+  std::vector<double> without;
+  for (std::size_t i = 0; i < 6; ++i)
+    for (const std::size_t k : {0, 2, 3}) without.push_back(values[i * 4 + k]);
+  const auto alone = varscreen::screen(MatrixView::row_major(without, 3), 3);
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(dropped->labels, alone->labels);
+  EXPECT_TRUE(same_bits(dropped->agreement, alone->agreement));
+  EXPECT_TRUE(same_bits(dropped->totals, alone->totals));
+  EXPECT_EQ(dropped->kept, alone->kept);
+}
+
+TEST(Screener, WarnsAboutTheWorkingObjectsAndTheCut) {
+  struct Case {
+    const char* name;
+    std::vector<double> values;  // two columns
+    std::int32_t clusters;
+    bool drop_incomplete;
+    WarningCode code;
+    const char* message;
+  };
+  std::vector<double> gapped = planted_data(8, 2, 5);
+  gapped[2 * 2 + 1] = kNaN;
+  gapped[5 * 2 + 0] = kInf;
+  std::vector<double> same_grouping;  // both columns the same: totals tie
+  for (int i = 0; i < 6; ++i) {
+    same_grouping.push_back(i < 3 ? 0.0 : 1.0);
+    same_grouping.push_back(i < 3 ? 7.0 : 9.0);
+  }
+  const Case cases[] = {
+      {"draw", planted_data(600, 2, 6), 3, false, WarningCode::subsample_drawn,
+       "fixed draw of 100 of the 600"},
+      {"clusters at objects", planted_data(4, 2, 7), 4, false, WarningCode::clusters_not_below_objects,
+       "4 clusters asked of 4 working objects"},
+      {"clusters beyond objects", planted_data(3, 2, 7), 5, false, WarningCode::clusters_not_below_objects,
+       "5 clusters asked of 3"},
+      {"incomplete rows", gapped, 2, true, WarningCode::incomplete_rows_dropped, "2 of the 8 rows"},
+      {"no gap", same_grouping, 2, false, WarningCode::small_largest_gap, "below 1.0e-4"},
+  };
+  for (const Case& c : cases) {
+    ScreenOptions options;
+    options.drop_incomplete_rows = c.drop_incomplete;
+    const auto outcome = varscreen::screen(MatrixView::row_major(c.values, 2), c.clusters, options);
+    ASSERT_TRUE(outcome) << c.name << ": " << outcome.refusal().message;
+    EXPECT_TRUE(has_warning(outcome->warnings, c.code, c.message)) << c.name;
+  }
+}
+
+TEST(Screener, DroppedRowsAreLeftOutAndTheOthersKeepTheirNumbers) {
+  std::vector<double> values = planted_data(12, 3, 8);
+  values[1 * 3 + 1] = kNaN;
+  values[7 * 3 + 2] = kInf;
+  ScreenOptions options;
+  options.drop_incomplete_rows = true;
+  const auto outcome = varscreen::screen(MatrixView::row_major(values, 3), 3, options);
+  ASSERT_TRUE(outcome) << outcome.refusal().message;
+  EXPECT_EQ(outcome->working_rows, (std::vector<std::int64_t>{0, 2, 3, 4, 5, 6, 8, 9, 10, 11}));
+  EXPECT_TRUE(has_warning(outcome->warnings, WarningCode::incomplete_rows_dropped, "rows 1 and 7"));
+
+  std::vector<double> complete;
+  for (const std::int64_t row : outcome->working_rows)
+    for (std::size_t k = 0; k < 3; ++k) complete.push_back(values[static_cast<std::size_t>(row) * 3 + k]);
+  const auto alone = varscreen::screen(MatrixView::row_major(complete, 3), 3);
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(outcome->labels, alone->labels);
+  EXPECT_TRUE(same_bits(outcome->agreement, alone->agreement));
+}
+
+TEST(Screener, EveryLayoutAndStrideGivesTheSameBits) {
+  constexpr std::size_t n = 70;
+  constexpr std::size_t p = 9;
+  const std::vector<double> rows = planted_data(n, p, 9);
+  std::vector<double> padded_rows(n * (p + 4), -1.0e300);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t k = 0; k < p; ++k) padded_rows[i * (p + 4) + k] = rows[i * p + k];
+  const std::vector<double> columns = column_major_copy(rows, n, p, n);
+  const std::vector<double> padded_columns = column_major_copy(rows, n, p, n + 3);
+
+  const auto expected = varscreen::screen(MatrixView::row_major(rows, p), 4);
+  ASSERT_TRUE(expected);
+  const MatrixView views[] = {
+      MatrixView::row_major(rows, n, p, p),
+      MatrixView::row_major(padded_rows, n, p, p + 4),
+      MatrixView::column_major(columns, n),
+      MatrixView::column_major(padded_columns, n, p, n + 3),
+  };
+  for (const MatrixView& view : views) {
+    const auto outcome = varscreen::screen(view, 4);
+    ASSERT_TRUE(outcome) << outcome.refusal().message;
+    expect_same_result(*outcome, *expected, "stride " + std::to_string(view.stride()));
+  }
+}
+
+TEST(Screener, EveryThreadCountGivesTheSameBits) {
+  const std::vector<double> values = planted_data(120, 41, 10);
+  Screener screener;
+  ScreenOptions options;
+  options.threads = 1;
+  const auto one = screener.screen(MatrixView::row_major(values, 41), 5, options);
+  ASSERT_TRUE(one);
+  for (const int threads : {2, 3, 0}) {
+    options.threads = threads;
+    const auto many = screener.screen(MatrixView::row_major(values, 41), 5, options);
+    ASSERT_TRUE(many) << many.refusal().message;
+    expect_same_result(*many, *one, std::to_string(threads) + " threads");
+  }
+}
+
+TEST(Screener, ReuseAcrossSizesGivesWhatAFreshOneGives) {
+  Screener reused;
+  const std::vector<double> large = planted_data(700, 6, 11);
+  const std::vector<double> small = planted_data(25, 30, 12);
+  ScreenOptions options;
+  options.threads = 2;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto* values : {&large, &small}) {
+      const std::size_t p = values == &large ? 6 : 30;
+      const auto again = reused.screen(MatrixView::row_major(*values, p), 3, options);
+      const auto fresh = varscreen::screen(MatrixView::row_major(*values, p), 3);
+      ASSERT_TRUE(again && fresh);
+      expect_same_result(*again, *fresh, "pass " + std::to_string(pass));
+    }
+  }
+}
+
+TEST(Screener, BlocksComposeToTheWholeScreening) {
+  constexpr std::size_t p = 23;
+  const std::vector<double> values = planted_data(90, p, 13);
+  const auto data = MatrixView::row_major(values, p);
+  Screener screener;
+  const auto whole = screener.screen(data, 4);
+  ASSERT_TRUE(whole);
+
+  const auto partitions = screener.cluster(data, 4);
+  ASSERT_TRUE(partitions);
+  EXPECT_EQ(partitions->labels, whole->labels);
+  // Uneven tiles, an empty one among them, in no particular order.
+  const std::size_t cuts[] = {0, 7, 7, 16, p};
+  std::vector<double> assembled(p * p, 0.0);
+  ScreenOptions options;
+  options.threads = 2;
+  for (std::size_t b = 4; b-- > 0;) {
+    for (std::size_t a = 0; a < 4; ++a) {
+      const VariableRange rows{cuts[a], cuts[a + 1]};
+      const VariableRange columns{cuts[b], cuts[b + 1]};
+      const auto block = screener.agreement_block(*partitions, rows, columns, options);
+      ASSERT_TRUE(block) << block.refusal().message;
+      ASSERT_EQ(block->values.size(), rows.size() * columns.size());
+      for (std::size_t q = rows.begin; q < rows.end; ++q)
+        for (std::size_t r = columns.begin; r < columns.end; ++r) assembled[q * p + r] = block->at(q, r);
+    }
+  }
+  EXPECT_TRUE(same_bits(assembled, whole->agreement));
+
+  const auto ranked = rank_by_agreement(assembled, p);
+  ASSERT_TRUE(ranked);
+  EXPECT_TRUE(same_bits(ranked->totals, whole->totals));
+  ASSERT_EQ(ranked->ranking.size(), p);
+  for (std::size_t k = 0; k < p; ++k) {
+    EXPECT_EQ(ranked->ranking[k].variable, whole->ranking[k].variable);
+    EXPECT_TRUE(same_bits(ranked->ranking[k].total, whole->ranking[k].total));
+  }
+  EXPECT_EQ(ranked->kept, whole->kept);
+  EXPECT_TRUE(same_bits(ranked->largest_drop, whole->largest_drop));
+}
+
+TEST(Screener, RefusesBadBlocksAndMatrices) {
+  const std::vector<double> values = planted_data(20, 4, 14);
+  Screener screener;
+  const auto partitions = screener.cluster(MatrixView::row_major(values, 4), 2);
+  ASSERT_TRUE(partitions);
+  Partitions bad_label = *partitions;
+  bad_label.labels[5] = 21;
+  Partitions short_labels = *partitions;
+  short_labels.labels.pop_back();
+  std::atomic<bool> cancelled{true};
+  ScreenOptions cancel;
+  cancel.cancel = &cancelled;
+
+  struct Case {
+    const char* name;
+    const Partitions* partitions;
+    VariableRange rows;
+    VariableRange columns;
+    ScreenOptions options;
+    RefusalCode code;
+  };
+  const Case cases[] = {
+      {"rows past the end", &*partitions, {2, 5}, {0, 4}, {}, RefusalCode::invalid_argument},
+      {"reversed columns", &*partitions, {0, 4}, {3, 1}, {}, RefusalCode::invalid_argument},
+      {"label 21", &bad_label, {0, 4}, {0, 4}, {}, RefusalCode::invalid_argument},
+      {"labels missing", &short_labels, {0, 4}, {0, 4}, {}, RefusalCode::invalid_argument},
+      {"cancelled", &*partitions, {0, 4}, {0, 4}, cancel, RefusalCode::cancelled},
+  };
+  for (const Case& c : cases) {
+    const auto block = screener.agreement_block(*c.partitions, c.rows, c.columns, c.options);
+    ASSERT_FALSE(block) << c.name;
+    EXPECT_EQ(block.refusal().code, c.code) << c.name << ": " << block.refusal().message;
+  }
+
+  const std::vector<double> fifteen(15, 0.0);
+  EXPECT_EQ(rank_by_agreement(fifteen, 4).refusal().code, RefusalCode::invalid_argument);
+  EXPECT_EQ(rank_by_agreement(fifteen, 0).refusal().code, RefusalCode::invalid_argument);
+  const auto none = rank_by_agreement({}, 0);
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->ranking.empty());
+}
+
+// The tie cases of the exchange ordering, through a hand-made matrix: the
+// totals are the row sums.
+TEST(Screener, RankingKeepsTheExchangeOrderOfTies) {
+  // Totals 2, 2, 3 for variables 0, 1, 2 come out 2, 1, 0.
+  const std::vector<double> agreement = {kNaN, 1.0,  1.0,  //
+                                         1.0,  kNaN, 1.0,  //
+                                         1.0,  1.0,  kNaN};
+  std::vector<double> skewed = agreement;
+  skewed[2 * 3 + 0] = 2.0;  // row 2 sums to 3.0; the matrix need not be symmetric here
+  const auto ranked = rank_by_agreement(skewed, 3);
+  ASSERT_TRUE(ranked);
+  ASSERT_EQ(ranked->ranking.size(), 3u);
+  EXPECT_EQ(ranked->ranking[0].variable, 2);
+  EXPECT_EQ(ranked->ranking[1].variable, 1);
+  EXPECT_EQ(ranked->ranking[2].variable, 0);
+  EXPECT_EQ(ranked->largest_drop, 1.0);
+  EXPECT_EQ(ranked->kept, (std::vector<std::int64_t>{2}));
+}
+
+// Taking the wrong side of an outcome is a fault of the calling code: it
+// ends the program rather than reading a value that is not there.
+TEST(ScreenerDeathTest, WrongSideOfAnOutcomeAborts) {
+  const auto refused = varscreen::screen(MatrixView{}, 2);
+  ASSERT_FALSE(refused);
+  EXPECT_DEATH((void)refused.value(), "");
+  const std::vector<double> values = planted_data(10, 2, 15);
+  const auto accepted = varscreen::screen(MatrixView::row_major(values, 2), 2);
+  ASSERT_TRUE(accepted);
+  EXPECT_DEATH((void)accepted.refusal(), "");
+}
+
+}  // namespace
+}  // namespace varscreen
