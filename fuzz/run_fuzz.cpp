@@ -1,13 +1,13 @@
-// A whole run on arbitrary bytes as the input file, in memory: the reader
-// over the bytes, the header check, the screening entry point, and the
-// rendering of the report lines or of the diagnostic. No file, no change of
+// A whole run on arbitrary bytes as the input file, in memory: the load of
+// the bytes (the header, its check and the matrix), the screening entry
+// point, and the rendering of the report lines or of the diagnostic. No file, no change of
 // directory, no redirected stream: the tables are allocated once and reused
 // by every input, as a caller that screens many data sets would.
 //
 // What a run may end with is checked:
-//   a refusal: an IoError of the header statement (16) or of the matrix
-//     statement (17), whose diagnostic is the two lines "At line ..." and
-//     "Runtime error: ...";
+//   a refusal: a failed load, on a line of the input, whose diagnostic is
+//     the two lines "At line 16 ..." or "At line 17 ..." and "Runtime
+//     error: ...";
 //   a screening: the working rows are the objects in order or 100 distinct
 //     drawn ones; every label of every variable is in 1..ncl; the agreement
 //     matrix is symmetric with every entry in [-1, 1] or NaN; each total is
@@ -30,33 +30,24 @@
 #include <vector>
 
 #include "core/workspace.hpp"
+#include "io/clusdat_load.hpp"
 #include "io/diagnostics.hpp"
-#include "io/list_reader.hpp"
 #include "io/report_lines.hpp"
 #include "io/statements.hpp"
-#include "run/cpu_clock.hpp"
 #include "run/screening.hpp"
+#include "varscreen/cpu_clock.hpp"
+#include "varscreen/driver.hpp"
 
 namespace {
 
 using varscreen::Header;
-using varscreen::kMaxInputObjects;
-using varscreen::kMaxVariables;
 
 constexpr std::size_t kRankingLineBytes = 37;
 constexpr std::size_t kTimeLineBytes = 16;
 
-// Every table of a run, allocated once.
-struct RunTables {
-  varscreen::InputMatrix input;
-  varscreen::ScreeningScratch scratch;
-  varscreen::Screening result;
-  // Rows of `input` that the last input may have written; cleared before
-  // the next one is read, so that every input starts from zeros as a run
-  // of the program does.
-  int rows_written = 0;
-};
-RunTables* tables = nullptr;
+// The program's tables, allocated once and shared by every input as by
+// the runs of one process.
+varscreen::RunTables* tables = nullptr;
 
 [[noreturn]] void finding(const std::string& what, std::string_view clusdat) {
   std::string escaped;
@@ -121,13 +112,20 @@ bool parse_fixed_field(std::string_view field, int decimals, long long& scaled) 
   return true;
 }
 
-void check_diagnostic(const varscreen::IoError& error, int statement, std::string_view clusdat) {
-  if (error.statement() != statement) {
-    finding("statement " + std::to_string(statement) + " failed as statement " +
-                std::to_string(error.statement()) + ": " + error.what(),
-            clusdat);
+// A failed load: where it was found lies in the input, and the
+// program's diagnostic of it is well formed.
+void check_failure(const varscreen::LoadFailure& failure, std::string_view clusdat) {
+  const auto lines = std::count(clusdat.begin(), clusdat.end(), '\n');
+  if (failure.line < 1 || failure.line > std::max<std::int64_t>(1, lines + 1)) {
+    finding("a failure on line " + std::to_string(failure.line), clusdat);
   }
-  const std::string text = varscreen::format_diagnostic(error);
+  if (failure.item < 0 || (failure.stage == varscreen::LoadStage::Header && failure.item > 3)) {
+    finding("a failure at item " + std::to_string(failure.item), clusdat);
+  }
+  if (failure.message.empty()) finding("a failure without a message", clusdat);
+  const int statement =
+      failure.stage == varscreen::LoadStage::Header ? varscreen::kStmtReadHeader : varscreen::kStmtReadMatrix;
+  const std::string text = varscreen::format_diagnostic(varscreen::load_diagnostic(failure));
   const std::string location = "At line " + std::to_string(statement) + " of file ";
   const std::size_t first_end = text.find('\n');
   if (first_end == std::string::npos || text.rfind(location, 0) != 0 ||
@@ -286,37 +284,19 @@ void check_report_lines(const varscreen::Screening& result, int nvar, double sec
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  tables = new RunTables;  // for the life of the process
+  tables = new varscreen::RunTables;  // for the life of the process
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view clusdat(reinterpret_cast<const char*>(data), size);
-  auto& input = tables->input.data;
-  std::fill(input.begin(), input.begin() + std::ptrdiff_t{tables->rows_written} * kMaxVariables, 0.0);
-  tables->rows_written = 0;
-
-  varscreen::ListReader reader(clusdat, varscreen::kInputUnit, varscreen::kInputFileName);
-  Header header;
-  try {
-    header = reader.read_header();
-  } catch (const varscreen::IoError& error) {
-    check_diagnostic(error, varscreen::kStmtReadHeader, clusdat);
+  const varscreen::LoadResult loaded =
+      varscreen::load_clusdat(clusdat, tables->input, tables->input_rows_written);
+  if (loaded.failure) {
+    check_failure(*loaded.failure, clusdat);
     return 0;
   }
-  if (const auto refusal = varscreen::header_refusal(header)) {
-    check_diagnostic(varscreen::IoError(varscreen::kStmtReadHeader, varscreen::kInputUnit,
-                                        varscreen::kInputFileName, *refusal),
-                     varscreen::kStmtReadHeader, clusdat);
-    return 0;
-  }
-  tables->rows_written = std::min(header.nobj, kMaxInputObjects);
-  try {
-    reader.read_matrix(header, tables->input);
-  } catch (const varscreen::IoError& error) {
-    check_diagnostic(error, varscreen::kStmtReadMatrix, clusdat);
-    return 0;
-  }
+  const Header& header = loaded.header;
 
   const double start = varscreen::processor_seconds();
   varscreen::screen(header, tables->input, tables->scratch, tables->result);

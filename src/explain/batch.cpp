@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/system_error.hpp"
 #include "explain/clusdat_input.hpp"
 #include "explain/csv_input.hpp"
 #include "explain/explanation.hpp"

@@ -6,36 +6,26 @@
 
 #include <cerrno>
 
+#include "core/system_error.hpp"
+#include "core/unique_fd.hpp"
 #include "explain/data_set.hpp"
 #include "explain/interruption.hpp"
-#include "explain/output_file.hpp"
 
 namespace varscreen::explain {
 
 namespace {
 
-// Closes a descriptor however the read ends.
-class FdCloser {
- public:
-  explicit FdCloser(int fd) : fd_(fd) {}
-  ~FdCloser() { ::close(fd_); }
-  FdCloser(const FdCloser&) = delete;
-  FdCloser& operator=(const FdCloser&) = delete;
-
- private:
-  int fd_;
-};
-
 [[noreturn]] void fail(const std::string& path, int errnum) {
-  throw InputError(path, 0, system_error_text(errnum));
+  throw InputError(path, 0, varscreen::system_error_text(errnum));
 }
 
 }  // namespace
 
 std::string read_file_bytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail(path, errno);
-  const FdCloser closer(fd);
+  // Closed however the read ends.
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.valid()) fail(path, errno);
+  const int fd = file.get();
   struct stat info {};
   if (::fstat(fd, &info) != 0) fail(path, errno);
   if (S_ISDIR(info.st_mode)) fail(path, EISDIR);

@@ -6,8 +6,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
+
+#include "core/system_error.hpp"
 
 namespace varscreen::explain {
 
@@ -47,11 +48,6 @@ int create_temporary(const std::string& target, std::string& name) {
 }
 
 }  // namespace
-
-std::string system_error_text(int errnum) {
-  char buffer[256];
-  return strerror_r(errnum, buffer, sizeof buffer);
-}
 
 OutputFile::OutputFile(const std::string& path) : path_(path), target_(rename_target(path)) {
   struct stat existing {};

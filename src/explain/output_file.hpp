@@ -53,7 +53,4 @@ class OutputFile {
 // Writes `text` to `path` as a whole: an OutputFile written and committed.
 void write_output_file(const std::string& path, std::string_view text);
 
-// The system's text for an errno value (safe on any thread).
-std::string system_error_text(int errnum);
-
 }  // namespace varscreen::explain

@@ -65,6 +65,12 @@ class ByteSource {
   // once, when it is left, so get() costs nothing more.
   std::int64_t line() const;
 
+  // True once the end of the data has been reached right after an LF: line()
+  // then names the line after the last one.
+  bool ended_after_line_end() const {
+    return at_end_ && next_ == end_ && next_ == buffer_.data() + 1 && buffer_.front() == '\n';
+  }
+
  private:
   int refill_and_get();
   // Fills the buffer with the next chunk; false at the end of the data.

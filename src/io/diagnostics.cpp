@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace varscreen {
@@ -38,11 +37,6 @@ void report_diagnostic(const IoError& error) {
     next += written;
     left -= static_cast<std::size_t>(written);
   }
-}
-
-std::string platform_error_text(int errnum) {
-  // The run is single-threaded, so the shared buffer of strerror is safe.
-  return std::strerror(errnum);
 }
 
 }  // namespace varscreen

@@ -39,7 +39,4 @@ std::string format_diagnostic(const IoError& error);
 // Writes the diagnostic to the unbuffered standard error stream.
 void report_diagnostic(const IoError& error);
 
-// The platform's standard text for an errno value.
-std::string platform_error_text(int errnum);
-
 }  // namespace varscreen

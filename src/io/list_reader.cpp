@@ -39,6 +39,7 @@ struct ListReader::Impl {
 
   // State of the statement being read; none of it outlives the statement.
   int statement = 0;
+  std::int64_t item = 0;  // the item being read, from 1
   bool line_end = false;  // the character last taken or looked at was LF or the end
   bool comma = false;     // the last separator step took a comma or semicolon
   bool ended = false;     // a slash ended the statement
@@ -81,6 +82,7 @@ struct ListReader::Impl {
 
   void begin_statement(int number) {
     statement = number;
+    item = 0;
     line_end = false;
     comma = false;
     ended = false;
@@ -196,6 +198,7 @@ struct ListReader::Impl {
     };
 
     for (std::int64_t k = 1; k <= count; ++k) {
+      item = k;
       if (k == 1) {
         const int c = skip_blanks_and_look();
         if (c == kEof) fail("End of file");
@@ -258,6 +261,15 @@ ListReader::~ListReader() {
 
 std::int64_t ListReader::line() const {
   return impl_->source.line();
+}
+
+std::int64_t ListReader::failure_line() const {
+  const std::int64_t reached = impl_->source.line();
+  return impl_->source.ended_after_line_end() ? reached - 1 : reached;
+}
+
+std::int64_t ListReader::item() const {
+  return impl_->item;
 }
 
 Header ListReader::read_header() {

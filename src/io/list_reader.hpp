@@ -37,9 +37,15 @@ class ListReader {
   // IoError (statement 17) on failure.
   void read_matrix(const Header& header, InputMatrix& input);
 
-  // The line of the input (from 1) that the reader has reached: after a
-  // failed statement, the line on which the failure was found.
+  // The line of the input (from 1) that the reader has reached: the line
+  // its next byte is on.
   std::int64_t line() const;
+  // The line of the input where the last failure was found: line(), except
+  // that an end of the input met after its final LF lies on that last line.
+  std::int64_t failure_line() const;
+  // The item (from 1) of the current statement that the reader has reached,
+  // or 0 before its first item.
+  std::int64_t item() const;
 
  private:
   struct Impl;

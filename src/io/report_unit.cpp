@@ -8,7 +8,10 @@
 #include <cassert>
 #include <cerrno>
 #include <cstddef>
+#include <utility>
 
+#include "core/system_error.hpp"
+#include "core/unique_fd.hpp"
 #include "io/diagnostics.hpp"
 #include "io/statements.hpp"
 #include "io/unit_open.hpp"
@@ -42,7 +45,7 @@ int write_all(int fd, bool at_offset, off_t offset, const char* bytes, std::size
 
 struct ReportUnit::Impl {
   std::string name;
-  int fd = -1;
+  UniqueFd file;
   UnitAction action = UnitAction::ReadWrite;
   // A regular file is written at explicit offsets and can be cut. A device
   // or FIFO has no old content to cut, but its first line still goes out at
@@ -59,7 +62,7 @@ struct ReportUnit::Impl {
   std::array<char, kBufferBytes> old_bytes{};
 
   int write_out() {
-    const int error = write_all(fd, regular, position, buffer.data(), held);
+    const int error = write_all(file.get(), regular, position, buffer.data(), held);
     if (error == 0) {
       position += static_cast<off_t>(held);
       held = 0;
@@ -68,7 +71,7 @@ struct ReportUnit::Impl {
   }
 
   void fail(int statement, int error) const {
-    throw IoError(statement, kReportUnit, name, platform_error_text(error));
+    throw IoError(statement, kReportUnit, name, system_error_text(error));
   }
 
   void replace_old_content(int statement);
@@ -93,7 +96,7 @@ void ReportUnit::Impl::replace_old_content(int statement) {
   }
 
   struct stat status {};
-  const bool sized = ::fstat(fd, &status) == 0;
+  const bool sized = ::fstat(file.get(), &status) == 0;
   const off_t old_size = sized ? status.st_size : 0;
   std::size_t saved = 0;
   if (sized && action == UnitAction::ReadWrite && position < old_size) {
@@ -101,7 +104,7 @@ void ReportUnit::Impl::replace_old_content(int statement) {
         static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(held), old_size - position));
     while (saved < wanted) {
       const ssize_t got =
-          ::pread(fd, old_bytes.data() + saved, wanted - saved, position + static_cast<off_t>(saved));
+          ::pread(file.get(), old_bytes.data() + saved, wanted - saved, position + static_cast<off_t>(saved));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       saved += static_cast<std::size_t>(got);
@@ -111,11 +114,11 @@ void ReportUnit::Impl::replace_old_content(int statement) {
   const off_t start = position;
   const off_t end = position + static_cast<off_t>(held);
   int error = write_out();
-  if (error == 0 && ::ftruncate(fd, end) != 0) error = errno;
+  if (error == 0 && ::ftruncate(file.get(), end) != 0) error = errno;
   if (error != 0) {
     // Best effort: the failure being reported is the one above.
-    if (write_all(fd, true, start, old_bytes.data(), saved) == 0 && sized && end > old_size) {
-      [[maybe_unused]] const int ignored = ::ftruncate(fd, old_size);
+    if (write_all(file.get(), true, start, old_bytes.data(), saved) == 0 && sized && end > old_size) {
+      [[maybe_unused]] const int ignored = ::ftruncate(file.get(), old_size);
     }
     // The close must not write the line over the restored report again.
     held = 0;
@@ -126,12 +129,12 @@ void ReportUnit::Impl::replace_old_content(int statement) {
 
 ReportUnit::ReportUnit(const std::string& name) : impl_(new Impl) {
   try {
-    const OpenedUnit opened = open_unit(name, kReportUnit, kStmtOpenReport);
+    OpenedUnit opened = open_unit(name, kReportUnit, kStmtOpenReport);
     impl_->name = name;
-    impl_->fd = opened.fd;
+    impl_->file = std::move(opened.fd);
     impl_->action = opened.action;
     struct stat status {};
-    if (::fstat(opened.fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    if (::fstat(impl_->file.get(), &status) == 0 && S_ISREG(status.st_mode)) {
       impl_->regular = true;
       impl_->at_end = status.st_size == 0;
     } else {
@@ -151,7 +154,7 @@ ReportUnit::~ReportUnit() {
 
 void ReportUnit::write_line(std::string_view line, int statement) {
   Impl& unit = *impl_;
-  assert(unit.fd >= 0 && "report unit written after it was closed");
+  assert(unit.file.valid() && "report unit written after it was closed");
   if (unit.action == UnitAction::Read) {
     throw IoError(statement, kReportUnit, unit.name, "Cannot write to file opened for READ");
   }
@@ -172,11 +175,10 @@ void ReportUnit::write_line(std::string_view line, int statement) {
 
 void ReportUnit::finish(int statement) {
   Impl& unit = *impl_;
-  if (unit.fd < 0) return;
+  if (!unit.file.valid()) return;
   int error = unit.held > 0 ? unit.write_out() : 0;
   unit.held = 0;  // a failed write-out is not tried again by close()
-  if (::close(unit.fd) != 0 && error == 0) error = errno;
-  unit.fd = -1;
+  if (const int close_error = unit.file.close(); close_error != 0 && error == 0) error = close_error;
   if (error != 0) unit.fail(statement, error);
 }
 
@@ -184,13 +186,12 @@ void ReportUnit::finish(int statement) {
 // failure here is not reported: the run's exit status stays what it was.
 void ReportUnit::close() {
   Impl& unit = *impl_;
-  if (unit.fd < 0) return;
+  if (!unit.file.valid()) return;
   if (unit.held > 0) {
     [[maybe_unused]] const int ignored = unit.write_out();
   }
   unit.held = 0;
-  ::close(unit.fd);
-  unit.fd = -1;
+  unit.file.reset();
 }
 
 }  // namespace varscreen

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "core/system_error.hpp"
 #include "io/diagnostics.hpp"
 
 namespace varscreen {
@@ -27,7 +28,7 @@ std::string refusal_message(int errnum, const std::string& name) {
     case EISDIR:
       return "'" + name + "' is a directory";
     default:
-      return platform_error_text(errnum);
+      return system_error_text(errnum);
   }
 }
 
@@ -36,20 +37,20 @@ std::string refusal_message(int errnum, const std::string& name) {
 OpenedUnit open_unit(const std::string& name, int unit, int statement) {
   // Read-write with creation first; an existing file is never truncated.
   int fd = open_retrying(name.c_str(), O_RDWR | O_CREAT);
-  if (fd >= 0) return {fd, UnitAction::ReadWrite};
+  if (fd >= 0) return {UniqueFd(fd), UnitAction::ReadWrite};
   int refusal = errno;
 
   // A file we may not write (or a read-only file system) can still be read.
   if (refusal == EACCES || refusal == EROFS) {
     fd = open_retrying(name.c_str(), O_RDONLY);
-    if (fd >= 0) return {fd, UnitAction::Read};
+    if (fd >= 0) return {UniqueFd(fd), UnitAction::Read};
     refusal = errno;
 
     // Last resort: a file we may only write. Reading it fails later, at the
     // first read statement, with its own message.
     if (refusal == EACCES || refusal == ENOENT) {
       fd = open_retrying(name.c_str(), O_WRONLY | O_CREAT);
-      if (fd >= 0) return {fd, UnitAction::Write};
+      if (fd >= 0) return {UniqueFd(fd), UnitAction::Write};
       refusal = errno;
     }
   }

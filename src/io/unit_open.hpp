@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "core/unique_fd.hpp"
+
 namespace varscreen {
 
 enum class UnitAction { ReadWrite, Read, Write };
 
 struct OpenedUnit {
-  int fd = -1;
+  UniqueFd fd;
   UnitAction action = UnitAction::ReadWrite;
 };
 

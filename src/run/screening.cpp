@@ -54,22 +54,6 @@ void compare_partitions(Workspace& ws, const LabelMatrix& labels, AgreementMatri
 
 const Routines kFastRoutines{ward, kmeans, randx};
 
-std::optional<std::string> header_refusal(const Header& header) {
-  if (header.nobj < 2 || header.nobj > kMaxInputObjects) {
-    return "Header gives " + std::to_string(header.nobj) + " objects; from 2 to " +
-           std::to_string(kMaxInputObjects) + " are allowed";
-  }
-  if (header.nvar > kMaxVariables) {
-    return "Header gives " + std::to_string(header.nvar) + " variables; at most " +
-           std::to_string(kMaxVariables) + " are allowed";
-  }
-  if (header.ncl < 1 || header.ncl > kMaxClusters) {
-    return "Header gives " + std::to_string(header.ncl) + " clusters; from 1 to " +
-           std::to_string(kMaxClusters) + " are allowed";
-  }
-  return std::nullopt;
-}
-
 void screen(const Header& header, const InputMatrix& input, ScreeningScratch& scratch, Screening& result,
             const Routines& routines) {
   Workspace& ws = scratch.ws;

@@ -17,11 +17,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "cluster/ward_scratch.hpp"
 #include "core/workspace.hpp"
+#include "io/clusdat_shape.hpp"
 #include "ranking/ranking.hpp"
 #include "sampling/subsample.hpp"
 
@@ -74,11 +73,6 @@ struct ScreeningScratch {
   SampleState sample;
   WardScratch ward;
 };
-
-// Why a header is refused, or nothing when it is accepted: at least 2 and
-// at most 10000 objects, at most 20 variables (0 or fewer: nothing is
-// clustered), and 1 to 20 clusters.
-std::optional<std::string> header_refusal(const Header& header);
 
 // Screens rows 1..nobj, columns 1..nvar of `input` into `result`. The
 // header must be accepted by header_refusal. Reentrant: calls with

@@ -189,7 +189,8 @@ TEST(ExplainOutputs, AnInterruptedRunLeavesEveryOutputAbsentAsItWasOrComplete) {
     const std::string lines = dir.read("stdout.jsonl");
     EXPECT_TRUE(lines.empty() || lines.back() == '\n');
     std::istringstream in(lines);
-    for (std::string line; std::getline(in, line);) EXPECT_NO_THROW((void)nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);)
+      EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
   }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -28,14 +27,6 @@ TEST(Diagnostics, FailedOpenHasNoFilePart) {
   EXPECT_EQ(format_diagnostic(error),
             "At line 9 of file varscreen.cpp (unit = 1)\n"
             "Runtime error: 'CLUSDAT' is a directory\n");
-}
-
-TEST(Diagnostics, PlatformTextIsTheErrnoText) {
-  // The texts differ between C libraries; what matters is that distinct
-  // errors give distinct, nonempty texts and the same error the same text.
-  EXPECT_FALSE(platform_error_text(ENOMEM).empty());
-  EXPECT_EQ(platform_error_text(ENOMEM), platform_error_text(ENOMEM));
-  EXPECT_NE(platform_error_text(ENOMEM), platform_error_text(EACCES));
 }
 
 TEST(Diagnostics, ReportWritesExactlyTheTwoLinesToStandardError) {

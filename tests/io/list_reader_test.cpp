@@ -513,15 +513,13 @@ TEST(ListReader, ThroughARealFile) {
   const testing::ScratchDir dir;
   dir.write("CLUSDAT", "3 2 2\r\n1 2\r\n3 4\r\n5 6\r\n");
   const OpenedUnit unit = open_unit((dir / "CLUSDAT").string(), kInputUnit, kStmtOpenInput);
-  ListReader reader(unit.fd, unit.action, kInputUnit, kInputFileName);
+  ListReader reader(unit.fd.get(), unit.action, kInputUnit, kInputFileName);
   EXPECT_EQ(collect(reader), ok(3, 2, 2, bits_of({1, 2, 3, 4, 5, 6})));
-  close(unit.fd);
 
   // A missing file is created empty; its header fails with end of file.
   const OpenedUnit fresh = open_unit((dir / "NEW").string(), kInputUnit, kStmtOpenInput);
-  ListReader empty_reader(fresh.fd, fresh.action, kInputUnit, kInputFileName);
+  ListReader empty_reader(fresh.fd.get(), fresh.action, kInputUnit, kInputFileName);
   EXPECT_EQ(collect(empty_reader), header_fails("End of file"));
-  close(fresh.fd);
   EXPECT_EQ(dir.read("NEW"), "");
 }
 

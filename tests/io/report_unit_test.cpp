@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/system_error.hpp"
 #include "io/diagnostics.hpp"
 #include "io/report_lines.hpp"
 #include "io/statements.hpp"
@@ -161,7 +161,7 @@ TEST(ReportUnit, DeviceThatRefusesTheReportFailsAtTheFirstWrite) {
       EXPECT_EQ(error.statement(), statement);
       EXPECT_EQ(error.unit(), kReportUnit);
       EXPECT_EQ(error.file(), name);
-      EXPECT_EQ(error.message(), std::strerror(ENOSPC));
+      EXPECT_EQ(error.message(), system_error_text(ENOSPC));
     }
     unit.close();  // must not throw
   }
@@ -260,7 +260,7 @@ TEST(ReportUnit, FailedFirstWriteOverAnOldReportLeavesItIntact) {
     }
     return std::string("written");
   });
-  EXPECT_EQ(outcome, "IoError 142 3 " + (dir / "SOLCLUS").string() + ": " + std::strerror(EFBIG));
+  EXPECT_EQ(outcome, "IoError 142 3 " + (dir / "SOLCLUS").string() + ": " + system_error_text(EFBIG));
   EXPECT_EQ(dir.read("SOLCLUS"), old);
 }
 
@@ -285,7 +285,7 @@ TEST(ReportUnit, FinishReportsAFailedWriteOutButCloseDoesNot) {
       return std::string("written");
     });
   };
-  EXPECT_EQ(attempt(true), "IoError 165 3 " + (dir / "SOLCLUS").string() + ": " + std::strerror(EFBIG));
+  EXPECT_EQ(attempt(true), "IoError 165 3 " + (dir / "SOLCLUS").string() + ": " + system_error_text(EFBIG));
   EXPECT_EQ(attempt(false), "written");
 
   ReportUnit unit((dir / "SOLCLUS").string());

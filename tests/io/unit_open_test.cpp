@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "core/system_error.hpp"
 #include "io/diagnostics.hpp"
 #include "io/list_reader.hpp"
 #include "io/statements.hpp"
@@ -36,7 +37,6 @@ std::string action_name(UnitAction action) {
 std::string open_outcome(const std::string& name) {
   try {
     const OpenedUnit opened = open_unit(name, kInputUnit, kStmtOpenInput);
-    close(opened.fd);
     return action_name(opened.action);
   } catch (const IoError& error) {
     return format_diagnostic(error);
@@ -68,21 +68,19 @@ TEST(UnitOpen, ExistingFileOpensReadWriteAndKeepsItsContent) {
   const ScratchDir dir;
   dir.write("CLUSDAT", "3 2 2\n");
   const OpenedUnit opened = open_unit((dir / "CLUSDAT").string(), kInputUnit, kStmtOpenInput);
-  ASSERT_GE(opened.fd, 0);
+  ASSERT_GE(opened.fd.get(), 0);
   EXPECT_EQ(opened.action, UnitAction::ReadWrite);
-  EXPECT_NE(fcntl(opened.fd, F_GETFD) & FD_CLOEXEC, 0);
+  EXPECT_NE(fcntl(opened.fd.get(), F_GETFD) & FD_CLOEXEC, 0);
   char bytes[16];
-  EXPECT_EQ(read(opened.fd, bytes, sizeof bytes), 6);  // not truncated
-  close(opened.fd);
+  EXPECT_EQ(read(opened.fd.get(), bytes, sizeof bytes), 6);  // not truncated
   EXPECT_EQ(dir.read("CLUSDAT"), "3 2 2\n");
 }
 
 TEST(UnitOpen, MissingFileIsCreatedEmptyAndStays) {
   const ScratchDir dir;
   const OpenedUnit opened = open_unit((dir / "CLUSDAT").string(), kInputUnit, kStmtOpenInput);
-  ASSERT_GE(opened.fd, 0);
+  ASSERT_GE(opened.fd.get(), 0);
   EXPECT_EQ(opened.action, UnitAction::ReadWrite);
-  close(opened.fd);
   ASSERT_TRUE(dir.exists("CLUSDAT"));
   EXPECT_EQ(dir.read("CLUSDAT"), "");
 }
@@ -99,7 +97,7 @@ TEST(UnitOpen, RefusalsGiveTheirMessages) {
 
   // Any other refusal: the platform's text.
   const std::string too_long = (dir / std::string(5000, 'x')).string();
-  EXPECT_EQ(open_outcome(too_long), open_failure(platform_error_text(ENAMETOOLONG)));
+  EXPECT_EQ(open_outcome(too_long), open_failure(system_error_text(ENAMETOOLONG)));
 }
 
 TEST(UnitOpen, BareNameInWorkingDirectory) {
@@ -138,7 +136,7 @@ TEST(UnitOpen, PermissionFallbacksAsUnprivilegedUser) {
         try {
           const OpenedUnit opened = open_unit((dir / "WRITEONLY").string(), kInputUnit, kStmtOpenInput);
           result += action_name(opened.action) + "|";
-          ListReader reader(opened.fd, opened.action, kInputUnit, kInputFileName);
+          ListReader reader(opened.fd.get(), opened.action, kInputUnit, kInputFileName);
           Header ws;
           reader.read_header(ws);
           result += "header read";

@@ -1,11 +1,12 @@
-// Runs of the driver in one process, one after the other: a run must not
-// see what an earlier run left in the tables it keeps.
+// Runs of the driver in one process, one after the other on the same
+// tables: a run must not see what an earlier run left in them.
 
-#include "run/driver.hpp"
+#include "varscreen/driver.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -57,13 +58,14 @@ TEST_P(RunsInOneProcess, MatchAFreshProcess) {
   ScratchDir dir;
   const ChildResult child = in_child(false, [&]() -> std::string {
     if (chdir(dir.path().c_str()) != 0) return "cannot enter the scratch directory";
+    const auto tables = std::make_unique<RunTables>();
     // Some earlier runs fail on purpose; only what they leave matters.
     for (const std::string& data : c.earlier) {
       dir.write("CLUSDAT", data);
-      (void)run();
+      (void)run(*tables);
     }
     dir.write("CLUSDAT", c.last);
-    if (run() != 0) return "the last run failed";
+    if (run(*tables) != 0) return "the last run failed";
     return ranking_part(dir.read("SOLCLUS"));
   });
   ASSERT_TRUE(child.exited_normally);

@@ -147,6 +147,38 @@ TEST(EndToEnd, MalformedInputLeavesAnOldReportByteForByte) {
   EXPECT_EQ(dir.read("SOLCLUS"), old_report);
 }
 
+// Each way a read can fail, at the header or at the matrix: the statement,
+// the message, exit status 2, and the report file opened but not written.
+TEST(EndToEnd, ReadFailuresNameTheirStatementAndMessage) {
+  struct Row {
+    const char* clusdat;
+    int statement;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"3 2 x\n", 16, "Bad integer for item 3 in list input"},
+      {"2147483648 2 2\n", 16, "Integer overflow while reading item 1"},
+      {"3 2\n", 16, "End of file"},
+      {"3 2 2\n", 17, "End of file"},
+      {"5 0 2", 17, "End of file"},  // no variables: the matrix statement still reads a line
+      {"3 2 2\n1 2\n3 4\n5\n", 17, "End of file"},
+      {"2 2 2\n1 0*4\n", 17, "Zero repeat count in item 2 of list input"},
+      {"2 2 2\n1 300000000*4\n", 17, "Repeat count overflow in item 2 of list input"},
+      {"2 2 2\n1 2\n\n.\n", 17, "Error during floating point read"},
+  };
+  for (const Row& row : rows) {
+    ScratchDir dir;
+    dir.write("CLUSDAT", row.clusdat);
+    const RunResult result = run_program(dir.path());
+    EXPECT_EQ(result.exit_status, 2) << row.clusdat;
+    EXPECT_EQ(result.stderr_text, diagnostic(row.statement, "1, file = 'CLUSDAT'", row.message))
+        << row.clusdat;
+    EXPECT_EQ(result.stdout_text, "") << row.clusdat;
+    ASSERT_TRUE(dir.exists("SOLCLUS")) << row.clusdat;
+    EXPECT_EQ(dir.read("SOLCLUS"), "") << row.clusdat;
+  }
+}
+
 TEST(EndToEnd, RefusedHeadersNameTheFieldAndLeaveTheReportAlone) {
   struct Row {
     const char* header;

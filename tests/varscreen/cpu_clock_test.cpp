@@ -1,4 +1,4 @@
-#include "run/cpu_clock.hpp"
+#include "varscreen/cpu_clock.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,26 @@
+// varscreen: ranks the variables of "CLUSDAT" by how far their one-variable
+// cluster structures agree, and writes the ranking to "SOLCLUS".
+// The command line is ignored.
+
+#include <cerrno>
+#include <cstdio>
+#include <new>
+
+#include "core/system_error.hpp"
+#include "varscreen/driver.hpp"
+
+int main() {
+  // The run's tables: constant-initialised to zeros, so they sit in the
+  // zero-filled part of the program's static storage and cost no page
+  // until the run writes it (see RunTables).
+  static constinit varscreen::RunTables tables;
+  try {
+    return varscreen::run(tables);
+  } catch (const std::bad_alloc&) {
+    // No allocation here: memory has just run out.
+    varscreen::ErrorTextBuffer buffer;
+    (void)std::fprintf(stderr, "Operating system error: %s\nMemory allocation failed\n",
+                       varscreen::system_error_text(ENOMEM, buffer));
+    return 1;
+  }
+}
