@@ -17,8 +17,10 @@ quoted_list <- function(names, at_most = 10L) {
   shown
 }
 
-# A double matrix with dimnames, from a numeric matrix (a double one is
-# passed on as it is, without a copy) or a data.frame's numeric columns.
+# A double matrix, with the names of its rows and columns beside it, from
+# a numeric matrix (a double one is passed on as it is, without a copy:
+# nothing of it is changed, not even its names) or a data.frame's numeric
+# columns.
 screening_table <- function(x, drop_non_numeric) {
   dropped <- character()
   if (is.data.frame(x)) {
@@ -54,9 +56,11 @@ screening_table <- function(x, drop_non_numeric) {
     refuse(sprintf("the data are of class '%s'; a numeric matrix or a data.frame is needed", class(x)[1L]),
            "varscreen_non_numeric")
   }
-  if (is.null(colnames(x)) && ncol(x) > 0L) colnames(x) <- paste0("V", seq_len(ncol(x)))
-  if (is.null(rownames(x)) && nrow(x) > 0L) rownames(x) <- as.character(seq_len(nrow(x)))
-  list(values = x, non_numeric_dropped = dropped)
+  columns <- colnames(x)
+  if (is.null(columns)) columns <- paste0("V", seq_len(ncol(x)))
+  rows <- rownames(x)
+  if (is.null(rows)) rows <- as.character(seq_len(nrow(x)))
+  list(values = x, rows = rows, columns = columns, non_numeric_dropped = dropped)
 }
 
 value_text <- function(value) {
@@ -65,5 +69,5 @@ value_text <- function(value) {
 
 # The rows holding NA, NaN or an infinity.
 incomplete_rows <- function(values) {
-  which(rowSums(!is.finite(values)) > 0)
+  unname(which(rowSums(!is.finite(values)) > 0))
 }

@@ -17,10 +17,10 @@ varscreen <- function(x, k = 3L, na.rm = FALSE, drop_non_numeric = FALSE, drop_c
     rows_dropped <- incomplete_rows(values)
     if (length(rows_dropped) > 0L) {
       message(sprintf("varscreen: left out %d of the %d rows, which hold NA, NaN or an infinity: %s",
-                      length(rows_dropped), nrow(values), quoted_list(rownames(values)[rows_dropped])))
+                      length(rows_dropped), nrow(values), quoted_list(table$rows[rows_dropped])))
     }
   }
-  setting <- list(values = values, na.rm = na.rm, drop_constant = drop_constant,
+  setting <- list(values = values, rows = table$rows, columns = table$columns, na.rm = na.rm, drop_constant = drop_constant,
                   all_rows = working_objects == "all", threads = threads, rows_dropped = rows_dropped,
                   non_numeric_dropped = table$non_numeric_dropped)
 
@@ -68,12 +68,12 @@ screen_once <- function(setting, clusters, call, in_sweep) {
   values <- setting$values
   out <- .screen_columns(values, clusters, setting$all_rows, setting$drop_constant, setting$na.rm,
                          setting$threads)
-  if (!is.null(out$refusal)) refuse_screening(out$refusal, values, call)
+  if (!is.null(out$refusal)) refuse_screening(out$refusal, setting, call)
 
-  names <- colnames(values)[out$variables]
+  names <- setting$columns[out$variables]
   n <- length(out$working_rows)
   labels <- out$labels
-  dimnames(labels) <- list(rownames(values)[out$working_rows], names)
+  dimnames(labels) <- list(setting$rows[out$working_rows], names)
   agreement <- out$agreement
   dimnames(agreement) <- list(names, names)
   topri <- stats::setNames(out$totals, names)
@@ -82,9 +82,10 @@ screen_once <- function(setting, clusters, call, in_sweep) {
                         column = out$variables[out$ranking], topri = out$ranked_totals, kept = kept,
                         stringsAsFactors = FALSE)
   warnings <- data.frame(code = out$warning_codes, message = out$warning_messages, stringsAsFactors = FALSE)
-  warnings <- r_warning_texts(warnings, setting, n, nrow(values), values[out$working_rows, , drop = FALSE],
-                              labels, out$clusters)
-  constant_dropped <- setdiff(colnames(values), names)
+  working <- values[out$working_rows, , drop = FALSE]
+  dimnames(working) <- list(setting$rows[out$working_rows], setting$columns)
+  warnings <- r_warning_texts(warnings, setting, n, nrow(values), working, labels, out$clusters)
+  constant_dropped <- setdiff(setting$columns, names)
   if (length(constant_dropped) > 0L) {
     message(prefix(in_sweep, clusters), "varscreen: left out the constant ",
             if (length(constant_dropped) == 1L) "variable " else "variables ", quoted_list(constant_dropped))
@@ -107,7 +108,7 @@ screen_once <- function(setting, clusters, call, in_sweep) {
     subsampled = "subsample_drawn" %in% warnings$code,
     rows_dropped = setting$rows_dropped,
     variables_dropped = c(setting$non_numeric_dropped, constant_dropped),
-    data = values[out$working_rows, out$variables, drop = FALSE],
+    data = working[, out$variables, drop = FALSE],
     warnings = warnings
   ), class = "varscreen")
 }
@@ -148,19 +149,19 @@ r_warning_texts <- function(warnings, setting, n, rows, working, labels, cluster
   at <- warnings$code == "incomplete_rows_dropped"
   warnings$message[at] <- sprintf("%d of the %d rows hold NA, NaN or an infinity and were left out: %s",
                                   length(setting$rows_dropped), rows,
-                                  quoted_list(rownames(setting$values)[setting$rows_dropped]))
+                                  quoted_list(setting$rows[setting$rows_dropped]))
   warnings
 }
 
 # A refusal of the library as an R error, of classes "varscreen_refusal"
 # and its code. A non-finite value is named by R's row and column.
-refuse_screening <- function(refusal, values, call) {
+refuse_screening <- function(refusal, setting, call) {
   message <- refusal$message
   if (refusal$code == "non_finite_value") {
     i <- refusal$row
     j <- refusal$column
     message <- sprintf("row %d ('%s'), column %d ('%s') holds %s; every value must be finite, or na.rm = TRUE leaves such rows out",
-                       i, rownames(values)[i], j, colnames(values)[j], value_text(values[i, j]))
+                       i, setting$rows[i], j, setting$columns[j], value_text(setting$values[i, j]))
   } else {
     message <- in_r_terms(message)
   }
