@@ -25,7 +25,7 @@ print.varscreen <- function(x, ...) {
                 if (x$ranking$kept[rank]) "     *" else ""))
     if (rank == kept_count && rank < p) {
       cat(sprintf(" ----- the largest gap in TOPRI (%s): the variables above are kept -----\n",
-                  format(x$largest_gap, digits = 6)))
+                  sprintf("%.6f", x$largest_gap)))
     }
   }
   if (kept_count == 0L) cat(" (no gap qualifies: the cut keeps no variable)\n")
@@ -59,7 +59,7 @@ print.summary.varscreen <- function(x, ...) {
   if (length(x$variables_dropped) > 0L) cat("Variables left out:", quoted_list(x$variables_dropped, 20L), "\n")
   if (length(x$selected) > 0L) {
     cat(sprintf("Kept (%d, above the largest gap in TOPRI, %s): %s\n", length(x$selected),
-                format(x$largest_gap, digits = 6), paste(x$selected, collapse = ", ")))
+                sprintf("%.6f", x$largest_gap), paste(x$selected, collapse = ", ")))
   } else {
     cat("Kept: none (no gap qualifies)\n")
   }
