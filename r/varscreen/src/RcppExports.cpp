@@ -6,44 +6,47 @@
 using namespace Rcpp;
 
 #ifdef RCPP_USE_GLOBAL_ROSTREAM
-Rcpp::Rostream<true>&  Rcpp::Rcout = Rcpp::Rcpp_cout_get();
+Rcpp::Rostream<true>& Rcpp::Rcout = Rcpp::Rcpp_cout_get();
 Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
 // screen_columns
-Rcpp::List screen_columns(Rcpp::NumericMatrix x, int clusters, bool all_rows, bool drop_constant, bool drop_incomplete, int threads);
-RcppExport SEXP _varscreen_screen_columns(SEXP xSEXP, SEXP clustersSEXP, SEXP all_rowsSEXP, SEXP drop_constantSEXP, SEXP drop_incompleteSEXP, SEXP threadsSEXP) {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::NumericMatrix >::type x(xSEXP);
-    Rcpp::traits::input_parameter< int >::type clusters(clustersSEXP);
-    Rcpp::traits::input_parameter< bool >::type all_rows(all_rowsSEXP);
-    Rcpp::traits::input_parameter< bool >::type drop_constant(drop_constantSEXP);
-    Rcpp::traits::input_parameter< bool >::type drop_incomplete(drop_incompleteSEXP);
-    Rcpp::traits::input_parameter< int >::type threads(threadsSEXP);
-    rcpp_result_gen = Rcpp::wrap(screen_columns(x, clusters, all_rows, drop_constant, drop_incomplete, threads));
-    return rcpp_result_gen;
-END_RCPP
+Rcpp::List screen_columns(Rcpp::NumericMatrix x, int clusters, bool all_rows, bool drop_constant,
+                          bool drop_incomplete, int threads);
+RcppExport SEXP _varscreen_screen_columns(SEXP xSEXP, SEXP clustersSEXP, SEXP all_rowsSEXP,
+                                          SEXP drop_constantSEXP, SEXP drop_incompleteSEXP,
+                                          SEXP threadsSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<Rcpp::NumericMatrix>::type x(xSEXP);
+  Rcpp::traits::input_parameter<int>::type clusters(clustersSEXP);
+  Rcpp::traits::input_parameter<bool>::type all_rows(all_rowsSEXP);
+  Rcpp::traits::input_parameter<bool>::type drop_constant(drop_constantSEXP);
+  Rcpp::traits::input_parameter<bool>::type drop_incomplete(drop_incompleteSEXP);
+  Rcpp::traits::input_parameter<int>::type threads(threadsSEXP);
+  rcpp_result_gen =
+      Rcpp::wrap(screen_columns(x, clusters, all_rows, drop_constant, drop_incomplete, threads));
+  return rcpp_result_gen;
+  END_RCPP
 }
 // screen_limits
 Rcpp::List screen_limits();
 RcppExport SEXP _varscreen_screen_limits() {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    rcpp_result_gen = Rcpp::wrap(screen_limits());
-    return rcpp_result_gen;
-END_RCPP
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  rcpp_result_gen = Rcpp::wrap(screen_limits());
+  return rcpp_result_gen;
+  END_RCPP
 }
 
 static const R_CallMethodDef CallEntries[] = {
-    {"_varscreen_screen_columns", (DL_FUNC) &_varscreen_screen_columns, 6},
-    {"_varscreen_screen_limits", (DL_FUNC) &_varscreen_screen_limits, 0},
-    {NULL, NULL, 0}
-};
+    {"_varscreen_screen_columns", (DL_FUNC)&_varscreen_screen_columns, 6},
+    {"_varscreen_screen_limits", (DL_FUNC)&_varscreen_screen_limits, 0},
+    {NULL, NULL, 0}};
 
-RcppExport void R_init_varscreen(DllInfo *dll) {
-    R_registerRoutines(dll, NULL, CallEntries, NULL, NULL);
-    R_useDynamicSymbols(dll, FALSE);
+RcppExport void R_init_varscreen(DllInfo* dll) {
+  R_registerRoutines(dll, NULL, CallEntries, NULL, NULL);
+  R_useDynamicSymbols(dll, FALSE);
 }

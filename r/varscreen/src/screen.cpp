@@ -28,16 +28,26 @@ namespace {
 const char* code_name(varscreen::RefusalCode code) {
   using varscreen::RefusalCode;
   switch (code) {
-    case RefusalCode::empty_input: return "empty_input";
-    case RefusalCode::ragged_input: return "ragged_input";
-    case RefusalCode::too_few_objects: return "too_few_objects";
-    case RefusalCode::clusters_out_of_range: return "clusters_out_of_range";
-    case RefusalCode::non_finite_value: return "non_finite_value";
-    case RefusalCode::too_large: return "too_large";
-    case RefusalCode::invalid_argument: return "invalid_argument";
-    case RefusalCode::cancelled: return "cancelled";
-    case RefusalCode::out_of_memory: return "out_of_memory";
-    case RefusalCode::internal_error: return "internal_error";
+    case RefusalCode::empty_input:
+      return "empty_input";
+    case RefusalCode::ragged_input:
+      return "ragged_input";
+    case RefusalCode::too_few_objects:
+      return "too_few_objects";
+    case RefusalCode::clusters_out_of_range:
+      return "clusters_out_of_range";
+    case RefusalCode::non_finite_value:
+      return "non_finite_value";
+    case RefusalCode::too_large:
+      return "too_large";
+    case RefusalCode::invalid_argument:
+      return "invalid_argument";
+    case RefusalCode::cancelled:
+      return "cancelled";
+    case RefusalCode::out_of_memory:
+      return "out_of_memory";
+    case RefusalCode::internal_error:
+      return "internal_error";
   }
   return "internal_error";
 }
@@ -45,15 +55,24 @@ const char* code_name(varscreen::RefusalCode code) {
 const char* code_name(varscreen::WarningCode code) {
   using varscreen::WarningCode;
   switch (code) {
-    case WarningCode::subsample_drawn: return "subsample_drawn";
-    case WarningCode::clusters_not_below_objects: return "clusters_not_below_objects";
-    case WarningCode::incomplete_rows_dropped: return "incomplete_rows_dropped";
-    case WarningCode::constant_variables: return "constant_variables";
-    case WarningCode::constant_variables_dropped: return "constant_variables_dropped";
-    case WarningCode::fewer_clusters_formed: return "fewer_clusters_formed";
-    case WarningCode::nan_agreements: return "nan_agreements";
-    case WarningCode::all_totals_nan: return "all_totals_nan";
-    case WarningCode::small_largest_gap: return "small_largest_gap";
+    case WarningCode::subsample_drawn:
+      return "subsample_drawn";
+    case WarningCode::clusters_not_below_objects:
+      return "clusters_not_below_objects";
+    case WarningCode::incomplete_rows_dropped:
+      return "incomplete_rows_dropped";
+    case WarningCode::constant_variables:
+      return "constant_variables";
+    case WarningCode::constant_variables_dropped:
+      return "constant_variables_dropped";
+    case WarningCode::fewer_clusters_formed:
+      return "fewer_clusters_formed";
+    case WarningCode::nan_agreements:
+      return "nan_agreements";
+    case WarningCode::all_totals_nan:
+      return "all_totals_nan";
+    case WarningCode::small_largest_gap:
+      return "small_largest_gap";
   }
   return "unknown";
 }
@@ -125,8 +144,9 @@ Rcpp::List refusal_list(const varscreen::Refusal& why) {
   // Rows and columns from 1, as R counts; NA when the refusal names none.
   const auto from_one = [](std::int64_t at) { return at < 0 ? NA_REAL : static_cast<double>(at) + 1.0; };
   return Rcpp::List::create(Rcpp::Named("refusal") = Rcpp::List::create(
-                                Rcpp::Named("code") = code_name(why.code), Rcpp::Named("message") = why.message,
-                                Rcpp::Named("row") = from_one(why.row), Rcpp::Named("column") = from_one(why.column)));
+                                Rcpp::Named("code") = code_name(why.code),
+                                Rcpp::Named("message") = why.message, Rcpp::Named("row") = from_one(why.row),
+                                Rcpp::Named("column") = from_one(why.column)));
 }
 
 Rcpp::List result_list(const varscreen::ScreenResult& result) {
@@ -202,8 +222,9 @@ Rcpp::List screen_columns(Rcpp::NumericMatrix x, int clusters, bool all_rows, bo
 // [[Rcpp::export(.screen_limits)]]
 Rcpp::List screen_limits() {
   const varscreen::Limits limit = varscreen::limits();
-  return Rcpp::List::create(Rcpp::Named("max_rows") = static_cast<double>(limit.max_rows),
-                            Rcpp::Named("max_working_objects") = static_cast<double>(limit.max_working_objects),
-                            Rcpp::Named("max_variables") = static_cast<double>(limit.max_variables),
-                            Rcpp::Named("max_clusters") = limit.max_clusters);
+  return Rcpp::List::create(
+      Rcpp::Named("max_rows") = static_cast<double>(limit.max_rows),
+      Rcpp::Named("max_working_objects") = static_cast<double>(limit.max_working_objects),
+      Rcpp::Named("max_variables") = static_cast<double>(limit.max_variables),
+      Rcpp::Named("max_clusters") = limit.max_clusters);
 }

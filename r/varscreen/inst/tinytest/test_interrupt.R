@@ -1,6 +1,6 @@
 # An interrupt (Ctrl-C) stops a long screening through the library's
 # cancellation, and the package works on afterwards.
-if (.Platform$OS.type != "unix" || !nzchar(Sys.which("kill"))) exit_file("needs a Unix kill")
+if (.Platform$OS.type != "unix" || !nzchar(Sys.which("sh"))) exit_file("needs a Unix shell to send the interrupt")
 library(varscreen)
 
 set.seed(5)

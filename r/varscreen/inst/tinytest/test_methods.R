@@ -35,7 +35,10 @@ expect_true(any(grepl("no gap qualifies", shown, fixed = TRUE)))
 odd <- data.frame(level = rep(2, 12), also = rep(3, 12), x = c(1:6, 11:16), y = c(1:6, 21:26))
 degenerate <- suppressWarnings(varscreen(odd, k = 2))
 png_file <- tempfile(fileext = ".png")
-for (case in list(fit, degenerate, varscreen(big, k = 2))) {
+# Also one variable, and every total NaN.
+all_nan <- suppressWarnings(varscreen(data.frame(a = rep(1, 5), b = rep(2, 5)), k = 2))
+expect_true(all(is.nan(all_nan$topri)))
+for (case in list(fit, degenerate, varscreen(big, k = 2), varscreen(iris[1], k = 2), all_nan)) {
   for (which in c("ranking", "agreement", "clusters")) {
     grDevices::png(png_file, width = 640, height = 480)
     set.seed(1)
