@@ -3,7 +3,7 @@
 
 # Stops with a condition of class c("varscreen_error", class, "error"):
 # code can tell the refusals apart, people read the message.
-refuse <- function(message, class = NULL, call = sys.call(-1L), ...) {
+refuse <- function(message, class, call, ...) {
   condition <- structure(
     class = c(class, "varscreen_error", "error", "condition"),
     list(message = message, call = call, ...)
@@ -21,7 +21,7 @@ quoted_list <- function(names, at_most = 10L) {
 # a numeric matrix (a double one is passed on as it is, without a copy:
 # nothing of it is changed, not even its names) or a data.frame's numeric
 # columns.
-screening_table <- function(x, drop_non_numeric) {
+screening_table <- function(x, drop_non_numeric, call) {
   dropped <- character()
   if (is.data.frame(x)) {
     numeric <- vapply(x, function(column) is.numeric(column) && is.null(dim(column)), logical(1L))
@@ -32,7 +32,7 @@ screening_table <- function(x, drop_non_numeric) {
         refuse(
           sprintf("column %d ('%s') of the data is not numeric (%s); drop_non_numeric = TRUE leaves such columns out",
                   first, names(x)[first], class(x[[first]])[1L]),
-          "varscreen_non_numeric", column = first
+          "varscreen_non_numeric", call, column = first
         )
       }
       message("varscreen: left out the non-numeric ", if (length(which_columns) == 1L) "column " else "columns ",
@@ -49,12 +49,12 @@ screening_table <- function(x, drop_non_numeric) {
   } else if (is.matrix(x)) {
     if (!is.numeric(x)) {
       refuse(sprintf("the data are a %s matrix; a numeric matrix or a data.frame is needed", typeof(x)),
-             "varscreen_non_numeric")
+             "varscreen_non_numeric", call)
     }
     if (!is.double(x)) storage.mode(x) <- "double"
   } else {
     refuse(sprintf("the data are of class '%s'; a numeric matrix or a data.frame is needed", class(x)[1L]),
-           "varscreen_non_numeric")
+           "varscreen_non_numeric", call)
   }
   columns <- colnames(x)
   if (is.null(columns)) columns <- paste0("V", seq_len(ncol(x)))

@@ -4,13 +4,13 @@ varscreen <- function(x, k = 3L, na.rm = FALSE, drop_non_numeric = FALSE, drop_c
                       working_objects = c("method", "all"), threads = 1L) {
   call <- match.call()
   working_objects <- match.arg(working_objects)
-  check_flag(na.rm, "na.rm")
-  check_flag(drop_non_numeric, "drop_non_numeric")
-  check_flag(drop_constant, "drop_constant")
-  k <- check_clusters(k)
-  threads <- check_threads(threads)
+  check_flag(na.rm, "na.rm", call)
+  check_flag(drop_non_numeric, "drop_non_numeric", call)
+  check_flag(drop_constant, "drop_constant", call)
+  k <- check_clusters(k, call)
+  threads <- check_threads(threads, call)
 
-  table <- screening_table(x, drop_non_numeric)
+  table <- screening_table(x, drop_non_numeric, call)
   values <- table$values
   rows_dropped <- integer()
   if (na.rm) {
@@ -30,31 +30,31 @@ varscreen <- function(x, k = 3L, na.rm = FALSE, drop_non_numeric = FALSE, drop_c
   new_sweep(fits, k, call)
 }
 
-check_flag <- function(value, name) {
+check_flag <- function(value, name, call) {
   if (!is.logical(value) || length(value) != 1L || is.na(value)) {
-    refuse(sprintf("%s must be TRUE or FALSE", name), "varscreen_argument", call = sys.call(-2L))
+    refuse(sprintf("%s must be TRUE or FALSE", name), "varscreen_argument", call = call)
   }
 }
 
-check_clusters <- function(k) {
+check_clusters <- function(k, call) {
   limit <- .screen_limits()$max_clusters
   if (!is.numeric(k) || length(k) == 0L || anyNA(k) || any(!is.finite(k)) || any(k != round(k))) {
-    refuse("k must be whole numbers of clusters", "varscreen_argument", call = sys.call(-2L))
+    refuse("k must be whole numbers of clusters", "varscreen_argument", call = call)
   }
   if (any(k < 1 | k > limit)) {
     bad <- k[k < 1 | k > limit][1L]
     refuse(sprintf("k = %s clusters asked; from 1 to %d are allowed", format(bad), limit),
-           c("clusters_out_of_range", "varscreen_refusal"), call = sys.call(-2L), code = "clusters_out_of_range")
+           c("clusters_out_of_range", "varscreen_refusal"), call = call, code = "clusters_out_of_range")
   }
-  if (anyDuplicated(k)) refuse("k holds a number of clusters twice", "varscreen_argument", call = sys.call(-2L))
+  if (anyDuplicated(k)) refuse("k holds a number of clusters twice", "varscreen_argument", call = call)
   as.integer(k)
 }
 
-check_threads <- function(threads) {
+check_threads <- function(threads, call) {
   if (!is.numeric(threads) || length(threads) != 1L || is.na(threads) || threads < 0 ||
       threads != round(threads) || threads > 1024) {
     refuse("threads must be a whole number from 0 (one per core) to 1024", "varscreen_argument",
-           call = sys.call(-2L))
+           call = call)
   }
   as.integer(threads)
 }

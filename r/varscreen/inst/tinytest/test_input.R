@@ -59,6 +59,7 @@ if (capabilities("profmem")) {
 # A non-numeric column is refused by name, or left out when asked.
 refused <- tryCatch(varscreen(iris, k = 3), error = function(e) e)
 expect_inherits(refused, "varscreen_error")
+expect_identical(conditionCall(refused)[[1L]], as.name("varscreen"))
 expect_true(grepl("column 5 ('Species')", conditionMessage(refused), fixed = TRUE))
 expect_true(grepl("drop_non_numeric = TRUE", conditionMessage(refused), fixed = TRUE))
 expect_message(fit <- varscreen(iris, k = 3, drop_non_numeric = TRUE), "left out the non-numeric column 'Species'")

@@ -26,6 +26,8 @@ for (case in cases) {
   expect_inherits(refused, "error", info = what)
   expect_inherits(refused, case$class, info = what)
   expect_true(grepl(case$text, conditionMessage(refused), fixed = TRUE), info = paste(what, conditionMessage(refused)))
+  # The call shown is the user's, not a helper's.
+  expect_identical(conditionCall(refused)[[1L]], as.name("varscreen"), info = what)
 }
 
 # More working objects than the engine holds: the library's limit, said in
