@@ -36,10 +36,12 @@ expect_identical(rownames(fitted(fit)), paste0("r", fit$working_rows))
 counts <- data.frame(a = c(1L, 2L, 2L, 9L, 8L, 9L, 1L, 3L), b = c(5, 5, 6, 1, 1, 2, 6, 5),
                      c = c(3L, 1L, 4L, 1L, 5L, 9L, 2L, 6L))
 as_doubles <- data.frame(lapply(counts, as.double))
-expect_identical(varscreen(counts, k = 2)$topri, varscreen(as_doubles, k = 2)$topri)
+# (Tied totals here: the small-gap warning is not what this checks.)
+expect_identical(suppressWarnings(varscreen(counts, k = 2))$topri, suppressWarnings(varscreen(as_doubles, k = 2))$topri)
 integer_matrix <- as.matrix(counts[c(1, 3)])
 expect_true(is.integer(integer_matrix))
-expect_identical(varscreen(integer_matrix, k = 2)$topri, varscreen(as.matrix(as_doubles[c(1, 3)]), k = 2)$topri)
+expect_identical(suppressWarnings(varscreen(integer_matrix, k = 2))$topri,
+                 suppressWarnings(varscreen(as.matrix(as_doubles[c(1, 3)]), k = 2))$topri)
 
 # A matrix without names gets R's V1, V2, ... and the row numbers.
 plain <- unname(as.matrix(flowers))

@@ -31,4 +31,8 @@ expect_identical(length(tryCatch({
 })), 1L)
 # Warnings of a sweep say which k they belong to.
 odd <- data.frame(level = rep(2, 12), x = c(1:6, 11:16), y = c(1:6, 21:26))
-expect_warning(varscreen(odd, k = 2:3), "k = 2: this variable is constant")
+said <- character()
+withCallingHandlers(varscreen(odd, k = 2:3),
+                    warning = function(w) { said <<- c(said, conditionMessage(w)); invokeRestart("muffleWarning") })
+expect_true(any(startsWith(said, "k = 2: this variable is constant")))
+expect_true(any(startsWith(said, "k = 3: this variable is constant")))
