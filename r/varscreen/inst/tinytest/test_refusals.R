@@ -1,0 +1,66 @@
+# Every refusal is an R error with the library's reason, never a crash.
+library(varscreen)
+
+flowers <- iris[1:4]
+refusal_of <- function(expr) tryCatch(expr, error = function(e) e)
+
+cases <- list(
+  list(call = quote(varscreen(flowers, k = 0)), class = "clusters_out_of_range", text = "k = 0 clusters asked; from 1 to 20"),
+  list(call = quote(varscreen(flowers, k = 21)), class = "clusters_out_of_range", text = "k = 21 clusters asked"),
+  list(call = quote(varscreen(flowers, k = c(3, 40))), class = "clusters_out_of_range", text = "k = 40"),
+  list(call = quote(varscreen(flowers, k = 2.5)), class = "varscreen_argument", text = "whole numbers"),
+  list(call = quote(varscreen(flowers, k = NA)), class = "varscreen_argument", text = "whole numbers"),
+  list(call = quote(varscreen(flowers, k = c(3, 3))), class = "varscreen_argument", text = "twice"),
+  list(call = quote(varscreen(flowers, k = "3")), class = "varscreen_argument", text = "whole numbers"),
+  list(call = quote(varscreen(flowers, threads = -1)), class = "varscreen_argument", text = "threads"),
+  list(call = quote(varscreen(flowers, na.rm = NA)), class = "varscreen_argument", text = "na.rm must be TRUE or FALSE"),
+  list(call = quote(varscreen(flowers[1, ], k = 1)), class = "too_few_objects", text = "1 object; at least 2 are needed"),
+  list(call = quote(varscreen(flowers[0], k = 2)), class = "empty_input", text = "the data are empty"),
+  list(call = quote(varscreen(flowers[0, ], k = 2)), class = "empty_input", text = "the data are empty"),
+  list(call = quote(varscreen(data.frame(a = c(1, NA), b = c(2, 3)), k = 1, na.rm = TRUE)),
+       class = "too_few_objects", text = "1 of the 2 rows are complete")
+)
+for (case in cases) {
+  what <- deparse(case$call)
+  refused <- suppressMessages(refusal_of(eval(case$call)))
+  expect_inherits(refused, "error", info = what)
+  expect_inherits(refused, case$class, info = what)
+  expect_true(grepl(case$text, conditionMessage(refused), fixed = TRUE), info = paste(what, conditionMessage(refused)))
+  # The call shown is the user's, not a helper's.
+  expect_identical(conditionCall(refused)[[1L]], as.name("varscreen"), info = what)
+}
+
+# More working objects than the engine holds: the library's limit, said in
+# R's terms.
+capacity <- varscreen:::.screen_limits()$max_working_objects
+if (capacity < 1e5) {
+  rows <- capacity + 1
+  wide <- data.frame(a = sin(seq_len(rows)), b = cos(seq_len(rows)))
+  refused <- refusal_of(varscreen(wide, k = 2, working_objects = "all"))
+  expect_inherits(refused, "too_large")
+  expect_true(grepl("working_objects = \"all\"", conditionMessage(refused), fixed = TRUE), info = conditionMessage(refused))
+  expect_false(grepl("WorkingObjects", conditionMessage(refused), fixed = TRUE))
+  # The method's draw of 100 screens the same rows.
+  expect_true(varscreen(wide, k = 2)$subsampled)
+}
+expect_error(varscreen(flowers, working_objects = "some"), "should be one of")
+
+# Degenerate data: a result, with R warnings that name the variables.
+odd <- data.frame(level = rep(2, 12), also_level = rep(-1, 12), x = c(1:6, 11:16), y = c(1:6, 21:26))
+expect_warning(fit <- varscreen(odd, k = 2), "these variables are constant on the working objects: 'level', 'also_level'")
+expect_true(is.nan(fit$agreement["level", "also_level"]))
+expect_identical(fit$agreement["level", "x"], 0)
+expect_true(is.nan(fit$topri[["level"]]))
+expect_identical(summary(fit)$nan_pairs, data.frame(first = "level", second = "also_level"))
+expect_message(fit <- varscreen(odd, k = 2, drop_constant = TRUE), "left out the constant variables 'level', 'also_level'")
+expect_identical(colnames(fit$agreement), c("x", "y"))
+expect_identical(fit$variables_dropped, c("level", "also_level"))
+expect_warning(varscreen(odd[1:3, 3:4], k = 3), "3 clusters asked of 3 working objects")
+twice <- data.frame(a = rep(c(1, 5), 5), b = 1:10, c = c(1:5, 11:15))
+expect_warning(varscreen(twice, k = 3), "this variable formed fewer than the 3 clusters asked: 'a' (2)", fixed = TRUE)
+# Every warning of a fit is kept in it, R's and the library's codes alike.
+fit <- suppressWarnings(varscreen(twice, k = 3))
+expect_true("fewer_clusters_formed" %in% fit$warnings$code)
+
+# The library can be called again after a refusal.
+expect_inherits(varscreen(flowers, k = 3), "varscreen")

@@ -1,0 +1,230 @@
+// No fused multiply-add here either: the package's shared library is
+// checked for none (see inst/tinytest).
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
+#include <Rcpp.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "varscreen/varscreen.hpp"
+
+namespace {
+
+const char* code_name(varscreen::RefusalCode code) {
+  using varscreen::RefusalCode;
+  switch (code) {
+    case RefusalCode::empty_input:
+      return "empty_input";
+    case RefusalCode::ragged_input:
+      return "ragged_input";
+    case RefusalCode::too_few_objects:
+      return "too_few_objects";
+    case RefusalCode::clusters_out_of_range:
+      return "clusters_out_of_range";
+    case RefusalCode::non_finite_value:
+      return "non_finite_value";
+    case RefusalCode::too_large:
+      return "too_large";
+    case RefusalCode::invalid_argument:
+      return "invalid_argument";
+    case RefusalCode::cancelled:
+      return "cancelled";
+    case RefusalCode::out_of_memory:
+      return "out_of_memory";
+    case RefusalCode::internal_error:
+      return "internal_error";
+  }
+  return "internal_error";
+}
+
+const char* code_name(varscreen::WarningCode code) {
+  using varscreen::WarningCode;
+  switch (code) {
+    case WarningCode::subsample_drawn:
+      return "subsample_drawn";
+    case WarningCode::clusters_not_below_objects:
+      return "clusters_not_below_objects";
+    case WarningCode::incomplete_rows_dropped:
+      return "incomplete_rows_dropped";
+    case WarningCode::constant_variables:
+      return "constant_variables";
+    case WarningCode::constant_variables_dropped:
+      return "constant_variables_dropped";
+    case WarningCode::fewer_clusters_formed:
+      return "fewer_clusters_formed";
+    case WarningCode::nan_agreements:
+      return "nan_agreements";
+    case WarningCode::all_totals_nan:
+      return "all_totals_nan";
+    case WarningCode::small_largest_gap:
+      return "small_largest_gap";
+  }
+  return "unknown";
+}
+
+// Runs the screening on a thread of its own while this thread, R's, polls
+// for an interrupt: R's API may be called from R's thread only, and an
+// interrupt must not unwind past the running library. On an interrupt the
+// library is told to stop, its thread is joined, and the interrupt goes on
+// to R.
+class GuardedScreening {
+ public:
+  GuardedScreening(const varscreen::MatrixView& data, std::int32_t clusters, varscreen::ScreenOptions options)
+      : data_(data), clusters_(clusters), options_(options) {
+    options_.cancel = &cancel_;
+  }
+  GuardedScreening(const GuardedScreening&) = delete;
+  GuardedScreening& operator=(const GuardedScreening&) = delete;
+  ~GuardedScreening() { stop(); }
+
+  varscreen::Outcome<varscreen::ScreenResult> run() {
+    try {
+      worker_ = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: screen here, without interrupts.
+      return varscreen::screen(data_, clusters_, options_);
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!outcome_) {
+      if (done_.wait_for(lock, std::chrono::milliseconds(20)) == std::cv_status::timeout && !outcome_) {
+        lock.unlock();
+        try {
+          Rcpp::checkUserInterrupt();
+        } catch (...) {
+          stop();
+          throw;
+        }
+        lock.lock();
+      }
+    }
+    lock.unlock();
+    worker_.join();
+    return std::move(*outcome_);
+  }
+
+ private:
+  void work() {
+    auto outcome = varscreen::screen(data_, clusters_, options_);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    outcome_.emplace(std::move(outcome));
+    done_.notify_one();
+  }
+
+  void stop() {
+    cancel_.store(true);
+    if (worker_.joinable()) worker_.join();
+  }
+
+  varscreen::MatrixView data_;
+  std::int32_t clusters_;
+  varscreen::ScreenOptions options_;
+  std::atomic<bool> cancel_{false};
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::optional<varscreen::Outcome<varscreen::ScreenResult>> outcome_;
+  std::thread worker_;
+};
+
+Rcpp::List refusal_list(const varscreen::Refusal& why) {
+  // Rows and columns from 1, as R counts; NA when the refusal names none.
+  const auto from_one = [](std::int64_t at) { return at < 0 ? NA_REAL : static_cast<double>(at) + 1.0; };
+  return Rcpp::List::create(Rcpp::Named("refusal") = Rcpp::List::create(
+                                Rcpp::Named("code") = code_name(why.code),
+                                Rcpp::Named("message") = why.message, Rcpp::Named("row") = from_one(why.row),
+                                Rcpp::Named("column") = from_one(why.column)));
+}
+
+Rcpp::List result_list(const varscreen::ScreenResult& result) {
+  const std::size_t n = result.objects();
+  const std::size_t p = result.variable_count();
+
+  Rcpp::IntegerVector working_rows(n);
+  for (std::size_t i = 0; i < n; ++i) working_rows[i] = static_cast<int>(result.working_rows[i] + 1);
+  Rcpp::IntegerVector variables(p);
+  for (std::size_t k = 0; k < p; ++k) variables[k] = static_cast<int>(result.variables[k] + 1);
+
+  Rcpp::IntegerMatrix labels(static_cast<int>(n), static_cast<int>(p));
+  std::copy(result.labels.begin(), result.labels.end(), labels.begin());
+
+  // R's matrices are column-major; the library's agreement is row-major.
+  Rcpp::NumericMatrix agreement(static_cast<int>(p), static_cast<int>(p));
+  for (std::size_t q = 0; q < p; ++q) {
+    for (std::size_t r = 0; r < p; ++r) agreement[r * p + q] = q == r ? NA_REAL : result.agreement_of(q, r);
+  }
+
+  Rcpp::NumericVector totals(result.totals.begin(), result.totals.end());
+  Rcpp::IntegerVector ranked(p);
+  Rcpp::NumericVector ranked_totals(p);
+  for (std::size_t k = 0; k < p; ++k) {
+    ranked[k] = static_cast<int>(result.ranking[k].variable + 1);
+    ranked_totals[k] = result.ranking[k].total;
+  }
+  Rcpp::IntegerVector kept(result.kept.size());
+  for (std::size_t k = 0; k < result.kept.size(); ++k) kept[k] = static_cast<int>(result.kept[k] + 1);
+
+  Rcpp::CharacterVector warning_codes(result.warnings.size());
+  Rcpp::CharacterVector warning_messages(result.warnings.size());
+  for (std::size_t w = 0; w < result.warnings.size(); ++w) {
+    warning_codes[w] = code_name(result.warnings[w].code);
+    warning_messages[w] = result.warnings[w].message;
+  }
+
+  return Rcpp::List::create(
+      Rcpp::Named("clusters") = result.clusters, Rcpp::Named("working_rows") = working_rows,
+      Rcpp::Named("variables") = variables, Rcpp::Named("labels") = labels,
+      Rcpp::Named("agreement") = agreement, Rcpp::Named("totals") = totals, Rcpp::Named("ranking") = ranked,
+      Rcpp::Named("ranked_totals") = ranked_totals, Rcpp::Named("kept") = kept,
+      Rcpp::Named("largest_drop") = result.largest_drop, Rcpp::Named("warning_codes") = warning_codes,
+      Rcpp::Named("warning_messages") = warning_messages);
+}
+
+}  // namespace
+
+// The screening of a double matrix, read in place (column-major), with
+// `clusters` clusters. Gives either the results or list(refusal = ...);
+// the R side turns a refusal into a condition.
+// [[Rcpp::export(.screen_columns)]]
+Rcpp::List screen_columns(Rcpp::NumericMatrix x, int clusters, bool all_rows, bool drop_constant,
+                          bool drop_incomplete, int threads) {
+  const auto rows = static_cast<std::size_t>(x.nrow());
+  const auto columns = static_cast<std::size_t>(x.ncol());
+  const std::span<const double> values(x.begin(), rows * columns);
+  const auto data = varscreen::MatrixView::column_major(values, rows, columns, rows);
+
+  varscreen::ScreenOptions options;
+  options.working_objects = all_rows ? varscreen::WorkingObjects::all : varscreen::WorkingObjects::method;
+  options.drop_constant_variables = drop_constant;
+  options.drop_incomplete_rows = drop_incomplete;
+  options.threads = threads;
+
+  GuardedScreening screening(data, clusters, options);
+  const auto outcome = screening.run();
+  if (!outcome) return refusal_list(outcome.refusal());
+  return result_list(*outcome);
+}
+
+// The library's limits, for the checks made before a call.
+// [[Rcpp::export(.screen_limits)]]
+Rcpp::List screen_limits() {
+  const varscreen::Limits limit = varscreen::limits();
+  return Rcpp::List::create(
+      Rcpp::Named("max_rows") = static_cast<double>(limit.max_rows),
+      Rcpp::Named("max_working_objects") = static_cast<double>(limit.max_working_objects),
+      Rcpp::Named("max_variables") = static_cast<double>(limit.max_variables),
+      Rcpp::Named("max_clusters") = limit.max_clusters);
+}
