@@ -21,11 +21,11 @@ if (length(args) != 2L) stop("usage: Rscript tools/bundle-library.R REPOSITORY P
 repository <- normalizePath(args[[1L]], mustWork = TRUE)
 package <- normalizePath(args[[2L]], mustWork = TRUE)
 
-# The layers of the public library, bottom up; io is the batch program's
-# file handling and is not part of it.
-layers <- c("core", "sampling", "cluster", "ranking", "run")
-# The batch program's driver, clock and entry point.
-batch_only <- c("run/main.cpp", "run/driver.cpp", "run/cpu_clock.cpp")
+# The layers of the public library, bottom up (the library's fixed-table
+# entry, in run, checks a header with io's shape check, so io comes too).
+# The batch program itself lives in a folder of its own and is left out.
+layers <- c("core", "io", "sampling", "cluster", "ranking", "run")
+batch_only <- character()
 
 contraction_off <- c(
   "// Copied from the varscreen sources by tools/bundle-library.R; edit the originals.",
