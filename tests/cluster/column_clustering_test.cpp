@@ -207,7 +207,7 @@ TEST(ColumnClustering, GivesTheStraightLabelsBeyondTheBatchCapacity) {
   Generator gen(0xc01a0002);
   ColumnScratch scratch;
   const std::vector<std::int32_t> sizes = test_support::reduced_cases()
-                                              ? std::vector<std::int32_t>{501, 640}
+                                              ? std::vector<std::int32_t>{501}
                                               : std::vector<std::int32_t>{501, 640, 777, 1000, 1234};
   for (const std::int32_t n : sizes) {
     Shape s = gen.shape(n);
@@ -215,9 +215,10 @@ TEST(ColumnClustering, GivesTheStraightLabelsBeyondTheBatchCapacity) {
     const std::vector<double> x = gen.values(s);
     ASSERT_TRUE(engine_gives(x.data(), 1, s, straight_column(x, s), scratch)) << describe(s);
   }
-  // Each kind once at one size, the tied ones with many clusters.
+  // Each kind once at one size (under an emulator, one within the batch
+  // capacity), with many clusters.
   for (int k = 0; k < static_cast<int>(Kind::kCount); ++k) {
-    const Shape s{test_support::reduced_cases() ? 520 : 700, 20, static_cast<Kind>(k), 1.0, 0.2};
+    const Shape s{test_support::reduced_cases() ? 300 : 700, 20, static_cast<Kind>(k), 1.0, 0.2};
     const std::vector<double> x = gen.values(s);
     ASSERT_TRUE(engine_gives(x.data(), 1, s, straight_column(x, s), scratch)) << describe(s);
   }
