@@ -246,8 +246,10 @@ TEST(ColumnClustering, SmallCasesByHand) {
       {{3.0, 7.0}, 2, {1, 1}},
       {{-3.0, 7.0}, 20, {2, 1}},
       {{4.0, 4.0}, 2, {1, 1}},
-      // Every value the same.
+      // Every value the same; zeros of both signs, a column whose costs
+      // take the path for no live column.
       {{2.0, 2.0, 2.0, 2.0, 2.0}, 3, {1, 1, 1, 1, 1}},
+      {{0.0, -0.0, 0.0, 0.0}, 2, {1, 1, 1, 1}},
   };
   ColumnScratch scratch;
   for (const auto& c : kCases) {
