@@ -290,8 +290,47 @@ TEST(ColumnClustering, ReusedScratchGivesFreshResults) {
   }
 }
 
-TEST(ColumnClustering, TakesAtLeastTenThousandObjects) {
-  EXPECT_GE(column_capacity(), 10000);
+// At the capacity, too slow for the straight version: every width gives
+// the same labels, each in 1..ncl, and the partition is stable: with the
+// centroids rebuilt from the labels (sums in object order, as a pass
+// does), a pass by its rule (a later cluster must be nearer by more than
+// 1e-8) leaves every object where it is.
+TEST(ColumnClustering, AtTheCapacityEveryWidthGivesOneStablePartition) {
+  ASSERT_GE(column_capacity(), 10000);
+  Generator gen(0xc01a0004);
+  const std::int32_t n = test_support::reduced_cases() ? 3000 : column_capacity();
+  for (const Kind kind : {Kind::kNormal, Kind::kLikert}) {
+    const Shape s{n, 20, kind, 1.0, 0.0};
+    const std::vector<double> x = gen.values(s);
+    ColumnScratch scratch;
+    Labels labels(static_cast<std::size_t>(n), -1);
+    cluster_column(x.data(), 1, n, s.ncl, scratch, labels.data());
+    ASSERT_TRUE(engine_gives(x.data(), 1, s, labels, scratch)) << describe(s);
+
+    std::vector<double> cent(kMaxClusters, 0.0);
+    std::vector<int> size(kMaxClusters, 0);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      ASSERT_GE(labels[i], 1);
+      ASSERT_LE(labels[i], s.ncl);
+      const auto j = static_cast<std::size_t>(labels[i] - 1);
+      size[j] += 1;
+      cent[j] = cent[j] + x[i];
+    }
+    for (std::size_t j = 0; j < cent.size(); ++j)
+      if (size[j] != 0) cent[j] = cent[j] / size[j];
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      std::int32_t nearest = 0;
+      double threshold = 990000000.0 - 1.0e-8;
+      for (std::int32_t j = 1; j <= s.ncl; ++j) {
+        const double diff = x[i] - cent[static_cast<std::size_t>(j - 1)];
+        if (diff * diff < threshold) {
+          nearest = j;
+          threshold = diff * diff - 1.0e-8;
+        }
+      }
+      ASSERT_EQ(nearest, labels[i]) << "object " << i << ", " << describe(s);
+    }
+  }
 }
 
 }  // namespace
