@@ -44,8 +44,18 @@ void BM_ColumnClustering_Likert(benchmark::State& s) {
   run(s, Data::kLikert);
 }
 
-BENCHMARK(BM_ColumnClustering_Continuous)->Arg(500)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColumnClustering_Likert)->Arg(500)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnClustering_Continuous)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnClustering_Likert)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varscreen
