@@ -8,6 +8,7 @@
 #include <random>
 
 #include "cluster/ward.hpp"
+#include "cluster/ward_costs.hpp"
 #include "core/capacities.hpp"
 #include "core/workspace.hpp"
 #include "reference/routines.hpp"
@@ -63,6 +64,32 @@ void BM_Ward_Likert(benchmark::State& s) {
   run(s, &varscreen::ward, Data::kLikert);
 }
 
+// ward() at each vector width this processor runs (argument: lanes), so
+// that a width is kept only while it beats the narrower ones.
+void at_width(benchmark::State& state, Data data) {
+  const auto width = static_cast<varscreen::ward_detail::Width>(state.range(0));
+  if (!varscreen::ward_detail::runs(width)) {
+    state.SkipWithError("this processor does not run the width");
+    return;
+  }
+  const auto scratch = std::make_unique<varscreen::WardScratch>();
+  const auto ws = full_pass(data);
+  for (auto _ : state) {
+    ws->cent.fill(0.0);
+    varscreen::ward_detail::ward_at_width(*ws, *scratch, width);
+    benchmark::DoNotOptimize(ws->cent);
+  }
+}
+
+void BM_WardWidth_Continuous(benchmark::State& s) {
+  at_width(s, Data::kContinuous);
+}
+void BM_WardWidth_Likert(benchmark::State& s) {
+  at_width(s, Data::kLikert);
+}
+
+BENCHMARK(BM_WardWidth_Continuous)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WardWidth_Likert)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WardReference_Continuous)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ward_Continuous)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WardReference_Likert)->Unit(benchmark::kMillisecond);

@@ -1,20 +1,72 @@
-// For now the column engine runs the fixed-capacity routines with a single
-// variable: a column of its own gives the same bits as the batch program's
-// masked columns, whose other entries add exact zeros.
+// The column engine: the Ward agglomeration of ward_engine.cpp on tables
+// grown to the number of objects, then the relocation on one column of
+// column_kmeans.cpp. Both are the code that the batch program's ward() and
+// kmeans() run on its masked data, whose other columns add exact zeros,
+// so a column of its own gives the same bits.
 
 #include "cluster/column_clustering.hpp"
 
+#include <array>
 #include <cassert>
+#include <cstddef>
+#include <vector>
 
-#include "cluster/kmeans.hpp"
-#include "cluster/ward.hpp"
-#include "core/workspace.hpp"
+#include "cluster/column_clustering_internal.hpp"
+#include "cluster/column_kmeans.hpp"
+#include "cluster/kmeans_internal.hpp"
+#include "cluster/ward_engine.hpp"
+#include "core/capacities.hpp"
 
 namespace varscreen {
 
+namespace {
+
+// Objects a column clustering takes. Memory grows linearly with it (about
+// 100 bytes an object, 2 MB here); time grows with its square: about 75 ms
+// of one core at 10,000 objects and 20 clusters, 0.3 s here
+// (bench/column_bench.cpp).
+constexpr std::int32_t kColumnCapacity = 20000;
+
+}  // namespace
+
 struct ColumnScratch::Tables {
-  Workspace ws;
-  WardScratch ward;
+  std::vector<double> t;
+  std::vector<std::int32_t> nmem;
+  std::vector<int> slot;
+  std::vector<double> live;
+  std::vector<double> count;
+  std::vector<double> ssq;
+  std::vector<double> ess;
+  std::vector<double> best_cost;
+  std::vector<std::int32_t> best_partner;
+  std::vector<double> row;
+  std::vector<double> column;
+  std::vector<int> search_again;
+
+  // Room for n objects; keeps what it has when that is enough.
+  ward_detail::WardTables grown_to(std::int32_t n) {
+    const auto size = static_cast<std::size_t>(n);
+    if (t.size() < size) {
+      for (auto* v : {&t, &live, &count, &ssq, &ess, &best_cost, &row, &column}) v->resize(size);
+      for (auto* v : {&nmem, &best_partner}) v->resize(size);
+      for (auto* v : {&slot, &search_again}) v->resize(size);
+    }
+    ward_detail::WardTables tables{};
+    tables.t = t.data();
+    tables.t_stride = 1;
+    tables.nmem = nmem.data();
+    tables.slot = slot.data();
+    tables.live_t[0] = live.data();
+    tables.count = count.data();
+    tables.ssq = ssq.data();
+    tables.ess = ess.data();
+    tables.best_cost = best_cost.data();
+    tables.best_partner = best_partner.data();
+    tables.row = row.data();
+    tables.column = column.data();
+    tables.search_again = search_again.data();
+    return tables;
+  }
 };
 
 ColumnScratch::ColumnScratch() : tables_(std::make_unique<Tables>()) {}
@@ -26,22 +78,33 @@ ColumnScratch::Tables& ColumnScratch::tables() {
 }
 
 std::int32_t column_capacity() {
-  return kMaxWorkingObjects;
+  return kColumnCapacity;
+}
+
+void column_internal::cluster_column_at_width(const double* values, std::ptrdiff_t stride, std::int32_t n,
+                                              std::int32_t ncl, ColumnScratch& scratch, std::int32_t* labels,
+                                              ward_detail::Width width) {
+  assert(n >= 2 && n <= column_capacity() && ncl >= 1 && ncl <= kMaxClusters);
+  ward_detail::WardTables tables = scratch.tables().grown_to(n);
+  ward_detail::agglomerate({values, stride, 1, n, 1, ncl}, tables, width);
+
+  // The starting centroids: the clusters left, numbered by their smallest
+  // member, and 0.0 in the rows beyond them, as the batch program's
+  // cleared table has.
+  std::array<double, kMaxClusters> cent{};
+  int c = 0;
+  for (int i = 1; i <= n; ++i) {
+    if (tables.members(i) == 0) continue;
+    cent[static_cast<std::size_t>(c)] = tables.t_at(i, 1) / static_cast<double>(tables.members(i));
+    c = c + 1;
+  }
+  column_kmeans(values, stride, n, ncl, cent.data(), 1, labels, kmeans_internal::kMaxRelocationPasses);
 }
 
 void cluster_column(const double* values, std::ptrdiff_t stride, std::int32_t n, std::int32_t ncl,
                     ColumnScratch& scratch, std::int32_t* labels) {
-  assert(n >= 2 && n <= column_capacity() && ncl >= 1 && ncl <= kMaxClusters);
-  Workspace& ws = scratch.tables().ws;
-  ws.nobj = n;
-  ws.nvar = 1;
-  ws.ncl = ncl;
-  ws.nsub = n;
-  ws.cent.fill(0.0);
-  for (std::int32_t i = 0; i < n; ++i) ws.cdata(i + 1, 1) = values[i * stride];
-  ward(ws, scratch.tables().ward);
-  kmeans(ws);
-  for (std::int32_t i = 0; i < n; ++i) labels[i] = ws.lab(i + 1);
+  column_internal::cluster_column_at_width(values, stride, n, ncl, scratch, labels,
+                                           ward_detail::widest_width());
 }
 
 }  // namespace varscreen

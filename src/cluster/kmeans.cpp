@@ -36,6 +36,11 @@
 // anything; there a column is summed when its data or any starting
 // centroid entry is not a zero.
 //
+// The usual case, the driver's masked data with one column of values and
+// no NaN outside it, is the relocation on one column that the column
+// clustering of any number of objects runs (column_kmeans.cpp); the
+// other columns of cent are set to 0.0 as the first rebuild would.
+//
 // Everything else (the choices for objects beyond the start values, the
 // pass limit, the clamped counts) is as in kmeans_reference.cpp.
 
@@ -47,6 +52,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "cluster/column_kmeans.hpp"
 #include "cluster/kmeans_internal.hpp"
 
 namespace varscreen {
@@ -127,6 +133,24 @@ class FastKmeans {
       for (int k = 1; k <= nvar_; ++k) any_nan = any_nan || std::isnan(ws.cdata(i, k));
       object_nan_[static_cast<std::size_t>(i - 1)] = any_nan;
     }
+  }
+
+  // One column holds values; every other column of the data and of the
+  // starting centroids holds zeros only.
+  bool single_column() const { return regular_.count == 1 && nan_only_.count == 0 && start_live_.count == 1; }
+
+  std::int32_t run_single_column(std::int32_t max_passes) {
+    const int live = regular_[0];
+    if (max_passes >= 1) {
+      for (int j = 1; j <= ncl_; ++j) {
+        double* c = ws_.cent.row(j);
+        for (int t = 0; t < nvar_; ++t) {
+          if (t != live) c[t] = 0.0;
+        }
+      }
+    }
+    return column_kmeans(ws_.cdata.row(1) + live, kMaxVariables, nsub_, ncl_, ws_.cent.row(1) + live,
+                         kMaxVariables, &ws_.lab(1), max_passes);
   }
 
   std::int32_t run(std::int32_t max_passes) {
@@ -296,7 +320,7 @@ class FastKmeans {
 
 std::int32_t kmeans_internal::kmeans_limited(Workspace& ws, std::int32_t max_passes) {
   FastKmeans fast(ws);
-  return fast.run(max_passes);
+  return fast.single_column() ? fast.run_single_column(max_passes) : fast.run(max_passes);
 }
 
 void kmeans(Workspace& ws) {

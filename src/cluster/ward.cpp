@@ -1,275 +1,35 @@
-// Ward agglomeration with cached best partners; the same merges and the
-// same bits in cent as reference::ward, on every input.
-//
-// Why the results are identical:
-//   - A pair's cost depends only on the two slots, so the cost of a pair
-//     that no merge has touched is what the full scan would compute again.
-//     Costs are formed by the scan's operations in the scan's order; the
-//     two slots' values are added in either order, which IEEE addition
-//     does not mind, and the two ess terms are subtracted lower slot first.
-//   - Columns whose values are all zero (of either sign) are left out of
-//     the pair costs. Their slot sums are zeros, so each left-out term is
-//     (+-0 + +-0)^2 = +0, and adding +0 to the running sum s changes
-//     nothing: s starts at +0 and only ever has squares (never -0) added,
-//     and x + +0 == x for every x other than -0. A NaN is not zero, so a
-//     column holding one is kept. The merge itself, ssq, ess and the
-//     centroids still use every column, so t keeps the right sign of zero.
-//   - The member count n = nmem(i) + nmem(j) is added in doubles: counts
-//     up to 500 are exact either way.
-//   - The scan merges the first pair of least cost: smallest i, then
-//     smallest j, strict comparison, NaN never chosen. Each slot caches its
-//     best later partner under exactly that rule (a smaller cost, or an
-//     equal cost at a lower-numbered partner); the pair merged is the
-//     first slot, in ascending order, whose cached best is strictly
-//     smaller, with its partner. Nearest-neighbour chains or heaps would
-//     not keep this order on tied data.
-//   - After merging jb into ib, a slot's cached best can change only if
-//     its row held ib or jb. A row before ib compares its best with its new
-//     cost to ib by the same rule; a row whose best was ib or jb is
-//     searched again unless that new cost is at most the old best.
-//   - No pair below the start value: as in the reference, the least-cost
-//     pair is merged anyway (which the cached bests already give), and when
-//     every cost is NaN the first two active slots. Whenever some cost is
-//     below 9.9e12 the least-cost pair is the pair the straight scan
-//     finds, so no start-value comparison is needed.
-//
-// Costs: the active slots are kept packed in ascending order, so every
-// cost loop runs over contiguous arrays and vectorises. The set-up
-// computes nsub(nsub-1)/2 costs; each merge then computes the merged
-// slot's costs with every active slot, plus a row for each slot whose best
-// partner was ib or jb (a few per merge on typical data), and moves the
-// packed arrays down by one entry.
+// ward() on the batch program's fixed-capacity tables: the engine of
+// ward_engine.cpp run on the workspace's cdata, with the tables of the
+// caller's WardScratch, then the centroids written into cent.
 
 #include "cluster/ward.hpp"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <limits>
+#include <cstddef>
 
 #include "cluster/ward_costs.hpp"
+#include "cluster/ward_engine.hpp"
 #include "cluster/ward_limits.hpp"
 
 namespace varscreen {
 
 namespace {
 
-constexpr int kNone = -1;      // no position
-constexpr int kNoPartner = 0;  // no slot
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-using Packed = WardScratch::Packed;
-using ward_detail::CostKernels;
-using ward_detail::Least;
-
-// The replacement rule of the scan for cost c of the pair with `candidate`
-// against the best so far (best_at kNoPartner for none yet): a smaller
-// cost, or an equal cost at a lower-numbered candidate; a NaN cost never
-// replaces and never counts.
-bool beats(double c, int candidate, double best, int best_at) {
-  if (best_at == kNoPartner) return !std::isnan(c);
-  return c < best || (c == best && candidate < best_at);
-}
-
-// Two doubles handled as one; the compilers' vector extension maps it to
-// the machine's vector registers and falls back to scalar code elsewhere.
-using Pair = double __attribute__((vector_size(16)));
-
-Pair load_pair(const double* p) {
-  Pair v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// The first position p in lo..hi whose v[p] is least, NaN never counting,
-// or kNone when every entry is NaN: the winner of an ascending scan that
-// replaces only on a strictly smaller value. Found in two passes: the
-// least value (taken in any order: only the sign of a zero can depend on
-// it, and no comparison sees that), then the first entry equal to it.
-// A least value of +inf is found like any other; when every entry is
-// NaN, no entry equals the start value +inf.
-int first_least(const Packed& v, int lo, int hi) {
-  const double* d = v.data();
-  Pair m0 = {kInf, kInf};
-  Pair m1 = {kInf, kInf};
-  int p = lo;
-  for (; p + 3 <= hi; p += 4) {
-    const Pair a = load_pair(d + p);
-    const Pair b = load_pair(d + p + 2);
-    m0 = a < m0 ? a : m0;
-    m1 = b < m1 ? b : m1;
-  }
-  m0 = m1 < m0 ? m1 : m0;
-  double least = m0[1] < m0[0] ? m0[1] : m0[0];
-  for (; p <= hi; ++p) least = d[p] < least ? d[p] : least;
-
-  const Pair target = {least, least};
-  p = lo;
-  for (; p + 3 <= hi; p += 4) {
-    const auto hit = (load_pair(d + p) == target) | (load_pair(d + p + 2) == target);
-    if (hit[0] != 0 || hit[1] != 0) break;
-  }
-  for (; p <= hi; ++p)
-    if (d[p] == least) return p;
-  return kNone;
-}
-
-// The costs of the slot at position a with the slots at positions lo..hi.
-// For `a_lower` the slot at a is the lower of each pair (lo > a) and the
-// costs go to row, else it is the higher (hi < a) and they go to
-// column; either way the ess of the lower slot is subtracted first.
-// With `singletons` every slot involved has one member, so n = 2.0, and
-// s / 2.0 is taken as s * 0.5: both are the exact half of s, rounded
-// alike (the set-up's costs, a third of all, are thus spared a division).
-template <bool a_lower, bool singletons = false>
-void pair_costs(WardScratch& st, int a, int lo, int hi) {
-  Packed& out = a_lower ? st.row : st.column;
-  for (int q = lo; q <= hi; ++q) out[q] = 0.0;
-  for (int m = 0; m < st.nlive; ++m) {
-    const Packed& tk = st.live_t[m];
-    const double ta = tk[a];
-    for (int q = lo; q <= hi; ++q) out[q] = out[q] + (ta + tk[q]) * (ta + tk[q]);
-  }
-  const double ca = st.count[a];
-  const double sa = st.ssq[a];
-  const double ea = st.ess[a];
-  for (int q = lo; q <= hi; ++q) {
-    if constexpr (singletons) {
-      out[q] = (((sa + st.ssq[q]) - out[q] * 0.5) - ea) - st.ess[q];
-    } else if constexpr (a_lower) {
-      out[q] = (((sa + st.ssq[q]) - out[q] / (ca + st.count[q])) - ea) - st.ess[q];
-    } else {
-      out[q] = (((st.ssq[q] + sa) - out[q] / (st.count[q] + ca)) - st.ess[q]) - ea;
-    }
-  }
-}
-
-// The values the one-column kernels read.
-ward_detail::CostInputs cost_inputs(const WardScratch& st) {
-  return {st.live_t[0].data(), st.ssq.data(), st.ess.data(), st.count.data()};
-}
-
-// Searches the row of the slot at position p for its best later partner.
-template <bool singletons = false>
-void rescan(WardScratch& st, const CostKernels& kernels, int p) {
-  int q = kNone;
-  double cost = kNaN;
-  if (p + 1 < st.nact && st.nlive == 1) {
-    const Least least = kernels.least_in_row(cost_inputs(st), p, p + 1, st.nact - 1, singletons);
-    q = least.position;
-    cost = least.value;
-  } else if (p + 1 < st.nact) {
-    pair_costs<true, singletons>(st, p, p + 1, st.nact - 1);
-    q = first_least(st.row, p + 1, st.nact - 1);
-    if (q != kNone) cost = st.row[q];
-  }
-  st.best_cost[p] = q == kNone ? kNaN : cost;
-  st.best_partner[p] = q == kNone ? kNoPartner : st.slot[q];
-}
-
-void set_up(WardScratch& st, const Workspace& ws, int nsub, int nvar) {
-  st.nact = nsub;
-  for (int i = 1; i <= nsub; ++i) {
-    st.nmem(i) = 1;
-    double ssq = 0.0;
-    for (int k = 1; k <= nvar; ++k) {
-      st.t(i, k) = ws.cdata(i, k);
-      ssq = ssq + ws.cdata(i, k) * ws.cdata(i, k);
-    }
-    st.slot[i - 1] = i;
-    st.ssq[i - 1] = ssq;
-    st.ess[i - 1] = 0.0;
-    st.count[i - 1] = 1.0;
-  }
-
-  st.nlive = 0;
-  for (int k = 1; k <= nvar; ++k) {
-    bool all_zero = true;
-    for (int i = 1; i <= nsub && all_zero; ++i) all_zero = ws.cdata(i, k) == 0.0;
-    if (all_zero) continue;
-    Packed& column = st.live_t[st.nlive++];
-    for (int i = 1; i <= nsub; ++i) column[i - 1] = ws.cdata(i, k);
-  }
-}
-
-// Removes position p from a packed array of n entries.
-template <class Array>
-void erase_at(Array& a, int p, int n) {
-  std::copy(a.begin() + p + 1, a.begin() + n, a.begin() + p);
-}
-
-// Merges the slot at position pj into the one at pb with the reference's
-// operations, and takes pj out of the packed arrays.
-void merge(WardScratch& st, int pb, int pj, int nvar) {
-  const int ib = st.slot[pb];
-  const int jb = st.slot[pj];
-  st.nmem(ib) = st.nmem(ib) + st.nmem(jb);
-  const double ssq = st.ssq[pb] + st.ssq[pj];
-  for (int k = 1; k <= nvar; ++k) st.t(ib, k) = st.t(ib, k) + st.t(jb, k);
-  double s = 0.0;
-  for (int k = 1; k <= nvar; ++k) s = s + st.t(ib, k) * st.t(ib, k);
-  s = s / static_cast<double>(st.nmem(ib));
-  st.ssq[pb] = ssq;
-  st.ess[pb] = ssq - s;
-  st.nmem(jb) = 0;
-
-  st.count[pb] = static_cast<double>(st.nmem(ib));
-  for (int m = 0; m < st.nlive; ++m) st.live_t[m][pb] = st.live_t[m][pb] + st.live_t[m][pj];
-
-  const int n = st.nact;
-  erase_at(st.slot, pj, n);
-  for (int m = 0; m < st.nlive; ++m) erase_at(st.live_t[m], pj, n);
-  erase_at(st.count, pj, n);
-  erase_at(st.ssq, pj, n);
-  erase_at(st.ess, pj, n);
-  erase_at(st.best_cost, pj, n);
-  erase_at(st.best_partner, pj, n);
-  st.nact = n - 1;
-}
-
-// Brings the cached bests up to date after merging jb into ib (now at
-// position pb; jb was at pj). Only rows before jb can change: a row before
-// ib holds (i, ib), changed, and (i, jb), gone; a row between ib and jb
-// holds (i, jb) only; the row of ib is new.
-void update_after_merge(WardScratch& st, const CostKernels& kernels, int pb, int pj, int ib, int jb) {
-  if (st.nlive == 1) {
-    // The same rule for every row before ib at once; the rows to search
-    // again are listed, and searched after.
-    const int listed = kernels.update_rows_before(cost_inputs(st), pb, pj, ib, jb, st.best_cost.data(),
-                                                  st.best_partner.data(), st.search_again.data());
-    for (int k = 0; k < listed; ++k) rescan(st, kernels, st.search_again[static_cast<std::size_t>(k)]);
-    rescan(st, kernels, pb);
-    return;
-  }
-  if (pb > 0) pair_costs<false>(st, pb, 0, pb - 1);
-  for (int p = 0; p < pj; ++p) {
-    const int partner = st.best_partner[p];
-    // Three cases end in a search of the row, each for its own reason.
-    if (p == pb) {  // NOLINT(bugprone-branch-clone)
-      rescan(st, kernels, p);
-    } else if (p < pb) {
-      // The row's other costs are unchanged, and none of them beat its
-      // best, at `partner`. A new cost to ib that beats it takes over; so
-      // does one that equals the cost of a best now gone (jb) or changed
-      // (ib), as ib precedes jb and every other equal cost lies beyond
-      // the old best. Otherwise only a best now gone or changed needs a
-      // search of the row.
-      const double c = st.column[p];
-      const double best = st.best_cost[p];
-      const bool was_merged = partner == ib || partner == jb;
-      if (beats(c, ib, best, partner) || (was_merged && c == best)) {
-        st.best_cost[p] = c;
-        st.best_partner[p] = ib;
-      } else if (was_merged) {
-        rescan(st, kernels, p);
-      }
-    } else if (partner == jb) {
-      rescan(st, kernels, p);
-    }
-  }
+ward_detail::WardTables fixed_tables(WardScratch& st) {
+  ward_detail::WardTables tables{};
+  tables.t = st.t.data.data();
+  tables.t_stride = kMaxVariables;
+  tables.nmem = st.nmem.data.data();
+  tables.slot = st.slot.data();
+  for (std::size_t m = 0; m < st.live_t.size(); ++m) tables.live_t[m] = st.live_t[m].data();
+  tables.count = st.count.data();
+  tables.ssq = st.ssq.data();
+  tables.ess = st.ess.data();
+  tables.best_cost = st.best_cost.data();
+  tables.best_partner = st.best_partner.data();
+  tables.row = st.row.data();
+  tables.column = st.column.data();
+  tables.search_again = st.search_again.data();
+  return tables;
 }
 
 }  // namespace
@@ -280,35 +40,10 @@ void ward(Workspace& ws, WardScratch& st) {
 
 void ward_detail::ward_at_width(Workspace& ws, WardScratch& st, Width width) {
   const auto [nsub, nvar, target] = ward_limits(ws);
-  set_up(st, ws, nsub, nvar);
+  WardTables tables = fixed_tables(st);
+  agglomerate({ws.cdata.data.data(), kMaxVariables, 1, nsub, nvar, target}, tables, width);
 
-  if (nsub >= 2) {
-    const CostKernels& kernels = cost_kernels(width);
-    for (int p = 0; p < st.nact; ++p) rescan<true>(st, kernels, p);
-
-    int nleft = nsub;
-    do {
-      // The first slot whose best is strictly smaller, with its partner:
-      // the scan's first pair of least cost. When every cost is NaN, the
-      // first two active slots.
-      int pb = kernels.least_of(st.best_cost.data(), 0, st.nact - 1).position;
-      int pj = 1;
-      if (pb == kNone) {
-        pb = 0;
-      } else {
-        pj = static_cast<int>(
-            std::lower_bound(st.slot.begin() + pb + 1, st.slot.begin() + st.nact, st.best_partner[pb]) -
-            st.slot.begin());
-      }
-      const int ib = st.slot[pb];
-      const int jb = st.slot[pj];
-
-      merge(st, pb, pj, nvar);
-      nleft = nleft - 1;
-      if (nleft > target) update_after_merge(st, kernels, pb, pj, ib, jb);
-    } while (nleft > target);
-  }
-
+  // The clusters left, numbered by their smallest member.
   int c = 0;
   for (int i = 1; i <= nsub; ++i) {
     if (st.nmem(i) == 0) continue;

@@ -15,6 +15,8 @@
 //
 // Which width runs is chosen per call from what the processor reports;
 // the tests run every width the machine has against the straight version.
+// The generic width is built for every target; the wider ones on x86 only
+// (ward_costs_x86.hpp).
 
 #include <cstdint>
 
@@ -25,8 +27,8 @@ namespace varscreen::ward_detail {
 
 inline constexpr int kNoPosition = -1;
 
-// Vector widths in doubles: 2 (any x86-64), 4 (AVX2), 8 (AVX-512 F, DQ, VL
-// and BW: the masks of 64-bit lanes as vectors need DQ).
+// Vector widths in doubles: 2 (the generic kernels, on every processor), 4
+// (AVX2), 8 (AVX-512 F, DQ, VL and BW).
 enum class Width { k2 = 2, k4 = 4, k8 = 8 };
 
 // The widest width this processor runs.

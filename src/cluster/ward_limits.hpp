@@ -14,6 +14,7 @@
 //     is written as its own centroid, no object writes nothing.
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/capacities.hpp"
 #include "core/workspace.hpp"
@@ -22,6 +23,17 @@ namespace varscreen::ward_detail {
 
 // Start value of the best cost in a pair scan.
 inline constexpr double kStartCost = 9900000000000.0;
+
+// A merged slot's column sum, into + from (t(ib, k) + t(jb, k)). IEEE
+// addition leaves open which NaN comes out when both are NaN, and the
+// compilers swap the operands of an addition freely (a vectorised loop
+// may do so where the scalar one does not), so the choice is written out:
+// into's NaN, as an add instruction with the operands in this order
+// gives. Every other sum gives the same bits in either order, so the two
+// versions' centroids agree to the sign of a NaN whatever the compiler.
+inline double merged_sum(double into, double from) {
+  return std::isnan(into) ? into : into + from;
+}
 
 struct WardLimits {
   int nsub;    // slots in use

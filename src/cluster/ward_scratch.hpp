@@ -1,5 +1,6 @@
 #pragma once
-// The scratch of one Ward agglomeration. The caller owns it, so that
+// The fixed-capacity tables of one Ward agglomeration in the batch
+// program (ward_engine.hpp says what each holds). The caller owns it, so that
 // screenings on different threads never share a table; nothing in it
 // carries meaning from one call to the next. Every member has an
 // initialiser so that a zero-initialised static one needs no code to set
@@ -26,10 +27,8 @@ struct WardScratch {
 
   // The active slots, packed: slot numbers, sums of the live columns (one
   // array per column), member counts as doubles, ssq and ess.
-  int nact = 0;
   std::array<int, kMaxWorkingObjects> slot{};
   std::array<Packed, kMaxVariables> live_t{};
-  int nlive = 0;
   Packed count{};
   Packed ssq{};
   Packed ess{};
@@ -38,7 +37,7 @@ struct WardScratch {
   // number) and its cost; no partner (0) and a NaN cost when every later
   // cost is NaN, or there is no later slot.
   Packed best_cost{};
-  std::array<int, kMaxWorkingObjects> best_partner{};
+  std::array<std::int32_t, kMaxWorkingObjects> best_partner{};
 
   // Costs of one slot with the later slots (row), and of the merged slot
   // with the earlier ones (column), by position.

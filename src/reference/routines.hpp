@@ -4,6 +4,7 @@
 // and kept only as the reference the program's routines must match bit for
 // bit; tests, benchmarks and fuzz targets link them, the program does not.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cluster/ward_scratch.hpp"
@@ -21,6 +22,11 @@ void randx(Workspace& ws);
 
 // kmeans with at most max_passes relocation passes; returns the passes made.
 std::int32_t kmeans_limited(Workspace& ws, std::int32_t max_passes);
+
+// The contract of varscreen::cluster_column (2 <= n, 1 <= ncl <= 20), for
+// any n: ward and kmeans above on a single column of n entries.
+void cluster_column(const double* values, std::ptrdiff_t stride, std::int32_t n, std::int32_t ncl,
+                    std::int32_t* labels);
 
 }  // namespace reference
 

@@ -82,7 +82,7 @@ void ward(Workspace& ws, WardScratch& scratch) {
       // Merge slot jb into slot ib.
       nmem(ib) = nmem(ib) + nmem(jb);
       ssq(ib) = ssq(ib) + ssq(jb);
-      for (int k = 1; k <= nvar; ++k) t(ib, k) = t(ib, k) + t(jb, k);
+      for (int k = 1; k <= nvar; ++k) t(ib, k) = ward_detail::merged_sum(t(ib, k), t(jb, k));
       double s = 0.0;
       for (int k = 1; k <= nvar; ++k) s = s + t(ib, k) * t(ib, k);
       s = s / static_cast<double>(nmem(ib));

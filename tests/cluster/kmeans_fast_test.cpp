@@ -18,6 +18,7 @@
 #include "cluster/kmeans.hpp"
 #include "cluster/kmeans_internal.hpp"
 #include "reference/routines.hpp"
+#include "support/case_count.hpp"
 
 namespace varscreen {
 namespace {
@@ -146,7 +147,7 @@ TEST(KmeansFast, SameBitsAsTheReference) {
   auto fast = std::make_unique<Workspace>();
   auto straight = std::make_unique<Workspace>();
   int max_passes = 0;
-  for (int trial = 0; trial < 4000; ++trial) {
+  for (int trial = 0; trial < test_support::case_count(4000, 400); ++trial) {
     generate(g, *input);
     *fast = *input;
     *straight = *input;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
@@ -24,6 +25,7 @@
 #include "cluster/ward_costs.hpp"
 #include "core/capacities.hpp"
 #include "reference/routines.hpp"
+#include "support/case_count.hpp"
 
 namespace varscreen {
 namespace {
@@ -257,11 +259,11 @@ void check_cases(std::uint64_t seed, int cases, int min_nsub, int max_nsub) {
 }
 
 TEST(WardFast, SmallCases) {
-  check_cases(0x5eed0001, 4000, 2, 30);
+  check_cases(0x5eed0001, test_support::case_count(4000, 800), 2, 30);
 }
 
 TEST(WardFast, MediumCases) {
-  check_cases(0x5eed0002, 200, 31, 120);
+  check_cases(0x5eed0002, test_support::case_count(200, 40), 31, 120);
 }
 
 TEST(WardFast, FullSizeCases) {
@@ -274,7 +276,10 @@ TEST(WardFast, FullSizeCases) {
       {500, 2, 7, Values::kSmallIntegers, Scale::kOne, false, 0.3, 0.0},
       {500, 2, 20, Values::kNormal, Scale::kTenMillion, true, 0.1, 0.0},
   };
-  for (const CaseShape& shape : shapes) {
+  // Under an emulator the first two, one masked and one not.
+  const int count = test_support::case_count(static_cast<int>(std::size(shapes)), 2);
+  for (int c = 0; c < count; ++c) {
+    const CaseShape& shape = shapes[c];
     gen.fill(shape, *ws);
     ASSERT_TRUE(same_result(*ws)) << describe(shape);
   }

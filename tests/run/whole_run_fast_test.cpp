@@ -14,6 +14,7 @@
 
 #include "reference/routines.hpp"
 #include "run/screening.hpp"
+#include "support/case_count.hpp"
 
 namespace varscreen {
 namespace {
@@ -53,7 +54,7 @@ TEST(WholeRunFast, SameLabelsAndAgreementsAsTheStraightRoutines) {
   auto fast = std::make_unique<Screening>();
   auto straight = std::make_unique<Screening>();
   const Kind kinds[] = {Kind::Continuous, Kind::Likert, Kind::Binary, Kind::Wild};
-  for (int round = 0; round < 120; ++round) {
+  for (int round = 0; round < test_support::case_count(120, 24); ++round) {
     const Kind kind = kinds[round % 4];
     Header header;
     // Mostly small sets; every tenth is above 500 objects and takes the

@@ -1,0 +1,219 @@
+#pragma once
+// The bodies of the pair-cost kernels, written once over a vector type V
+// (doubles) and P (slot numbers, as many as V holds doubles) with the
+// compilers' vector extensions. Each file that builds a width instantiates
+// them inside functions built for the instruction set of that width; the
+// bodies keep vectors in locals only, so no vector crosses a call between
+// code built for different instruction sets.
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "cluster/ward_costs.hpp"
+
+namespace varscreen::ward_detail::body {
+
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// The cost of the pair (a, q), a lower, as the scan forms it.
+template <bool Singletons>
+[[gnu::always_inline]] inline double row_cost(const CostInputs& in, int a, int q) {
+  const double x = in.t[a] + in.t[q];
+  const double s = x * x;
+  if constexpr (Singletons) return (in.ssq[a] + in.ssq[q]) - s * 0.5;
+  return (((in.ssq[a] + in.ssq[q]) - s / (in.count[a] + in.count[q])) - in.ess[a]) - in.ess[q];
+}
+
+// The cost of the pair (q, a), a higher, as the scan forms it.
+[[gnu::always_inline]] inline double column_cost(const CostInputs& in, int a, int q) {
+  const double x = in.t[a] + in.t[q];
+  const double s = x * x;
+  return (((in.ssq[q] + in.ssq[a]) - s / (in.count[q] + in.count[a])) - in.ess[q]) - in.ess[a];
+}
+
+// The lanes' firsts of least value, merged with the values of the tail
+// lo..hi (which follow every lane's positions) into the first of least
+// value. A lane or tail value of +inf is not taken here: the caller
+// searches again for a first +inf when nothing below it turned up.
+template <class V, class M>
+[[gnu::always_inline]] inline Least merge_lanes(const V& best, const M& at) {
+  constexpr int kLanes = sizeof(V) / sizeof(double);
+  Least least{kNoPosition, kInf};
+  for (int l = 0; l < kLanes; ++l) {
+    if (at[l] < 0) continue;
+    const int position = static_cast<int>(at[l]);
+    if (least.position == kNoPosition || best[l] < least.value ||
+        (best[l] == least.value && position < least.position)) {
+      least = {position, best[l]};
+    }
+  }
+  return least;
+}
+
+template <class V, bool Singletons>
+[[gnu::always_inline]] inline Least least_in_row_body(const CostInputs& in, int a, int lo, int hi) {
+  using M = decltype(V{} < V{});
+  constexpr int kLanes = sizeof(V) / sizeof(double);
+  const double ta = in.t[a];
+  const double sa = in.ssq[a];
+  const double ea = in.ess[a];
+  const double ca = in.count[a];
+  V best;
+  M at;
+  M position;
+  for (int l = 0; l < kLanes; ++l) {
+    best[l] = kInf;
+    at[l] = -1;
+    position[l] = lo + l;
+  }
+  int q = lo;
+  for (; q + kLanes - 1 <= hi; q += kLanes) {
+    V tq;
+    V sq;
+    std::memcpy(&tq, in.t + q, sizeof tq);
+    std::memcpy(&sq, in.ssq + q, sizeof sq);
+    const V x = ta + tq;
+    const V s = x * x;
+    V c;
+    if constexpr (Singletons) {
+      c = (sa + sq) - s * 0.5;
+    } else {
+      V eq;
+      V cq;
+      std::memcpy(&eq, in.ess + q, sizeof eq);
+      std::memcpy(&cq, in.count + q, sizeof cq);
+      c = (((sa + sq) - s / (ca + cq)) - ea) - eq;
+    }
+    const M lower = c < best;
+    best = lower ? c : best;
+    at = lower ? position : at;
+    position += kLanes;
+  }
+  Least least = merge_lanes(best, at);
+  for (; q <= hi; ++q) {
+    const double c = row_cost<Singletons>(in, a, q);
+    if (c < least.value) least = {q, c};
+  }
+  if (least.position != kNoPosition) return least;
+  for (q = lo; q <= hi; ++q) {
+    if (row_cost<Singletons>(in, a, q) == kInf) return {q, kInf};
+  }
+  return {};
+}
+
+// Whether a row's new cost c takes over its best, by the rule of
+// update_rows_before.
+[[gnu::always_inline]] inline bool takes_over(double c, double best, std::int32_t partner, int ib) {
+  return (partner == 0 && !std::isnan(c)) || c < best || (c == best && ib <= partner);
+}
+
+template <class V, class P>
+[[gnu::always_inline]] inline int update_rows_before_body(const CostInputs& in, int a, int end, int ib,
+                                                          int jb, double* best_cost,
+                                                          std::int32_t* best_partner, int* again) {
+  using M = decltype(V{} < V{});
+  using N = decltype(P{} < P{});
+  constexpr int kLanes = sizeof(V) / sizeof(double);
+  const double ta = in.t[a];
+  const double sa = in.ssq[a];
+  const double ea = in.ess[a];
+  const double ca = in.count[a];
+  const M ibv = ib - M{};
+  const M jbv = jb - M{};
+  int listed = 0;
+  int p = 0;
+  for (; p + kLanes <= a; p += kLanes) {
+    V tp;
+    V sp;
+    V ep;
+    V cp;
+    V best;
+    P packed_partner;
+    std::memcpy(&tp, in.t + p, sizeof tp);
+    std::memcpy(&sp, in.ssq + p, sizeof sp);
+    std::memcpy(&ep, in.ess + p, sizeof ep);
+    std::memcpy(&cp, in.count + p, sizeof cp);
+    std::memcpy(&best, best_cost + p, sizeof best);
+    std::memcpy(&packed_partner, best_partner + p, sizeof packed_partner);
+    const V x = ta + tp;
+    const V s = x * x;
+    const V c = (((sp + sa) - s / (cp + ca)) - ep) - ea;
+    const M partner = __builtin_convertvector(packed_partner, M);
+    // c <= +inf: c is not NaN.
+    const M take = ((partner == 0) & (c <= kInf)) | (c < best) | ((c == best) & (ibv <= partner));
+    const M lost = ~take & ((partner == ibv) | (partner == jbv));
+    best = take ? c : best;
+    packed_partner = __builtin_convertvector(take ? ibv : partner, P);
+    std::memcpy(best_cost + p, &best, sizeof best);
+    std::memcpy(best_partner + p, &packed_partner, sizeof packed_partner);
+    std::int64_t any_lost = 0;
+    for (int l = 0; l < kLanes; ++l) any_lost |= lost[l];
+    if (any_lost == 0) continue;
+    for (int l = 0; l < kLanes; ++l) {
+      if (lost[l] != 0) again[listed++] = p + l;
+    }
+  }
+  for (; p < a; ++p) {
+    const double c = column_cost(in, a, p);
+    const std::int32_t partner = best_partner[p];
+    if (takes_over(c, best_cost[p], partner, ib)) {
+      best_cost[p] = c;
+      best_partner[p] = ib;
+    } else if (partner == ib || partner == jb) {
+      again[listed++] = p;
+    }
+  }
+  // The rows between a and end hold a pair with jb, and none with ib.
+  const N jbn = jb - N{};
+  for (p = a + 1; p + kLanes <= end; p += kLanes) {
+    P packed_partner;
+    std::memcpy(&packed_partner, best_partner + p, sizeof packed_partner);
+    const N lost = packed_partner == jbn;
+    std::int32_t any_lost = 0;
+    for (int l = 0; l < kLanes; ++l) any_lost |= lost[l];
+    if (any_lost == 0) continue;
+    for (int l = 0; l < kLanes; ++l) {
+      if (lost[l] != 0) again[listed++] = p + l;
+    }
+  }
+  for (; p < end; ++p) {
+    if (best_partner[p] == jb) again[listed++] = p;
+  }
+  return listed;
+}
+
+template <class V>
+[[gnu::always_inline]] inline Least least_of_body(const double* v, int lo, int hi) {
+  using M = decltype(V{} < V{});
+  constexpr int kLanes = sizeof(V) / sizeof(double);
+  V best;
+  M at;
+  M position;
+  for (int l = 0; l < kLanes; ++l) {
+    best[l] = kInf;
+    at[l] = -1;
+    position[l] = lo + l;
+  }
+  int q = lo;
+  for (; q + kLanes - 1 <= hi; q += kLanes) {
+    V c;
+    std::memcpy(&c, v + q, sizeof c);
+    const M lower = c < best;
+    best = lower ? c : best;
+    at = lower ? position : at;
+    position += kLanes;
+  }
+  Least least = merge_lanes(best, at);
+  for (; q <= hi; ++q) {
+    if (v[q] < least.value) least = {q, v[q]};
+  }
+  if (least.position != kNoPosition) return least;
+  for (q = lo; q <= hi; ++q) {
+    if (v[q] == kInf) return {q, kInf};
+  }
+  return {};
+}
+
+}  // namespace varscreen::ward_detail::body

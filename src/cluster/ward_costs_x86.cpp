@@ -1,0 +1,208 @@
+// The pair-cost kernels of widths 4 (AVX2) and 8 (AVX-512), each built for
+// the instruction set that runs it; compiled on x86 only. Both earn their
+// place over the generic width in bench/ward_bench.cpp (BM_WardWidth_*).
+
+#include "cluster/ward_costs_x86.hpp"
+
+#if VARSCREEN_WARD_X86_KERNELS
+
+#include <immintrin.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+#include "cluster/ward_cost_bodies.hpp"
+
+namespace varscreen::ward_detail {
+
+namespace {
+
+using body::column_cost;
+using body::kInf;
+using body::least_in_row_body;
+using body::least_of_body;
+using body::row_cost;
+using body::takes_over;
+using body::update_rows_before_body;
+
+using V4 = double __attribute__((vector_size(32)));
+using V8 = double __attribute__((vector_size(64)));
+using P4 = std::int32_t __attribute__((vector_size(16)));
+
+[[gnu::target("avx2")]] Least least_in_row_4(const CostInputs& in, int a, int lo, int hi, bool singletons) {
+  return singletons ? least_in_row_body<V4, true>(in, a, lo, hi)
+                    : least_in_row_body<V4, false>(in, a, lo, hi);
+}
+[[gnu::target("avx2")]] int update_rows_before_4(const CostInputs& in, int a, int end, int ib, int jb,
+                                                 double* best_cost, std::int32_t* best_partner, int* again) {
+  return update_rows_before_body<V4, P4>(in, a, end, ib, jb, best_cost, best_partner, again);
+}
+[[gnu::target("avx2")]] Least least_of_4(const double* v, int lo, int hi) {
+  return least_of_body<V4>(v, lo, hi);
+}
+
+// The row search in AVX-512 operations, its last part of a vector taken
+// under a mask rather than one cost at a time.
+template <bool Singletons>
+[[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] Least least_in_row_masked_8(const CostInputs& in, int a,
+                                                                                  int lo, int hi) {
+  constexpr int kLanes = 8;
+  const __m512d ta = _mm512_set1_pd(in.t[a]);
+  const __m512d sa = _mm512_set1_pd(in.ssq[a]);
+  const __m512d ea = _mm512_set1_pd(in.ess[a]);
+  const __m512d ca = _mm512_set1_pd(in.count[a]);
+  const __m512d half = _mm512_set1_pd(0.5);
+  const __m512d inf = _mm512_set1_pd(kInf);
+  __m512d best = inf;
+  __m512i at = _mm512_set1_epi64(-1);
+  __m512i position = _mm512_add_epi64(_mm512_set1_epi64(lo), _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0));
+  const __m512i step = _mm512_set1_epi64(kLanes);
+  for (int q = lo; q <= hi; q += kLanes, position = _mm512_add_epi64(position, step)) {
+    const int left = hi - q + 1;
+    const auto in_row = static_cast<__mmask8>(left >= kLanes ? 0xFF : (1u << left) - 1u);
+    const __m512d tq = _mm512_maskz_loadu_pd(in_row, in.t + q);
+    const __m512d sq = _mm512_maskz_loadu_pd(in_row, in.ssq + q);
+    const __m512d x = _mm512_add_pd(ta, tq);
+    const __m512d s = _mm512_mul_pd(x, x);
+    __m512d c;
+    if constexpr (Singletons) {
+      c = _mm512_sub_pd(_mm512_add_pd(sa, sq), _mm512_mul_pd(s, half));
+    } else {
+      const __m512d eq = _mm512_maskz_loadu_pd(in_row, in.ess + q);
+      const __m512d cq = _mm512_maskz_loadu_pd(in_row, in.count + q);
+      c = _mm512_sub_pd(
+          _mm512_sub_pd(_mm512_sub_pd(_mm512_add_pd(sa, sq), _mm512_div_pd(s, _mm512_add_pd(ca, cq))), ea),
+          eq);
+    }
+    const __mmask8 lower = _mm512_mask_cmp_pd_mask(in_row, c, best, _CMP_LT_OQ);
+    best = _mm512_mask_blend_pd(lower, best, c);
+    at = _mm512_mask_blend_epi64(lower, at, position);
+  }
+  // The least of the lanes (of two zeros, either), then the first
+  // position whose lane holds a value equal to it. A lane that found
+  // nothing holds +inf, above every value found.
+  __m512d least = best;
+  __m512i first = _mm512_set1_epi64(std::numeric_limits<std::int64_t>::max());
+  for (const __m512i swap :
+       {_mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4), _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2),
+        _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1)}) {
+    least = _mm512_maskz_min_pd(0xFF, least, _mm512_maskz_permutexvar_pd(0xFF, swap, least));
+  }
+  const __mmask8 equal = _mm512_cmp_pd_mask(best, least, _CMP_EQ_OQ) &
+                         _mm512_cmp_epi64_mask(at, _mm512_setzero_si512(), _MM_CMPINT_NLT);
+  if (equal != 0) {
+    first = _mm512_mask_blend_epi64(equal, first, at);
+    for (const __m512i swap :
+         {_mm512_set_epi64(3, 2, 1, 0, 7, 6, 5, 4), _mm512_set_epi64(5, 4, 7, 6, 1, 0, 3, 2),
+          _mm512_set_epi64(6, 7, 4, 5, 2, 3, 0, 1)}) {
+      first = _mm512_maskz_min_epi64(0xFF, first, _mm512_maskz_permutexvar_epi64(0xFF, swap, first));
+    }
+    const __mmask8 lane = _mm512_cmpeq_epi64_mask(at, first) & equal;
+    alignas(64) std::array<std::int64_t, kLanes> position_of_least{};
+    _mm512_store_si512(position_of_least.data(), first);
+    return {static_cast<int>(position_of_least[0]), _mm512_cvtsd_f64(_mm512_maskz_compress_pd(lane, best))};
+  }
+  for (int q = lo; q <= hi; ++q) {
+    if (row_cost<Singletons>(in, a, q) == kInf) return {q, kInf};
+  }
+  return {};
+}
+
+[[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] Least least_in_row_8(const CostInputs& in, int a,
+                                                                           int lo, int hi, bool singletons) {
+  return singletons ? least_in_row_masked_8<true>(in, a, lo, hi)
+                    : least_in_row_masked_8<false>(in, a, lo, hi);
+}
+// The body above, written with the AVX-512 operations that keep each
+// comparison as a bit mask: built from the body, the compilers combine the
+// lanes' comparisons one lane at a time.
+[[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] int update_rows_before_8(const CostInputs& in, int a,
+                                                                               int end, int ib, int jb,
+                                                                               double* best_cost,
+                                                                               std::int32_t* best_partner,
+                                                                               int* again) {
+  constexpr int kLanes = 8;
+  const __m512d ta = _mm512_set1_pd(in.t[a]);
+  const __m512d sa = _mm512_set1_pd(in.ssq[a]);
+  const __m512d ea = _mm512_set1_pd(in.ess[a]);
+  const __m512d ca = _mm512_set1_pd(in.count[a]);
+  const __m512d inf = _mm512_set1_pd(kInf);
+  const __m256i ibv = _mm256_set1_epi32(ib);
+  const __m256i jbv = _mm256_set1_epi32(jb);
+  const __m256i no_partner = _mm256_setzero_si256();
+  int listed = 0;
+  int p = 0;
+  for (; p + kLanes <= a; p += kLanes) {
+    const __m512d tp = _mm512_loadu_pd(in.t + p);
+    const __m512d sp = _mm512_loadu_pd(in.ssq + p);
+    const __m512d ep = _mm512_loadu_pd(in.ess + p);
+    const __m512d cp = _mm512_loadu_pd(in.count + p);
+    const __m512d best = _mm512_loadu_pd(best_cost + p);
+    const __m256i partner = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(best_partner + p));
+    const __m512d x = _mm512_add_pd(ta, tp);
+    const __m512d s = _mm512_mul_pd(x, x);
+    const __m512d c = _mm512_sub_pd(
+        _mm512_sub_pd(_mm512_sub_pd(_mm512_add_pd(sp, sa), _mm512_div_pd(s, _mm512_add_pd(cp, ca))), ep), ea);
+    // Ordered comparisons: false where c or best is NaN, as in C++.
+    const unsigned take =
+        (_mm256_cmpeq_epi32_mask(partner, no_partner) & _mm512_cmp_pd_mask(c, inf, _CMP_LE_OQ)) |
+        _mm512_cmp_pd_mask(c, best, _CMP_LT_OQ) |
+        (_mm512_cmp_pd_mask(c, best, _CMP_EQ_OQ) & _mm256_cmp_epi32_mask(ibv, partner, _MM_CMPINT_LE));
+    const unsigned merged = _mm256_cmpeq_epi32_mask(partner, ibv) | _mm256_cmpeq_epi32_mask(partner, jbv);
+    _mm512_storeu_pd(best_cost + p, _mm512_mask_blend_pd(static_cast<__mmask8>(take), best, c));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(best_partner + p),
+                        _mm256_mask_blend_epi32(static_cast<__mmask8>(take), partner, ibv));
+    for (unsigned lost = ~take & merged; lost != 0; lost &= lost - 1)
+      again[listed++] = p + std::countr_zero(lost);
+  }
+  for (; p < a; ++p) {
+    const double c = column_cost(in, a, p);
+    const std::int32_t partner = best_partner[p];
+    if (takes_over(c, best_cost[p], partner, ib)) {
+      best_cost[p] = c;
+      best_partner[p] = ib;
+    } else if (partner == ib || partner == jb) {
+      again[listed++] = p;
+    }
+  }
+  for (p = a + 1; p + kLanes <= end; p += kLanes) {
+    const __m256i partner = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(best_partner + p));
+    for (unsigned lost = _mm256_cmpeq_epi32_mask(partner, jbv); lost != 0; lost &= lost - 1)
+      again[listed++] = p + std::countr_zero(lost);
+  }
+  for (; p < end; ++p) {
+    if (best_partner[p] == jb) again[listed++] = p;
+  }
+  return listed;
+}
+[[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] Least least_of_8(const double* v, int lo, int hi) {
+  return least_of_body<V8>(v, lo, hi);
+}
+
+constexpr CostKernels kKernels4{least_in_row_4, update_rows_before_4, least_of_4};
+constexpr CostKernels kKernels8{least_in_row_8, update_rows_before_8, least_of_8};
+
+}  // namespace
+
+bool runs_avx2() {
+  return __builtin_cpu_supports("avx2") != 0;
+}
+
+// The masks of 64-bit lanes as vectors need DQ.
+bool runs_avx512() {
+  return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512dq") != 0 &&
+         __builtin_cpu_supports("avx512vl") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+}
+
+const CostKernels& avx2_kernels() {
+  return kKernels4;
+}
+const CostKernels& avx512_kernels() {
+  return kKernels8;
+}
+
+}  // namespace varscreen::ward_detail
+
+#endif  // VARSCREEN_WARD_X86_KERNELS

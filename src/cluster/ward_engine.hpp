@@ -1,0 +1,73 @@
+#pragma once
+// The Ward agglomeration itself, on tables the caller owns: the batch
+// program's fixed-capacity ones (ward.cpp) or a column clustering's, grown
+// to its number of objects (column_clustering.cpp). Memory is linear in
+// the number of objects: pair costs are computed afresh from the slots'
+// sums, and only each slot's best later partner is kept.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "cluster/ward_costs.hpp"
+#include "core/capacities.hpp"
+
+namespace varscreen::ward_detail {
+
+// The objects' values: object i (1..nsub), column k (1..nvar) is
+// data[(i - 1) * row_stride + (k - 1) * column_stride].
+struct WardData {
+  const double* data;
+  std::ptrdiff_t row_stride;
+  std::ptrdiff_t column_stride;
+  int nsub;    // objects, each the first member of its own slot
+  int nvar;    // columns, at most kMaxVariables
+  int target;  // clusters left when merging stops (at least 1)
+
+  double at(int i, int k) const { return data[(i - 1) * row_stride + (k - 1) * column_stride]; }
+};
+
+// The working tables, each with room for nsub entries.
+struct WardTables {
+  // By slot (slot i at index i - 1): column sums, t_stride apart from slot
+  // to slot, and member counts (0 marks a retired slot). They hold the
+  // result: the active slots' sums and counts.
+  double* t;
+  std::ptrdiff_t t_stride;
+  std::int32_t* nmem;
+
+  // The active slots by position 0..nact-1, in ascending slot order: slot
+  // numbers, sums of the live columns (those not all zero; one array per
+  // column), member counts as doubles, ssq and ess.
+  int* slot;
+  std::array<double*, kMaxVariables> live_t;
+  double* count;
+  double* ssq;
+  double* ess;
+  // Best later partner of each active slot (a slot number) and its cost;
+  // partner 0 and a NaN cost when every later cost is NaN or there is no
+  // later slot.
+  double* best_cost;
+  std::int32_t* best_partner;
+  // Costs of one slot with the later slots (row) and of the merged slot
+  // with the earlier ones (column), by position; needed only when more
+  // than one column is live.
+  double* row;
+  double* column;
+  // Positions of the rows to search again after a merge.
+  int* search_again;
+
+  int nact = 0;
+  int nlive = 0;
+
+  double& t_at(int i, int k) const { return t[(i - 1) * t_stride + (k - 1)]; }
+  std::int32_t& members(int i) const { return nmem[i - 1]; }
+};
+
+// Agglomerates slots 1..nsub, one object each, until `target` clusters are
+// left (making at least one merge when nsub >= 2), with the kernels of
+// `width`. Leaves each slot's count in nmem and each active slot's column
+// sums in t.
+void agglomerate(const WardData& data, WardTables& tables, Width width);
+
+}  // namespace varscreen::ward_detail
