@@ -49,6 +49,11 @@ def _is_dataframe(data: Any) -> bool:
 
 
 def _frame_table(frame: Any, drop_non_numeric: bool) -> Table:
+    # Numbers only, the common case: one float64 block gives a view
+    # (column-major), ints and floats together one float64 copy.
+    values = frame.to_numpy()
+    if values.dtype.kind in "fiu" and frame.shape[1] > 0:
+        return Table(_readable(values), frame.index, list(frame.columns))
     from pandas.api.types import is_bool_dtype, is_numeric_dtype
 
     dtypes = frame.dtypes
@@ -66,10 +71,8 @@ def _frame_table(frame: Any, drop_non_numeric: bool) -> Table:
             stacklevel=4,
         )
         frame = frame.iloc[:, [i for i in range(frame.shape[1]) if i not in set(bad)]]
-    if frame.shape[1] > 0 and all(dtype == np.float64 for dtype in frame.dtypes):
-        values = frame.to_numpy(copy=False)  # one float block: a view, column-major
-    else:
-        values = frame.to_numpy(dtype=np.float64)
+    # Nullable columns' missing values become NaN, which the screening names.
+    values = frame.to_numpy(dtype=np.float64, na_value=np.nan)
     return Table(_readable(values), frame.index, list(frame.columns))
 
 

@@ -10,6 +10,8 @@ import numpy as np
 
 from ._input import Table
 
+_RANKING_COLUMNS = ["rank", "variable", "topri", "kept"]
+
 
 class ScreenResult:
     """The results of screening one data set.
@@ -77,14 +79,17 @@ class ScreenResult:
         names = self.variables
         kept = np.zeros(count, dtype=bool)
         kept[: len(self._raw["kept"])] = True
-        return pd.DataFrame(
-            {
-                "rank": np.arange(1, count + 1),
-                "variable": [names[k] for k in order.tolist()],
-                "topri": self._raw["ranking_totals"],
-                "kept": kept,
-            }
-        )
+        variable = np.empty(count, dtype=object)
+        variable[:] = [names[k] for k in order.tolist()]
+        columns = [np.arange(1, count + 1), variable, self._raw["ranking_totals"], kept]
+        try:
+            # A third of the public constructor's time, which would be most
+            # of a small screening's overhead; the public one if it goes.
+            return pd.DataFrame._from_arrays(
+                columns, columns=_RANKING_COLUMNS, index=pd.RangeIndex(count), verify_integrity=False
+            )
+        except (AttributeError, TypeError):
+            return pd.DataFrame(dict(zip(_RANKING_COLUMNS, columns)))
 
     @cached_property
     def selected(self) -> list[Hashable]:
