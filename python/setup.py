@@ -25,9 +25,12 @@ EXACT_FLAGS = ["-ffp-contract=off", "-fno-fast-math"]
 
 
 def library_sources() -> list[str]:
-    sources = [str(HERE / "src" / name) for name in ("core_module.cpp", "array_view.cpp", "result_objects.cpp")]
+    # setuptools takes paths relative to this folder only.
+    sources = [f"src/{name}" for name in ("core_module.cpp", "array_view.cpp", "result_objects.cpp")]
     for layer in LAYERS:
-        sources += sorted(str(p) for p in (ROOT / "src" / layer).glob("*.cpp") if p.name != "main.cpp")
+        sources += sorted(
+            os.path.relpath(p, HERE) for p in (ROOT / "src" / layer).glob("*.cpp") if p.name != "main.cpp"
+        )
     return sources
 
 

@@ -13,9 +13,8 @@
 #include <optional>
 #include <thread>
 #include <variant>
-#include <vector>
-
 #include <varscreen/varscreen.hpp>
+#include <vector>
 
 #include "array_view.hpp"
 #include "released_call.hpp"
@@ -27,7 +26,8 @@ namespace varscreen::python {
 
 namespace {
 
-ScreenOptions options_of(bool all_objects, bool drop_constant_variables, bool drop_incomplete_rows, int threads) {
+ScreenOptions options_of(bool all_objects, bool drop_constant_variables, bool drop_incomplete_rows,
+                         int threads) {
   if (threads < 0) throw py::value_error("threads must be 0 (one per core) or more");
   ScreenOptions options;
   options.working_objects = all_objects ? WorkingObjects::all : WorkingObjects::method;
@@ -45,7 +45,9 @@ double work_of(const MatrixView& view, bool all_objects) {
   return objects * p + objects * p * p / 20.0;
 }
 
-int hardware_threads() { return static_cast<int>(std::max(1U, std::thread::hardware_concurrency())); }
+int hardware_threads() {
+  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
 
 py::dict screen(const py::array& data, std::int32_t clusters, bool all_objects, bool drop_constant_variables,
                 bool drop_incomplete_rows, int threads) {
@@ -71,8 +73,8 @@ py::list screen_many(const std::vector<py::array>& data_sets, std::int32_t clust
     views.push_back(matrix_view_of(data));
     work += work_of(views.back(), all_objects);
   }
-  const std::size_t workers =
-      std::min<std::size_t>(views.size(), static_cast<std::size_t>(threads == 0 ? hardware_threads() : threads));
+  const std::size_t workers = std::min<std::size_t>(
+      views.size(), static_cast<std::size_t>(threads == 0 ? hardware_threads() : threads));
   using Result = std::optional<Outcome<ScreenResult>>;
   std::vector<Result> results(views.size());
   released_call(work, [&](const std::atomic<bool>* cancel) {
@@ -180,17 +182,17 @@ PYBIND11_MODULE(_core, module) {
     return out;
   });
   const auto screen_arguments = [](auto... more) {
-    return std::make_tuple(py::arg("data"), py::arg("clusters"), py::kw_only(), py::arg("all_objects") = false,
-                           py::arg("drop_constant_variables") = false, py::arg("drop_incomplete_rows") = false,
-                           py::arg("threads") = 1, more...);
+    return std::make_tuple(py::arg("data"), py::arg("clusters"), py::kw_only(),
+                           py::arg("all_objects") = false, py::arg("drop_constant_variables") = false,
+                           py::arg("drop_incomplete_rows") = false, py::arg("threads") = 1, more...);
   };
   std::apply([&](auto... args) { module.def("screen", &vp::screen, args...); }, screen_arguments());
   std::apply([&](auto... args) { module.def("cluster", &vp::cluster, args...); }, screen_arguments());
   module.def("screen_many", &vp::screen_many, py::arg("data_sets"), py::arg("clusters"), py::kw_only(),
              py::arg("all_objects") = false, py::arg("drop_constant_variables") = false,
              py::arg("drop_incomplete_rows") = false, py::arg("threads") = 0);
-  module.def("agreement_block", &vp::agreement_block, py::arg("labels"), py::arg("clusters"), py::arg("row_begin"),
-             py::arg("row_end"), py::arg("column_begin"), py::arg("column_end"), py::kw_only(),
-             py::arg("threads") = 1);
+  module.def("agreement_block", &vp::agreement_block, py::arg("labels"), py::arg("clusters"),
+             py::arg("row_begin"), py::arg("row_end"), py::arg("column_begin"), py::arg("column_end"),
+             py::kw_only(), py::arg("threads") = 1);
   module.def("rank_by_agreement", &vp::rank_by_agreement, py::arg("agreement"));
 }

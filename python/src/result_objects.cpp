@@ -38,31 +38,50 @@ py::array owned_array(std::vector<T>&& values) {
 
 const char* warning_name(WarningCode code) {
   switch (code) {
-    case WarningCode::subsample_drawn: return "subsample_drawn";
-    case WarningCode::clusters_not_below_objects: return "clusters_not_below_objects";
-    case WarningCode::incomplete_rows_dropped: return "incomplete_rows_dropped";
-    case WarningCode::constant_variables: return "constant_variables";
-    case WarningCode::constant_variables_dropped: return "constant_variables_dropped";
-    case WarningCode::fewer_clusters_formed: return "fewer_clusters_formed";
-    case WarningCode::nan_agreements: return "nan_agreements";
-    case WarningCode::all_totals_nan: return "all_totals_nan";
-    case WarningCode::small_largest_gap: return "small_largest_gap";
+    case WarningCode::subsample_drawn:
+      return "subsample_drawn";
+    case WarningCode::clusters_not_below_objects:
+      return "clusters_not_below_objects";
+    case WarningCode::incomplete_rows_dropped:
+      return "incomplete_rows_dropped";
+    case WarningCode::constant_variables:
+      return "constant_variables";
+    case WarningCode::constant_variables_dropped:
+      return "constant_variables_dropped";
+    case WarningCode::fewer_clusters_formed:
+      return "fewer_clusters_formed";
+    case WarningCode::nan_agreements:
+      return "nan_agreements";
+    case WarningCode::all_totals_nan:
+      return "all_totals_nan";
+    case WarningCode::small_largest_gap:
+      return "small_largest_gap";
   }
   return "unknown";
 }
 
 const char* refusal_name(RefusalCode code) {
   switch (code) {
-    case RefusalCode::empty_input: return "empty_input";
-    case RefusalCode::ragged_input: return "ragged_input";
-    case RefusalCode::too_few_objects: return "too_few_objects";
-    case RefusalCode::clusters_out_of_range: return "clusters_out_of_range";
-    case RefusalCode::non_finite_value: return "non_finite_value";
-    case RefusalCode::too_large: return "too_large";
-    case RefusalCode::invalid_argument: return "invalid_argument";
-    case RefusalCode::cancelled: return "cancelled";
-    case RefusalCode::out_of_memory: return "out_of_memory";
-    case RefusalCode::internal_error: return "internal_error";
+    case RefusalCode::empty_input:
+      return "empty_input";
+    case RefusalCode::ragged_input:
+      return "ragged_input";
+    case RefusalCode::too_few_objects:
+      return "too_few_objects";
+    case RefusalCode::clusters_out_of_range:
+      return "clusters_out_of_range";
+    case RefusalCode::non_finite_value:
+      return "non_finite_value";
+    case RefusalCode::too_large:
+      return "too_large";
+    case RefusalCode::invalid_argument:
+      return "invalid_argument";
+    case RefusalCode::cancelled:
+      return "cancelled";
+    case RefusalCode::out_of_memory:
+      return "out_of_memory";
+    case RefusalCode::internal_error:
+      return "internal_error";
   }
   return "unknown";
 }

@@ -36,9 +36,9 @@ def explain():
         pytest.fail("VARSCREEN_EXPLAIN names no varscreen-explain program")
 
     def run(csv: Path, clusters: int) -> dict:
-        done = subprocess.run(
-            [program, "--clusters", str(clusters), "--json", str(csv)], capture_output=True, text=True, check=True
-        )
-        return json.loads(done.stdout)
+        # --json=FILE: the form every version of the option reads as a path.
+        out = csv.with_suffix(".json")
+        subprocess.run([program, "--clusters", str(clusters), f"--json={out}", str(csv)], check=True)
+        return json.loads(out.read_text())
 
     return run
