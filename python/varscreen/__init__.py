@@ -12,13 +12,16 @@ largest gap.
 
 from __future__ import annotations
 
-from typing import Any
+from typing import TYPE_CHECKING, Any
 
 from . import _core
 from ._core import ScreeningRefused
 from ._many import screen_many
 from ._result import ScreenResult
 from ._screen import Sweep, screen
+
+if TYPE_CHECKING:
+    from ._selector import VarScreen
 
 __all__ = ["ScreenResult", "ScreeningRefused", "Sweep", "VarScreen", "limits", "screen", "screen_many"]
 __version__ = "1.0.0"
