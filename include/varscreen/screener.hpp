@@ -53,6 +53,7 @@ class Screener {
   // elsewhere). Blocks can be computed anywhere, in any order. The matrix
   // is symmetric and a block computes every pair in it: blocks on and
   // above the diagonal, mirrored, make the whole matrix at half the cost.
+  // Of the options only threads and cancel apply.
   Outcome<AgreementBlock> agreement_block(const Partitions& partitions, VariableRange rows,
                                           VariableRange columns, const ScreenOptions& options = {}) noexcept;
 

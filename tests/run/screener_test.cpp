@@ -511,5 +511,17 @@ TEST(Screener, RankingKeepsTheExchangeOrderOfTies) {
   EXPECT_EQ(ranked->kept, (std::vector<std::int64_t>{2}));
 }
 
+// Taking the wrong side of an outcome is a fault of the calling code: it
+// ends the program rather than reading a value that is not there.
+TEST(ScreenerDeathTest, WrongSideOfAnOutcomeAborts) {
+  const auto refused = varscreen::screen(MatrixView{}, 2);
+  ASSERT_FALSE(refused);
+  EXPECT_DEATH((void)refused.value(), "");
+  const std::vector<double> values = planted_data(10, 2, 15);
+  const auto accepted = varscreen::screen(MatrixView::row_major(values, 2), 2);
+  ASSERT_TRUE(accepted);
+  EXPECT_DEATH((void)accepted.refusal(), "");
+}
+
 }  // namespace
 }  // namespace varscreen
