@@ -1,0 +1,198 @@
+// varscreen._core: the public library's calls for the Python package. The
+// data are checked here and by the library; every call works with the GIL
+// released and stops on Ctrl-C (released_call.hpp).
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <thread>
+#include <variant>
+#include <varscreen/varscreen.hpp>
+#include <vector>
+
+#include "array_view.hpp"
+#include "released_call.hpp"
+#include "result_objects.hpp"
+
+namespace py = pybind11;
+
+namespace varscreen::python {
+
+namespace {
+
+ScreenOptions options_of(bool all_objects, bool drop_constant_variables, bool drop_incomplete_rows,
+                         int threads) {
+  if (threads < 0) throw py::value_error("threads must be 0 (one per core) or more");
+  ScreenOptions options;
+  options.working_objects = all_objects ? WorkingObjects::all : WorkingObjects::method;
+  options.drop_constant_variables = drop_constant_variables;
+  options.drop_incomplete_rows = drop_incomplete_rows;
+  options.threads = threads;
+  return options;
+}
+
+// The cells a screening clusters: the method's rule caps its objects.
+double work_of(const MatrixView& view, bool all_objects) {
+  const double objects = all_objects ? static_cast<double>(view.rows())
+                                     : static_cast<double>(std::min<std::size_t>(view.rows(), 500));
+  const double p = static_cast<double>(view.columns());
+  return objects * p + objects * p * p / 20.0;
+}
+
+int hardware_threads() {
+  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+py::dict screen(const py::array& data, std::int32_t clusters, bool all_objects, bool drop_constant_variables,
+                bool drop_incomplete_rows, int threads) {
+  const MatrixView view = matrix_view_of(data);
+  ScreenOptions options = options_of(all_objects, drop_constant_variables, drop_incomplete_rows, threads);
+  auto outcome = released_call(work_of(view, all_objects), [&](const std::atomic<bool>* cancel) {
+    options.cancel = cancel;
+    return varscreen::screen(view, clusters, options);
+  });
+  if (!outcome) raise_refusal(outcome.refusal());
+  return screen_result_dict(std::move(*outcome));
+}
+
+// Many data sets on `threads` threads, each with a Screener of its own and
+// one thread per screening; one result (or refusal) per data set, in order.
+py::list screen_many(const std::vector<py::array>& data_sets, std::int32_t clusters, bool all_objects,
+                     bool drop_constant_variables, bool drop_incomplete_rows, int threads) {
+  ScreenOptions options = options_of(all_objects, drop_constant_variables, drop_incomplete_rows, 1);
+  std::vector<MatrixView> views;
+  views.reserve(data_sets.size());
+  double work = 0.0;
+  for (const py::array& data : data_sets) {
+    views.push_back(matrix_view_of(data));
+    work += work_of(views.back(), all_objects);
+  }
+  const std::size_t workers = std::min<std::size_t>(
+      views.size(), static_cast<std::size_t>(threads == 0 ? hardware_threads() : threads));
+  using Result = std::optional<Outcome<ScreenResult>>;
+  std::vector<Result> results(views.size());
+  released_call(work, [&](const std::atomic<bool>* cancel) {
+    options.cancel = cancel;
+    std::atomic<std::size_t> next{0};
+    const auto drain = [&] {
+      Screener screener;
+      for (std::size_t i = next++; i < views.size() && !cancel->load(); i = next++) {
+        results[i].emplace(screener.screen(views[i], clusters, options));
+      }
+    };
+    std::vector<std::jthread> helpers;
+    for (std::size_t w = 1; w < workers; ++w) helpers.emplace_back(drain);
+    drain();
+    return 0;
+  });
+  py::list out;
+  for (Result& result : results) {
+    if (!result) {
+      out.append(refusal_dict(Refusal{RefusalCode::cancelled, "cancelled", -1, -1}));
+    } else if (*result) {
+      out.append(screen_result_dict(std::move(**result)));
+    } else {
+      out.append(refusal_dict(result->refusal()));
+    }
+  }
+  return out;
+}
+
+py::dict cluster(const py::array& data, std::int32_t clusters, bool all_objects, bool drop_constant_variables,
+                 bool drop_incomplete_rows, int threads) {
+  const MatrixView view = matrix_view_of(data);
+  ScreenOptions options = options_of(all_objects, drop_constant_variables, drop_incomplete_rows, threads);
+  auto outcome = released_call(work_of(view, all_objects), [&](const std::atomic<bool>* cancel) {
+    options.cancel = cancel;
+    Screener screener;
+    return screener.cluster(view, clusters, options);
+  });
+  if (!outcome) raise_refusal(outcome.refusal());
+  return partitions_dict(std::move(*outcome));
+}
+
+py::array agreement_block(const py::array_t<std::int32_t, py::array::f_style | py::array::forcecast>& labels,
+                          std::int32_t clusters, std::size_t row_begin, std::size_t row_end,
+                          std::size_t column_begin, std::size_t column_end, int threads) {
+  if (labels.ndim() != 2) throw py::value_error("labels must be a 2-D array (working objects x variables)");
+  Partitions partitions;
+  partitions.clusters = clusters;
+  const auto n = static_cast<std::size_t>(labels.shape(0));
+  const auto p = static_cast<std::size_t>(labels.shape(1));
+  partitions.working_rows.resize(n);
+  for (std::size_t i = 0; i < n; ++i) partitions.working_rows[i] = static_cast<std::int64_t>(i);
+  partitions.variables.resize(p);
+  for (std::size_t k = 0; k < p; ++k) partitions.variables[k] = static_cast<std::int64_t>(k);
+  partitions.labels.assign(labels.data(), labels.data() + n * p);
+  ScreenOptions options = options_of(false, false, false, threads);
+  const double work = static_cast<double>(n) * static_cast<double>(row_end - std::min(row_end, row_begin)) *
+                      static_cast<double>(column_end - std::min(column_end, column_begin)) / 20.0;
+  auto outcome = released_call(work, [&](const std::atomic<bool>* cancel) {
+    options.cancel = cancel;
+    Screener screener;
+    return screener.agreement_block(partitions, VariableRange{row_begin, row_end},
+                                    VariableRange{column_begin, column_end}, options);
+  });
+  if (!outcome) raise_refusal(outcome.refusal());
+  return agreement_block_array(std::move(*outcome));
+}
+
+py::dict rank_by_agreement(const py::array_t<double, py::array::c_style | py::array::forcecast>& agreement) {
+  if (agreement.ndim() != 2 || agreement.shape(0) != agreement.shape(1)) {
+    throw py::value_error("the agreement matrix must be square");
+  }
+  const auto p = static_cast<std::size_t>(agreement.shape(0));
+  const std::span<const double> values(agreement.data(), p * p);
+  auto outcome = [&] {
+    py::gil_scoped_release released;
+    return varscreen::rank_by_agreement(values, p);
+  }();
+  if (!outcome) raise_refusal(outcome.refusal());
+  return ranking_dict(std::move(*outcome));
+}
+
+}  // namespace
+
+}  // namespace varscreen::python
+
+PYBIND11_MODULE(_core, module) {
+  namespace vp = varscreen::python;
+  module.doc() = "The varscreen library's calls; use the functions of the package varscreen.";
+
+  // A ValueError that also says which refusal it is and, for a NaN or an
+  // infinity, where (row and column from 0, else -1).
+  py::handle refused(PyErr_NewExceptionWithDoc("varscreen._core.ScreeningRefused",
+                                               "The library refused the data or the arguments.",
+                                               PyExc_ValueError, nullptr));
+  module.attr("ScreeningRefused") = refused;
+
+  module.def("limits", [] {
+    const varscreen::Limits limits = varscreen::limits();
+    py::dict out;
+    out["max_rows"] = limits.max_rows;
+    out["max_working_objects"] = limits.max_working_objects;
+    out["max_variables"] = limits.max_variables;
+    out["max_clusters"] = limits.max_clusters;
+    return out;
+  });
+  const auto screen_arguments = [](auto... more) {
+    return std::make_tuple(py::arg("data"), py::arg("clusters"), py::kw_only(),
+                           py::arg("all_objects") = false, py::arg("drop_constant_variables") = false,
+                           py::arg("drop_incomplete_rows") = false, py::arg("threads") = 1, more...);
+  };
+  std::apply([&](auto... args) { module.def("screen", &vp::screen, args...); }, screen_arguments());
+  std::apply([&](auto... args) { module.def("cluster", &vp::cluster, args...); }, screen_arguments());
+  module.def("screen_many", &vp::screen_many, py::arg("data_sets"), py::arg("clusters"), py::kw_only(),
+             py::arg("all_objects") = false, py::arg("drop_constant_variables") = false,
+             py::arg("drop_incomplete_rows") = false, py::arg("threads") = 0);
+  module.def("agreement_block", &vp::agreement_block, py::arg("labels"), py::arg("clusters"),
+             py::arg("row_begin"), py::arg("row_end"), py::arg("column_begin"), py::arg("column_end"),
+             py::kw_only(), py::arg("threads") = 1);
+  module.def("rank_by_agreement", &vp::rank_by_agreement, py::arg("agreement"));
+}

@@ -1,0 +1,179 @@
+#include "result_objects.hpp"
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace varscreen::python {
+
+namespace {
+
+// A numpy array over the vector's own storage, which a capsule frees.
+template <class T>
+py::array owned_array(std::vector<T>&& values, std::vector<py::ssize_t> shape, bool column_major = false) {
+  auto* held = new std::vector<T>(std::move(values));
+  const py::capsule owner(held, [](void* p) { delete static_cast<std::vector<T>*>(p); });
+  std::vector<py::ssize_t> strides(shape.size(), static_cast<py::ssize_t>(sizeof(T)));
+  if (shape.size() == 2) {
+    if (column_major) {
+      strides[1] = shape[0] * static_cast<py::ssize_t>(sizeof(T));
+    } else {
+      strides[0] = shape[1] * static_cast<py::ssize_t>(sizeof(T));
+    }
+  }
+  return py::array(py::dtype::of<T>(), std::move(shape), std::move(strides), held->data(), owner);
+}
+
+template <class T>
+py::array owned_array(std::vector<T>&& values) {
+  const auto size = static_cast<py::ssize_t>(values.size());
+  return owned_array(std::move(values), {size});
+}
+
+const char* warning_name(WarningCode code) {
+  switch (code) {
+    case WarningCode::subsample_drawn:
+      return "subsample_drawn";
+    case WarningCode::clusters_not_below_objects:
+      return "clusters_not_below_objects";
+    case WarningCode::incomplete_rows_dropped:
+      return "incomplete_rows_dropped";
+    case WarningCode::constant_variables:
+      return "constant_variables";
+    case WarningCode::constant_variables_dropped:
+      return "constant_variables_dropped";
+    case WarningCode::fewer_clusters_formed:
+      return "fewer_clusters_formed";
+    case WarningCode::nan_agreements:
+      return "nan_agreements";
+    case WarningCode::all_totals_nan:
+      return "all_totals_nan";
+    case WarningCode::small_largest_gap:
+      return "small_largest_gap";
+  }
+  return "unknown";
+}
+
+const char* refusal_name(RefusalCode code) {
+  switch (code) {
+    case RefusalCode::empty_input:
+      return "empty_input";
+    case RefusalCode::ragged_input:
+      return "ragged_input";
+    case RefusalCode::too_few_objects:
+      return "too_few_objects";
+    case RefusalCode::clusters_out_of_range:
+      return "clusters_out_of_range";
+    case RefusalCode::non_finite_value:
+      return "non_finite_value";
+    case RefusalCode::too_large:
+      return "too_large";
+    case RefusalCode::invalid_argument:
+      return "invalid_argument";
+    case RefusalCode::cancelled:
+      return "cancelled";
+    case RefusalCode::out_of_memory:
+      return "out_of_memory";
+    case RefusalCode::internal_error:
+      return "internal_error";
+  }
+  return "unknown";
+}
+
+py::list warning_list(const std::vector<Warning>& warnings) {
+  py::list list;
+  for (const Warning& w : warnings) list.append(py::make_tuple(warning_name(w.code), w.message));
+  return list;
+}
+
+// The ranking as two arrays: screened positions best first, and totals.
+void put_ranking(py::dict& out, const std::vector<RankedVariable>& ranking) {
+  std::vector<std::int64_t> order;
+  std::vector<double> totals;
+  order.reserve(ranking.size());
+  totals.reserve(ranking.size());
+  for (const RankedVariable& v : ranking) {
+    order.push_back(v.variable);
+    totals.push_back(v.total);
+  }
+  out["ranking_variables"] = owned_array(std::move(order));
+  out["ranking_totals"] = owned_array(std::move(totals));
+}
+
+}  // namespace
+
+py::dict screen_result_dict(ScreenResult&& result) {
+  const auto n = static_cast<py::ssize_t>(result.objects());
+  const auto p = static_cast<py::ssize_t>(result.variable_count());
+  py::dict out;
+  out["clusters"] = result.clusters;
+  out["working_rows"] = owned_array(std::move(result.working_rows));
+  out["variables"] = owned_array(std::move(result.variables));
+  out["labels"] = owned_array(std::move(result.labels), {n, p}, true);
+  out["agreement"] = owned_array(std::move(result.agreement), {p, p});
+  out["totals"] = owned_array(std::move(result.totals));
+  put_ranking(out, result.ranking);
+  out["kept"] = owned_array(std::move(result.kept));
+  out["largest_drop"] = result.largest_drop;
+  out["warnings"] = warning_list(result.warnings);
+  return out;
+}
+
+py::dict partitions_dict(Partitions&& partitions) {
+  const auto n = static_cast<py::ssize_t>(partitions.objects());
+  const auto p = static_cast<py::ssize_t>(partitions.variable_count());
+  py::dict out;
+  out["clusters"] = partitions.clusters;
+  out["working_rows"] = owned_array(std::move(partitions.working_rows));
+  out["variables"] = owned_array(std::move(partitions.variables));
+  out["labels"] = owned_array(std::move(partitions.labels), {n, p}, true);
+  out["warnings"] = warning_list(partitions.warnings);
+  return out;
+}
+
+py::dict ranking_dict(RankingResult&& ranking) {
+  py::dict out;
+  out["totals"] = owned_array(std::move(ranking.totals));
+  put_ranking(out, ranking.ranking);
+  out["kept"] = owned_array(std::move(ranking.kept));
+  out["largest_drop"] = ranking.largest_drop;
+  out["warnings"] = warning_list(ranking.warnings);
+  return out;
+}
+
+py::array agreement_block_array(AgreementBlock&& block) {
+  const auto rows = static_cast<py::ssize_t>(block.rows.size());
+  const auto columns = static_cast<py::ssize_t>(block.columns.size());
+  return owned_array(std::move(block.values), {rows, columns});
+}
+
+py::dict refusal_dict(const Refusal& refusal) {
+  py::dict out;
+  out["code"] = refusal_name(refusal.code);
+  out["message"] = refusal.message;
+  out["row"] = refusal.row;
+  out["column"] = refusal.column;
+  return out;
+}
+
+void raise_refusal(const Refusal& refusal) {
+  if (refusal.code == RefusalCode::out_of_memory) {
+    PyErr_NoMemory();
+    throw py::error_already_set();
+  }
+  const py::object refused = py::module_::import("varscreen._core").attr("ScreeningRefused");
+  const py::object error = refused(refusal.message);
+  error.attr("code") = refusal_name(refusal.code);
+  error.attr("row") = refusal.row;
+  error.attr("column") = refusal.column;
+  PyErr_SetObject(refused.ptr(), error.ptr());
+  throw py::error_already_set();
+}
+
+}  // namespace varscreen::python

@@ -1,0 +1,58 @@
+"""The package gives varscreen-explain's results, bit for bit."""
+
+from __future__ import annotations
+
+import struct
+
+import numpy as np
+import pandas as pd
+import pytest
+from conftest import blobs
+
+import varscreen
+
+
+def bits(x: float | None) -> int | None:
+    return None if x is None else struct.unpack("<Q", struct.pack("<d", x))[0]
+
+
+CASES = [
+    ("demo", 3),
+    ("demo", 5),
+    ("blobs", 4),
+    ("wide", 2),
+    ("subsampled", 3),
+]
+
+
+@pytest.mark.parametrize(("name", "clusters"), CASES)
+def test_totals_and_everything_else_match_the_companion(tmp_path, demo, explain, name, clusters):
+    data = {
+        "demo": demo,
+        "blobs": blobs(90, 7, 3, seed=11),
+        "wide": blobs(40, 20, 6, seed=12),
+        "subsampled": blobs(700, 6, 2, seed=13),
+    }[name]
+    csv = tmp_path / f"{name}.csv"
+    frame = pd.DataFrame(data, columns=[f"v{j}" for j in range(data.shape[1])])
+    # repr() of a double reads back as the same double.
+    with open(csv, "w") as out:
+        out.write(",".join(frame.columns) + "\n")
+        for row in data:
+            out.write(",".join(repr(float(x)) for x in row) + "\n")
+    expected = explain(csv, clusters)
+
+    read = pd.read_csv(csv, float_precision="round_trip")
+    assert np.array_equal(read.to_numpy(), data)
+    got = varscreen.screen(read, n_clusters=clusters).to_dict()
+
+    assert [bits(r["topri"]) for r in got["ranking"]] == [bits(r["topri"]) for r in expected["ranking"]]
+    for key in ("objects", "variables", "clusters", "working_objects", "subsampled", "names", "labels", "selected"):
+        assert got[key] == expected[key], key
+    assert [[bits(x) for x in row] for row in got["agreement"]] == [
+        [bits(x) for x in row] for row in expected["agreement"]
+    ]
+    for mine, theirs in zip(got["ranking"], expected["ranking"]):
+        assert {k: mine[k] for k in ("rank", "variable", "name", "kept")} == {
+            k: theirs[k] for k in ("rank", "variable", "name", "kept")
+        }

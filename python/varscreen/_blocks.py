@@ -1,0 +1,56 @@
+"""The agreement matrix of very wide data in blocks on a Dask client."""
+
+from __future__ import annotations
+
+from typing import Any
+
+import numpy as np
+
+from . import _core
+from ._input import Table
+from ._options import Options
+from ._refusals import reraise
+from ._result import ScreenResult
+
+
+def _block(labels: np.ndarray, clusters: int, rows: tuple[int, int], columns: tuple[int, int]) -> np.ndarray:
+    return _core.agreement_block(labels, clusters, rows[0], rows[1], columns[0], columns[1])
+
+
+def screen_in_blocks(table: Table, n_clusters: int, options: Options, client: Any, block_size: int) -> ScreenResult:
+    """cluster() here, agreement blocks on and above the diagonal on the
+    client (mirrored below it), rank_by_agreement() here: the bits of
+    screen()."""
+    if block_size < 1:
+        raise ValueError("block_size must be 1 or more")
+    try:
+        parts = _core.cluster(table.values, n_clusters, **options.keywords())
+    except _core.ScreeningRefused as error:
+        reraise(error, table)
+    labels = parts["labels"]
+    p = labels.shape[1]
+    edges = list(range(0, p, block_size)) + [p]
+    spans = list(zip(edges[:-1], edges[1:]))
+    pairs = [(a, b) for i, a in enumerate(spans) for b in spans[i:]]
+    shared = client.scatter(labels, broadcast=True)
+    futures = [client.submit(_block, shared, n_clusters, rows, columns, pure=False) for rows, columns in pairs]
+    agreement = np.empty((p, p), dtype=np.float64)
+    for (rows, columns), values in zip(pairs, client.gather(futures)):
+        agreement[rows[0] : rows[1], columns[0] : columns[1]] = values
+        agreement[columns[0] : columns[1], rows[0] : rows[1]] = values.T
+    np.fill_diagonal(agreement, np.nan)
+    ranked = _core.rank_by_agreement(agreement)
+    raw = {
+        "clusters": parts["clusters"],
+        "working_rows": parts["working_rows"],
+        "variables": parts["variables"],
+        "labels": labels,
+        "agreement": agreement,
+        "totals": ranked["totals"],
+        "ranking_variables": ranked["ranking_variables"],
+        "ranking_totals": ranked["ranking_totals"],
+        "kept": ranked["kept"],
+        "largest_drop": ranked["largest_drop"],
+        "warnings": parts["warnings"] + ranked["warnings"],
+    }
+    return ScreenResult(raw, table)

@@ -1,0 +1,49 @@
+from typing import Any
+
+import numpy as np
+import numpy.typing as npt
+
+class ScreeningRefused(ValueError):
+    code: str
+    row: int
+    column: int
+
+def limits() -> dict[str, int]: ...
+def screen(
+    data: npt.NDArray[np.float64],
+    clusters: int,
+    *,
+    all_objects: bool = ...,
+    drop_constant_variables: bool = ...,
+    drop_incomplete_rows: bool = ...,
+    threads: int = ...,
+) -> dict[str, Any]: ...
+def cluster(
+    data: npt.NDArray[np.float64],
+    clusters: int,
+    *,
+    all_objects: bool = ...,
+    drop_constant_variables: bool = ...,
+    drop_incomplete_rows: bool = ...,
+    threads: int = ...,
+) -> dict[str, Any]: ...
+def screen_many(
+    data_sets: list[npt.NDArray[np.float64]],
+    clusters: int,
+    *,
+    all_objects: bool = ...,
+    drop_constant_variables: bool = ...,
+    drop_incomplete_rows: bool = ...,
+    threads: int = ...,
+) -> list[dict[str, Any]]: ...
+def agreement_block(
+    labels: npt.NDArray[np.int32],
+    clusters: int,
+    row_begin: int,
+    row_end: int,
+    column_begin: int,
+    column_end: int,
+    *,
+    threads: int = ...,
+) -> npt.NDArray[np.float64]: ...
+def rank_by_agreement(agreement: npt.NDArray[np.float64]) -> dict[str, Any]: ...

@@ -1,0 +1,33 @@
+"""The library's refusals as the ValueErrors a Python user reads."""
+
+from __future__ import annotations
+
+from typing import Any, NoReturn
+
+from . import _core
+from ._input import Table
+
+
+def reraise(error: _core.ScreeningRefused, table: Table, prefix: str = "") -> NoReturn:
+    """Raises ValueError; a NaN or an infinity is named by its labels."""
+    code = getattr(error, "code", "")
+    if code == "non_finite_value" and getattr(error, "row", -1) >= 0:
+        row, column = int(error.row), int(error.column)
+        value = table.values[row, column]
+        raise ValueError(
+            f"{prefix}row {table.row_label(row)!r}, column {table.column_labels[column]!r} holds {value} "
+            f"(row {row}, column {column} from 0): every value must be finite (not NaN or inf), "
+            "or pass drop_incomplete=True to leave such rows out"
+        ) from None
+    raise ValueError(f"{prefix}{error}") from None
+
+
+def refusal_error(refusal: dict[str, Any], table: Table, prefix: str) -> ValueError:
+    """The ValueError of a refusal returned as a dict by screen_many."""
+    error = _core.ScreeningRefused(refusal["message"])
+    error.code, error.row, error.column = refusal["code"], refusal["row"], refusal["column"]
+    try:
+        reraise(error, table, prefix)
+    except ValueError as converted:
+        return converted
+    raise AssertionError("unreachable")
