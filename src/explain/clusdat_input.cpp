@@ -20,9 +20,30 @@ std::int64_t last_line(std::string_view bytes) {
   return std::max<std::int64_t>(1, line_ends + (open_last_line ? 1 : 0));
 }
 
+// The lines after `line` that hold more than blanks, against the lines read.
+std::optional<std::string> unread_notice(std::string_view bytes, std::int64_t line, const Header& header) {
+  std::int64_t at_line = 1;
+  std::int64_t unread = 0;
+  bool counted = false;
+  for (const char c : bytes) {
+    if (c == '\n') {
+      ++at_line;
+      counted = false;
+    } else if (at_line > line && !counted && c != ' ' && c != '\t' && c != '\r') {
+      ++unread;
+      counted = true;
+    }
+  }
+  if (unread <= line) return std::nullopt;
+  return "the header (" + std::to_string(header.nobj) + " objects, " + std::to_string(header.nvar) +
+         " variables) is read up to line " + std::to_string(line) + ", and " + std::to_string(unread) +
+         " lines after it are not read: if this is a table, give --csv";
+}
+
 }  // namespace
 
-DataSet read_clusdat(const std::string& file, std::string_view bytes, std::optional<int> clusters) {
+DataSet read_clusdat(const std::string& file, std::string_view bytes, std::optional<int> clusters,
+                     std::vector<std::string>* notices) {
   DataSet data;
   data.file = file;
   data.values = std::make_unique<InputMatrix>();
@@ -44,6 +65,9 @@ DataSet read_clusdat(const std::string& file, std::string_view bytes, std::optio
     throw InputError(file, where(), error.message());
   }
   data.names = numbered_names(data.header.nvar);
+  if (notices != nullptr) {
+    if (const auto unread = unread_notice(bytes, reader.line(), data.header)) notices->push_back(*unread);
+  }
   return data;
 }
 

@@ -7,6 +7,7 @@ Explanation explain(DataSet data, ScreeningScratch& scratch) {
   explanation.file = std::move(data.file);
   explanation.header = data.header;
   explanation.names = std::move(data.names);
+  explanation.row_names = std::move(data.row_names);
   explanation.result = std::make_unique<Screening>();
   screen(data.header, *data.values, scratch, *explanation.result);
 

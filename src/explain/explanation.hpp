@@ -15,6 +15,7 @@ struct Explanation {
   std::string file;
   Header header;
   std::vector<std::string> names;
+  std::vector<std::string> row_names;  // one per object, or none
   std::unique_ptr<Screening> result;
   // working_values[(i - 1) * nvar + (v - 1)]: variable v of working row i.
   std::vector<double> working_values;

@@ -51,6 +51,8 @@ std::string json_line(const Explanation& e) {
               {"agreement", std::move(agreement)},
               {"ranking", std::move(ranking)},
               {"selected", std::move(selected)}};
+  // The objects' names, when the table gave them, one per object.
+  if (!e.row_names.empty()) object["object_names"] = e.row_names;
   return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
