@@ -178,7 +178,13 @@ class TableBuilder {
   // "column 3 (name)", numbered as the user numbers the columns: the
   // row-name column is not counted.
   std::string describe_column(std::size_t index) const {
-    if (!settled_) return "column " + std::to_string(index + 1);
+    if (!settled_) {
+      // The header's names, before the first data row tells whether there
+      // are row names.
+      std::string text = "column " + std::to_string(index + 1);
+      if (index < header_.size()) text += " (" + printable(header_[index]) + ")";
+      return text;
+    }
     if (row_names_ && index == 0) return "the row names' column";
     const std::size_t number = index + (row_names_ ? 0 : 1);
     std::string text = "column " + std::to_string(number);
@@ -265,7 +271,7 @@ class TableBuilder {
     if (has_header_) {
       if (named != width && !(row_names_ && named + 1 == width)) {
         fail(at, "a row of " + count_of(width, "cell", "cells") + "; the header (line " +
-                     std::to_string(first_line_) + ") has " + std::to_string(named) + bad_width_hint());
+                     std::to_string(first_line_) + ") has " + std::to_string(named) + bad_width_hint(width, named));
         return;
       }
       // The header's first cell names the row names' column, if it is there.
@@ -301,8 +307,9 @@ class TableBuilder {
     text_seen_.assign(kept_.size(), std::string());
   }
 
-  std::string bad_width_hint() const {
-    if (separator_ == Separator::Comma && !layout_.decimal_comma) {
+  // Decimal commas in a table separated by commas make rows too long.
+  std::string bad_width_hint(std::size_t cells, std::size_t expected) const {
+    if (cells > expected && separator_ == Separator::Comma && !layout_.decimal_comma) {
       return "; if commas are decimal marks here, the cells are separated by something else: try --sep";
     }
     return "";
@@ -321,7 +328,7 @@ class TableBuilder {
   void data_row() {
     if (cells_.size() != width_) {
       fail(row_line_, "a row of " + count_of(cells_.size(), "cell", "cells") + "; the rows above have " +
-                          std::to_string(width_) + bad_width_hint());
+                          std::to_string(width_) + bad_width_hint(cells_.size(), width_));
       return;
     }
     if (static_cast<std::int64_t>(row_lines_.size()) >= limits_.rows) {
@@ -331,7 +338,14 @@ class TableBuilder {
     check_header_guess();
     ++rows_seen_;
     row_lines_.push_back(row_line_);
-    if (row_names_) row_names_read_.push_back(cells_.front());
+    if (row_names_) {
+      // The first data row is read before the cap of the row names is known.
+      if (cells_.front().size() > limits_.name_length) {
+        fail(row_line_, describe_column(0) + ": a cell of more than " + std::to_string(limits_.name_length) + " bytes");
+        return;
+      }
+      row_names_read_.push_back(cells_.front());
+    }
     for (std::size_t k = 0; k < kept_.size(); ++k) {
       const std::size_t index = static_cast<std::size_t>(kept_[k]) + (row_names_ ? 1 : 0);
       const std::string& text = cells_[index];
