@@ -66,7 +66,9 @@ DataSet read_clusdat(const std::string& file, std::string_view bytes, std::optio
   }
   data.names = numbered_names(data.header.nvar);
   if (notices != nullptr) {
-    if (const auto unread = unread_notice(bytes, reader.line(), data.header)) notices->push_back(*unread);
+    // The matrix statement, too, has taken the line end of its last line.
+    const std::int64_t read_to = std::max<std::int64_t>(1, reader.line() - 1);
+    if (const auto unread = unread_notice(bytes, read_to, data.header)) notices->push_back(*unread);
   }
   return data;
 }
