@@ -1,6 +1,7 @@
 #include "explain/input_stream.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -16,6 +17,8 @@
 namespace varscreen::explain {
 
 namespace {
+
+constexpr int kPollMilliseconds = 200;
 
 std::string reason(int errnum) {
   char buffer[256];
@@ -52,8 +55,13 @@ class DescriptorInput final : public InputStream {
 
   std::size_t read(char* buffer, std::size_t size) override {
     for (;;) {
-      // An endless input (a device, a pipe) must not outlast a Ctrl-C.
+      // An endless input (a device, a pipe) must not outlast a Ctrl-C, nor
+      // a terminal or a pipe that sends nothing: system calls restart after
+      // a signal, so the read waits only once the input is ready.
       stop_if_interrupted();
+      pollfd ready{fd_, POLLIN, 0};
+      const int polled = ::poll(&ready, 1, kPollMilliseconds);
+      if (polled == 0 || (polled < 0 && errno == EINTR)) continue;
       const ssize_t got = ::read(fd_, buffer, size);
       if (got >= 0) return static_cast<std::size_t>(got);
       if (errno != EINTR) fail(path_, errno);
