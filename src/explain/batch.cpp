@@ -79,7 +79,8 @@ InputOutcome screen_input(const Options& options, const std::string& file, const
   // The notices are told even when the input is then refused: a wrong
   // guess is often the reason.
   const auto keep_notices = [&] {
-    for (const std::string& notice : notices) outcome.notices += "varscreen-explain: " + file + ": " + notice + "\n";
+    for (const std::string& notice : notices)
+      outcome.notices.append("varscreen-explain: ").append(file).append(": ").append(notice).append("\n");
   };
   try {
     stop_if_interrupted();

@@ -85,24 +85,28 @@ TableFlags add_table_options(CLI::App& app, Options& options) {
   TableLayout& table = options.table;
   TableFlags flags;
   auto* input_form = app.add_flag("--csv", options.csv, "Read every FILE as a table, even one named CLUSDAT");
-  app.add_flag("--clusdat", options.clusdat, "Read every FILE as CLUSDAT, varscreen's input, whatever its name")
+  app.add_flag("--clusdat", options.clusdat,
+               "Read every FILE as CLUSDAT, varscreen's input, whatever its name")
       ->excludes(input_form);
   app.add_option("--sep", flags.separator,
                  "Tables: the cells are separated by comma, semicolon, tab or blanks (runs of spaces); "
                  "default: found from the first lines");
   app.add_flag("--decimal-comma", table.decimal_comma, "Tables: a comma is the decimal mark (1,5 is 1.5)");
   flags.header = app.add_flag("--header")->description("Tables: the first row names the columns");
-  flags.no_header = app.add_flag("--no-header")->description("Tables: the first row is data")->excludes(flags.header);
-  flags.row_names = app.add_flag("--row-names")->description("Tables: the first column names the rows and is not screened");
-  flags.no_row_names =
-      app.add_flag("--no-row-names")->description("Tables: the first column is data, even under an empty header cell")
-          ->excludes(flags.row_names);
+  flags.no_header =
+      app.add_flag("--no-header")->description("Tables: the first row is data")->excludes(flags.header);
+  flags.row_names =
+      app.add_flag("--row-names")->description("Tables: the first column names the rows and is not screened");
+  flags.no_row_names = app.add_flag("--no-row-names")
+                           ->description("Tables: the first column is data, even under an empty header cell")
+                           ->excludes(flags.row_names);
   app.add_option("--columns", table.columns,
                  "Tables: screen only these columns, by name or number from 1 (the row names not counted), "
                  "separated by commas or given again")
       ->delimiter(',');
   app.add_option("--drop", table.drop, "Tables: leave out these columns, by name or number")->delimiter(',');
-  app.add_flag("--skip-text", table.skip_text, "Tables: leave out the columns that hold text instead of refusing");
+  app.add_flag("--skip-text", table.skip_text,
+               "Tables: leave out the columns that hold text instead of refusing");
   app.add_flag("--drop-incomplete", table.drop_incomplete,
                "Tables: leave out the rows with a missing value (empty, NA, NaN, inf) instead of refusing");
   app.add_option("--skip", table.skip_lines, "Tables: skip N lines before the header")

@@ -13,7 +13,8 @@ namespace {
 
 // The words, in lower case, that tables write for a missing value: R's NA,
 // spreadsheets' #N/A, databases' NULL, Python's None.
-constexpr std::array<std::string_view, 8> kMissingWords = {"na", "n/a", "#n/a", "null", "none", ".", "-", "?"};
+constexpr std::array<std::string_view, 8> kMissingWords = {"na",   "n/a", "#n/a", "null",
+                                                           "none", ".",   "-",    "?"};
 
 bool is_missing_word(std::string_view text) {
   if (text.size() > 4) return false;

@@ -32,13 +32,13 @@ struct TableLayout {
 // What a table may hold. Every limit is enforced while the input is read,
 // so a run's memory is bounded by them, not by the input's size.
 struct TableLimits {
-  std::int32_t rows = 10000;             // data rows read
-  std::int32_t columns = 10000;          // cells in any row of the file
-  std::int32_t kept_columns = 1000;      // columns whose numbers are kept
-  std::size_t number_length = 1100;      // bytes of a cell in a column of numbers
-  std::size_t text_length = 65536;       // bytes of any other cell
-  std::size_t name_length = 1024;        // bytes of a column's or a row's name
-  std::size_t row_length = 1U << 22U;    // bytes of the cells of one row
+  std::int32_t rows = 10000;           // data rows read
+  std::int32_t columns = 10000;        // cells in any row of the file
+  std::int32_t kept_columns = 1000;    // columns whose numbers are kept
+  std::size_t number_length = 1100;    // bytes of a cell in a column of numbers
+  std::size_t text_length = 65536;     // bytes of any other cell
+  std::size_t name_length = 1024;      // bytes of a column's or a row's name
+  std::size_t row_length = 1U << 22U;  // bytes of the cells of one row
 };
 
 }  // namespace varscreen::explain

@@ -159,7 +159,8 @@ class TableBuilder {
   }
 
   void unclosed_quote() {
-    fail(cells_.empty() ? next_row_line_ : row_line_, open_cell() + ": a quoted cell is not closed by the end of the file");
+    fail(cells_.empty() ? next_row_line_ : row_line_,
+         open_cell() + ": a quoted cell is not closed by the end of the file");
   }
 
   Table finish();
@@ -271,7 +272,8 @@ class TableBuilder {
     if (has_header_) {
       if (named != width && !(row_names_ && named + 1 == width)) {
         fail(at, "a row of " + count_of(width, "cell", "cells") + "; the header (line " +
-                     std::to_string(first_line_) + ") has " + std::to_string(named) + bad_width_hint(width, named));
+                     std::to_string(first_line_) + ") has " + std::to_string(named) +
+                     bad_width_hint(width, named));
         return;
       }
       // The header's first cell names the row names' column, if it is there.
@@ -297,7 +299,8 @@ class TableBuilder {
     kept_ = std::get<std::vector<std::int32_t>>(std::move(selection));
     if (static_cast<std::int64_t>(kept_.size()) > limits_.kept_columns) {
       fail(first_line_, count_of(kept_.size(), "column", "columns") + " to read; at most " +
-                            std::to_string(limits_.kept_columns) + " can be: choose them with --columns or --drop");
+                            std::to_string(limits_.kept_columns) +
+                            " can be: choose them with --columns or --drop");
       return;
     }
     kept_index_.assign(width, -1);
@@ -341,7 +344,8 @@ class TableBuilder {
     if (row_names_) {
       // The first data row is read before the cap of the row names is known.
       if (cells_.front().size() > limits_.name_length) {
-        fail(row_line_, describe_column(0) + ": a cell of more than " + std::to_string(limits_.name_length) + " bytes");
+        fail(row_line_,
+             describe_column(0) + ": a cell of more than " + std::to_string(limits_.name_length) + " bytes");
         return;
       }
       row_names_read_.push_back(cells_.front());
@@ -354,7 +358,8 @@ class TableBuilder {
       if (cell.kind == CellKind::Missing) value = std::numeric_limits<double>::quiet_NaN();
       if (cell.kind == CellKind::Text) {
         if (!layout_.skip_text) {
-          fail(row_line_, describe_column(index) + ": '" + printable(text) + "' is not a number" + text_hint(text));
+          fail(row_line_,
+               describe_column(index) + ": '" + printable(text) + "' is not a number" + text_hint(text));
           return;
         }
         if (text_seen_[k].empty()) text_seen_[k] = text;
@@ -386,10 +391,10 @@ class TableBuilder {
   bool has_header_ = false;
   bool row_names_ = false;
   std::size_t width_ = 0;
-  std::vector<std::string> names_;         // of the file's columns, row names not counted
-  std::vector<std::int32_t> kept_;         // the columns read, from 0
-  std::vector<std::int32_t> kept_index_;   // for each cell of a row, its kept column or -1
-  std::vector<std::string> text_seen_;     // the first text of each kept column (--skip-text)
+  std::vector<std::string> names_;        // of the file's columns, row names not counted
+  std::vector<std::int32_t> kept_;        // the columns read, from 0
+  std::vector<std::int32_t> kept_index_;  // for each cell of a row, its kept column or -1
+  std::vector<std::string> text_seen_;    // the first text of each kept column (--skip-text)
   std::int64_t rows_seen_ = 0;
   std::vector<std::int64_t> row_lines_;
   std::vector<std::string> row_names_read_;
@@ -414,7 +419,8 @@ Table TableBuilder::build() {
   for (std::size_t k = 0; k < kept_.size(); ++k) {
     const std::string& name = names_[static_cast<std::size_t>(kept_[k])];
     if (!text_seen_[k].empty()) {
-      left_out += (text_columns++ == 0 ? "" : ", ") + printable(name) + " ('" + printable(text_seen_[k], 20) + "')";
+      left_out +=
+          (text_columns++ == 0 ? "" : ", ") + printable(name) + " ('" + printable(text_seen_[k], 20) + "')";
       continue;
     }
     columns.push_back(k);
@@ -450,8 +456,9 @@ Table TableBuilder::build() {
         std::find(complete.begin(), complete.end(), false) - complete.begin())];
     throw InputError(file_, first,
                      count_of(missing, "missing value", "missing values") +
-                         " (empty, NA, NaN or infinite cells) in " + count_of(incomplete_rows, "row", "rows") +
-                         ": " + located + (missing > kMissingShown ? "; ..." : "") +
+                         " (empty, NA, NaN or infinite cells) in " +
+                         count_of(incomplete_rows, "row", "rows") + ": " + located +
+                         (missing > kMissingShown ? "; ..." : "") +
                          "; --drop-incomplete leaves out the rows that hold one");
   }
   for (std::size_t i = 0; i < row_lines_.size(); ++i) {
@@ -462,7 +469,8 @@ Table TableBuilder::build() {
   }
   if (incomplete_rows > 0) {
     notices_.push_back("left out " + count_of(incomplete_rows, "row", "rows") + " with missing values (" +
-                       count_of(missing, "cell", "cells") + "); " + count_of(table.rows(), "row remains", "rows remain"));
+                       count_of(missing, "cell", "cells") + "); " +
+                       count_of(table.rows(), "row remains", "rows remain"));
   }
   return table;
 }
@@ -500,10 +508,12 @@ Table read_table(InputStream& input, const std::string& file, const TableLayout&
                  const TableLimits& limits, std::vector<std::string>& notices) {
   LineFeeder feeder(input);
   const std::int64_t first_line = 1 + skip_prelude(feeder, layout);
-  const Separator separator = layout.separator ? *layout.separator : detect_separator(feeder.look_ahead(kLookAhead));
+  const Separator separator =
+      layout.separator ? *layout.separator : detect_separator(feeder.look_ahead(kLookAhead));
   if (separator == Separator::Comma && layout.decimal_comma) {
-    throw InputError(file, first_line, "--decimal-comma needs cells separated by something else than commas ("
-                                       "semicolons, tabs or blanks); the cells here are separated by commas");
+    throw InputError(file, first_line,
+                     "--decimal-comma needs cells separated by something else than commas ("
+                     "semicolons, tabs or blanks); the cells here are separated by commas");
   }
 
   TableBuilder builder(file, layout, limits, separator, notices);

@@ -211,7 +211,9 @@ TEST(VarscreenExplain, CommandLineConventions) {
       {{"data.csv"}, 2, "", "varscreen-explain: data.csv: --clusters K is required for a table\n*"},
       {{"bad"}, 2, "", "varscreen-explain: bad: --clusters K is required for a table\n*"},
       {{"--csv", "--clusdat", "bad"}, 2, "", "varscreen-explain: *"},
-      {{"--sep", "pipe", "--clusters", "2", "data.csv"}, 2, "",
+      {{"--sep", "pipe", "--clusters", "2", "data.csv"},
+       2,
+       "",
        "varscreen-explain: --sep pipe: the separator is one of comma, semicolon, tab or blanks\n*"},
       {{"--clusters", "2", "missing"}, 1, "", "varscreen-explain: missing: No such file or directory\n"},
       {{"--clusters", "2", "."}, 1, "", "varscreen-explain: .: Is a directory\n"},
@@ -219,11 +221,15 @@ TEST(VarscreenExplain, CommandLineConventions) {
       {{"--clusdat", "."}, 1, "", "varscreen-explain: .: Is a directory\n"},
       {{"--clusdat", "bad"}, 1, "", "varscreen-explain: bad:3: Bad real number in item 4 of list input\n"},
       {{"--clusdat", "short"}, 1, "", "varscreen-explain: short:3: End of file\n"},
-      {{"--clusdat", "wide"}, 1, "",
+      {{"--clusdat", "wide"},
+       1,
+       "",
        "varscreen-explain: wide:1: Header gives 25 variables; at most 20 are allowed\n"},
       // A table taken for CLUSDAT: its first numbers are the header, and
       // most of it is left unread.
-      {{"--clusdat", "likert.txt"}, 0, "likert.txt: 2 objects, 3 variables, 2 clusters",
+      {{"--clusdat", "likert.txt"},
+       0,
+       "likert.txt: 2 objects, 3 variables, 2 clusters",
        "varscreen-explain: likert.txt: the header (2 objects, 3 variables) is read up to line 3, and 5 lines "
        "after it are not read: if this is a table, give --csv\n"},
       {{"--json=no/such/folder/out.json"}, 1, "", "varscreen-explain: no/such/folder/out.json: *"},
@@ -250,7 +256,8 @@ TEST(VarscreenExplain, AFailingInputIsReportedAndTheOthersGoOn) {
   dir.write("two", "2 3 2\n1 2 3\n1.5abc 5 6\n");
   dir.write("three", clusdat_text(testing::generate_data(8, 40, 3, 2, testing::ValueKind::Continuous)));
   for (const char* jobs : {"1", "3"}) {
-    const testing::RunResult run = explain(dir, {"-j", jobs, "--clusdat", "--json", "one", "two", "missing", "three"});
+    const testing::RunResult run =
+        explain(dir, {"-j", jobs, "--clusdat", "--json", "one", "two", "missing", "three"});
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.stderr_text,
               "varscreen-explain: two:3: Bad real number in item 4 of list input\n"

@@ -89,7 +89,7 @@ std::string largest_table() {
   return text;
 }
 
-TEST(TableMemory, PeakResidentSizeIsBoundedByWhatIsAccepted) {
+TEST(TableStreaming, PeakResidentSizeIsBoundedByWhatIsAccepted) {
   const testing::ScratchDir dir;
   dir.write("largest.csv", largest_table());
   // A row that never ends, of short cells, and one of a single cell.
