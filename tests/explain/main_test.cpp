@@ -2,6 +2,7 @@
 // for bit, and the conventions of its command line.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <bit>
 #include <cmath>
@@ -180,6 +181,79 @@ TEST(VarscreenExplain, ACsvFileGivesTheResultsOfTheSameDataAsClusdat) {
     for (std::size_t k = 0; k < 5; ++k) {
       EXPECT_EQ(bits(real(other->at("ranking")[k].at("topri"))),
                 bits(real(clusdat.at("ranking")[k].at("topri"))));
+    }
+  }
+}
+
+// `text` with every `from` replaced by `to`.
+std::string replaced(std::string text, char from, char to) {
+  for (char& c : text) {
+    if (c == from) c = to;
+  }
+  return text;
+}
+
+// The rows of `csv` (no header) under `header`, each row after its name.
+std::string with_row_names(const std::string& header, const std::string& csv, const std::string& quote) {
+  std::string text = header;
+  std::istringstream rows(csv);
+  int row = 0;
+  for (std::string line; std::getline(rows, line);) {
+    text += quote + std::to_string(++row) + quote + "," + line + "\n";
+  }
+  return text;
+}
+
+TEST(VarscreenExplain, TablesAsRPandasNumpyAndSpreadsheetsWriteThemGiveTheResultsOfClusdat) {
+  const testing::GeneratedData data = testing::generate_data(12, 200, 4, 3, testing::ValueKind::Continuous);
+  const ScratchDir dir;
+  dir.write("CLUSDAT", clusdat_text(data));
+  std::string plain = csv_text(data, {});
+  std::erase(plain, '\r');
+  // R's write.csv: quoted names, an empty first name, quoted row numbers.
+  dir.write("r.csv", with_row_names("\"\",\"a\",\"b\",\"c\",\"d\"\n", plain, "\""));
+  // pandas' to_csv, compressed: the index under an empty name.
+  const std::string pandas = with_row_names(",a,b,c,d\n", plain, "");
+  gzFile gz = gzopen((dir / "pandas.csv.gz").c_str(), "wb");
+  ASSERT_NE(gz, nullptr);
+  ASSERT_EQ(gzwrite(gz, pandas.data(), static_cast<unsigned>(pandas.size())),
+            static_cast<int>(pandas.size()));
+  ASSERT_EQ(gzclose(gz), Z_OK);
+  // numpy's savetxt with a header: blanks, and '#' before the names.
+  dir.write("numpy.txt", "# a b c d\n" + replaced(plain, ',', ' '));
+  // A spreadsheet in a locale whose decimal mark is a comma.
+  dir.write("excel.csv", "a;b;c;d\r\n" + replaced(replaced(plain, ',', ';'), '.', ','));
+
+  const testing::RunResult run =
+      explain(dir, {"--json", "--clusters", "3", "CLUSDAT", "r.csv", "pandas.csv.gz", "numpy.txt"});
+  ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
+  EXPECT_EQ(run.stderr_text, "");
+  std::vector<std::string> lines = lines_of(run.stdout_text);
+  const testing::RunResult excel =
+      explain(dir, {"--json", "--clusters", "3", "--decimal-comma", "excel.csv"});
+  ASSERT_EQ(excel.exit_status, 0) << excel.stderr_text;
+  lines.push_back(excel.stdout_text);
+  ASSERT_EQ(lines.size(), 5U);
+  const auto clusdat = nlohmann::json::parse(lines[0]);
+  std::vector<std::string> row_names;
+  for (int i = 1; i <= 200; ++i) row_names.push_back(std::to_string(i));
+  for (std::size_t k = 1; k < lines.size(); ++k) {
+    const auto table = nlohmann::json::parse(lines[k]);
+    SCOPED_TRACE(table.at("file").get<std::string>());
+    EXPECT_EQ(table.at("names"), nlohmann::json({"a", "b", "c", "d"}));
+    EXPECT_EQ(table.at("objects"), 200);
+    EXPECT_EQ(table.at("agreement").dump(), clusdat.at("agreement").dump());
+    EXPECT_EQ(table.at("labels"), clusdat.at("labels"));
+    EXPECT_EQ(table.at("selected"), clusdat.at("selected"));
+    for (std::size_t r = 0; r < 4; ++r) {
+      EXPECT_EQ(bits(real(table.at("ranking")[r].at("topri"))),
+                bits(real(clusdat.at("ranking")[r].at("topri"))));
+    }
+    // The row names are the objects' names, not a variable.
+    if (k <= 2) {
+      EXPECT_EQ(table.at("object_names"), nlohmann::json(row_names));
+    } else {
+      EXPECT_FALSE(table.contains("object_names"));
     }
   }
 }
