@@ -12,10 +12,10 @@
 
 #include "core/system_error.hpp"
 #include "explain/clusdat_input.hpp"
-#include "explain/csv_input.hpp"
 #include "explain/explanation.hpp"
 #include "explain/file_bytes.hpp"
 #include "explain/html_report.hpp"
+#include "explain/input_stream.hpp"
 #include "explain/interruption.hpp"
 #include "explain/json_report.hpp"
 #include "explain/ordered_pool.hpp"
@@ -24,6 +24,7 @@
 #include "explain/page_names.hpp"
 #include "explain/printable.hpp"
 #include "explain/progress_bar.hpp"
+#include "explain/table_data_set.hpp"
 #include "explain/text_summary.hpp"
 
 namespace varscreen::explain {
@@ -36,6 +37,7 @@ namespace fs = std::filesystem;
 struct InputOutcome {
   bool skipped = false;                            // not screened: the run was interrupted
   std::string error;                               // the whole message, empty when the input was screened
+  std::string notices;  // what the reading guessed or left out, whole lines for standard error
   std::shared_ptr<const Explanation> explanation;  // for the JSON, written in input order
   std::string summary;
   std::string page;  // the page, when it goes to standard output
@@ -62,28 +64,35 @@ PagePlan plan_pages(const Options& options) {
   return plan;
 }
 
-DataSet read_input(const Options& options, const std::string& file) {
-  const std::string bytes = read_file_bytes(file);
-  if (options.is_csv(file)) {
-    CsvOptions csv;
-    csv.clusters = options.clusters;
-    csv.header = options.no_header ? CsvHeader::Absent : CsvHeader::Detect;
-    return read_csv(file, bytes, csv);
+DataSet read_input(const Options& options, const std::string& file, std::vector<std::string>& notices) {
+  if (options.is_table(file)) {
+    const auto input = open_input(file);
+    return read_table_data_set(*input, file, options.table, options.clusters, notices);
   }
-  return read_clusdat(file, bytes,
-                      options.clusters > 0 ? std::optional<int>(options.clusters) : std::nullopt);
+  const std::string bytes = read_file_bytes(file);
+  return read_clusdat(file, bytes, options.clusters > 0 ? std::optional<int>(options.clusters) : std::nullopt,
+                      &notices);
 }
 
 InputOutcome screen_input(const Options& options, const std::string& file, const std::string& page,
                           bool summary, Screener& screener) {
   InputOutcome outcome;
+  std::vector<std::string> notices;
+  // The notices are told even when the input is then refused: a wrong
+  // guess is often the reason.
+  const auto keep_notices = [&] {
+    for (const std::string& notice : notices)
+      outcome.notices.append("varscreen-explain: ").append(file).append(": ").append(notice).append("\n");
+  };
   try {
     stop_if_interrupted();
+    DataSet data = read_input(options, file, notices);
+    keep_notices();
+    notices.clear();
     ExplainOptions explain_options;
     explain_options.all_objects = options.all_objects;
     explain_options.scale = options.scale;
-    auto explanation =
-        std::make_shared<const Explanation>(explain(read_input(options, file), screener, explain_options));
+    auto explanation = std::make_shared<const Explanation>(explain(std::move(data), screener, explain_options));
     stop_if_interrupted();
     if (summary) outcome.summary = text_summary(*explanation);
     if (page == "-") {
@@ -95,6 +104,7 @@ InputOutcome screen_input(const Options& options, const std::string& file, const
   } catch (const Interrupted&) {
     outcome.skipped = true;
   } catch (const InputError& error) {
+    keep_notices();
     outcome.error = describe(error);
   } catch (const OutputError& error) {
     outcome.error = "varscreen-explain: " + error.path() + ": " + error.what();
@@ -167,6 +177,10 @@ int run_batch(const Options& options) {
           // After a signal nothing more is written: every line already
           // written is whole, and the JSON file is discarded below.
           if (outcome.skipped || interruption() != 0) return;
+          if (!outcome.notices.empty()) {
+            progress.clear();
+            (void)std::fputs(outcome.notices.c_str(), stderr);
+          }
           if (!outcome.error.empty()) {
             progress.clear();
             report(outcome.error);

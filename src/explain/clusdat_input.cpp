@@ -4,7 +4,32 @@
 
 namespace varscreen::explain {
 
-DataSet read_clusdat(const std::string& file, std::string_view bytes, std::optional<int> clusters) {
+namespace {
+
+// The lines after `line` that hold more than blanks, against the lines read.
+std::optional<std::string> unread_notice(std::string_view bytes, std::int64_t line, const Header& header) {
+  std::int64_t at_line = 1;
+  std::int64_t unread = 0;
+  bool counted = false;
+  for (const char c : bytes) {
+    if (c == '\n') {
+      ++at_line;
+      counted = false;
+    } else if (at_line > line && !counted && c != ' ' && c != '\t' && c != '\r') {
+      ++unread;
+      counted = true;
+    }
+  }
+  if (unread <= line) return std::nullopt;
+  return "the header (" + std::to_string(header.nobj) + " objects, " + std::to_string(header.nvar) +
+         " variables) is read up to line " + std::to_string(line) + ", and " + std::to_string(unread) +
+         " lines after it are not read: if this is a table, give --csv";
+}
+
+}  // namespace
+
+DataSet read_clusdat(const std::string& file, std::string_view bytes, std::optional<int> clusters,
+                     std::vector<std::string>* notices) {
   DataSet data;
   data.file = file;
   data.values = std::make_unique<InputMatrix>();
@@ -18,6 +43,9 @@ DataSet read_clusdat(const std::string& file, std::string_view bytes, std::optio
   if (loaded.failure) throw InputError(file, loaded.failure->line, loaded.failure->message);
   data.header = loaded.header;
   data.names = numbered_names(data.header.nvar);
+  if (notices != nullptr) {
+    if (const auto unread = unread_notice(bytes, loaded.last_line, data.header)) notices->push_back(*unread);
+  }
   return data;
 }
 

@@ -15,7 +15,8 @@ namespace varscreen::explain {
 struct DataSet {
   std::string file;                     // the input as named on the command line
   Header header;                        // objects, variables and clusters used
-  std::vector<std::string> names;       // one per variable: the CSV header, or "1", "2", ...
+  std::vector<std::string> names;       // one per variable: the table's header, or "1", "2", ...
+  std::vector<std::string> row_names;   // one per object when the table names its rows, else none
   std::unique_ptr<InputMatrix> values;  // rows 1..nobj, columns 1..nvar
 };
 

@@ -72,6 +72,7 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
   explanation.objects = data.header.nobj;
   explanation.clusters = data.header.ncl;
   explanation.names = data.names;
+  explanation.row_names = data.row_names;
   const auto p = static_cast<std::size_t>(data.header.nvar);
   std::vector<double> values = row_major_values(data);
   const bool finite = all_finite(values);

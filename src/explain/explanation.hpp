@@ -30,7 +30,8 @@ struct Explanation {
   std::string file;
   std::int64_t objects = 0;  // rows screened
   std::int32_t clusters = 0;
-  std::vector<std::string> names;  // per input column
+  std::vector<std::string> names;      // per input column
+  std::vector<std::string> row_names;  // per input object, when the table names them; else none
   ScreenResult result;
   // working_values[k * n + i]: variable k of working object i, as screened
   // (standardised under --scale).

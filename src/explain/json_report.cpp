@@ -103,6 +103,12 @@ void write_json(const Explanation& e, const std::function<void(std::string_view)
   for (std::size_t rank = 0; rank < e.kept_count(); ++rank)
     out.raw(rank > 0 ? "," : "").integer(e.number(static_cast<std::size_t>(e.result.kept[rank])));
   out.raw("]").key("largest_gap").real(e.result.largest_drop);
+  // The objects' names, when the table gave them, one per object.
+  if (!e.row_names.empty()) {
+    out.key("object_names").raw("[");
+    for (std::size_t i = 0; i < e.row_names.size(); ++i) out.raw(i > 0 ? "," : "").text(e.row_names[i]);
+    out.raw("]");
+  }
   out.key("warnings").raw("[");
   for (std::size_t w = 0; w < e.warnings.size(); ++w) out.raw(w > 0 ? "," : "").text(e.warnings[w]);
   out.raw("]}");

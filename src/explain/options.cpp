@@ -21,7 +21,9 @@ constexpr const char* kDescription =
     "Screens the variables of data sets for a cluster analysis, exactly as varscreen does, and shows\n"
     "why: the ranking with its largest-gap cut, the agreement of every pair of variables and each\n"
     "variable's clusters, as a summary, JSON or a picture report (HTML).\n"
-    "A FILE is read as CLUSDAT (varscreen's input) unless its name ends in .csv or --csv is given.\n"
+    "A FILE named CLUSDAT (in any folder) is read as varscreen's input, as is every FILE with --clusdat;\n"
+    "any other FILE is a table (CSV, TSV, blank-separated; '-' is standard input, a .gz file is\n"
+    "decompressed) whose separator, header and row names are found from its first lines.\n"
     "Outputs are named with '=': --json=FILE, --html=FILE (or a folder); alone, --json and --html\n"
     "write to standard output. An output file is replaced only once it is complete.";
 
@@ -64,14 +66,60 @@ std::optional<std::string> output_slip(int argc, const char* const* argv) {
   return std::nullopt;
 }
 
+// Which of two opposite flags was given, if any.
+Choice choice(const CLI::Option* yes, const CLI::Option* no) {
+  if (yes->count() > 0) return Choice::Yes;
+  if (no->count() > 0) return Choice::No;
+  return Choice::Guess;
+}
+
+struct TableFlags {
+  CLI::Option* header = nullptr;
+  CLI::Option* no_header = nullptr;
+  CLI::Option* row_names = nullptr;
+  CLI::Option* no_row_names = nullptr;
+  std::string separator;
+};
+
+TableFlags add_table_options(CLI::App& app, Options& options) {
+  TableLayout& table = options.table;
+  TableFlags flags;
+  auto* input_form = app.add_flag("--csv", options.csv, "Read every FILE as a table, even one named CLUSDAT");
+  app.add_flag("--clusdat", options.clusdat,
+               "Read every FILE as CLUSDAT, varscreen's input, whatever its name")
+      ->excludes(input_form);
+  app.add_option("--sep", flags.separator,
+                 "Tables: the cells are separated by comma, semicolon, tab or blanks (runs of spaces); "
+                 "default: found from the first lines");
+  app.add_flag("--decimal-comma", table.decimal_comma, "Tables: a comma is the decimal mark (1,5 is 1.5)");
+  flags.header = app.add_flag("--header")->description("Tables: the first row names the columns");
+  flags.no_header =
+      app.add_flag("--no-header")->description("Tables: the first row is data")->excludes(flags.header);
+  flags.row_names =
+      app.add_flag("--row-names")->description("Tables: the first column names the rows and is not screened");
+  flags.no_row_names = app.add_flag("--no-row-names")
+                           ->description("Tables: the first column is data, even under an empty header cell")
+                           ->excludes(flags.row_names);
+  app.add_option("--columns", table.columns,
+                 "Tables: screen only these columns, by name or number from 1 (the row names not counted), "
+                 "separated by commas or given again")
+      ->delimiter(',');
+  app.add_option("--drop", table.drop, "Tables: leave out these columns, by name or number")->delimiter(',');
+  app.add_flag("--skip-text", table.skip_text,
+               "Tables: leave out the columns that hold text instead of refusing");
+  app.add_flag("--drop-incomplete", table.drop_incomplete,
+               "Tables: leave out the rows with a missing value (empty, NA, NaN, inf) instead of refusing");
+  app.add_option("--skip", table.skip_lines, "Tables: skip N lines before the header")
+      ->check(CLI::NonNegativeNumber);
+  return flags;
+}
+
 }  // namespace
 
-bool Options::is_csv(const std::string& file) const {
+bool Options::is_table(const std::string& file) const {
   if (csv) return true;
-  if (file.size() < 4) return false;
-  std::string tail = file.substr(file.size() - 4);
-  std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
-  return tail == ".csv";
+  if (clusdat) return false;
+  return std::filesystem::path(file).filename() != "CLUSDAT";
 }
 
 ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
@@ -81,11 +129,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   CLI::App app{kDescription, "varscreen-explain"};
   app.set_version_flag("--version", std::string("varscreen-explain ") + VARSCREEN_EXPLAIN_VERSION);
   app.add_option("FILE", options.files, "Data sets to screen (default: CLUSDAT)");
-  app.add_flag("--csv", options.csv, "Read every FILE as CSV, whatever its name");
-  app.add_flag("--no-header", options.no_header, "CSV: the first row is data, not variable names");
   app.add_option("--clusters", options.clusters,
-                 "Number of clusters (required for CSV; for CLUSDAT it replaces the header's)")
+                 "Number of clusters (required for tables; for CLUSDAT it replaces the header's)")
       ->check(CLI::Range(1, kMaxClusters));
+  const TableFlags table_flags = add_table_options(app, options);
   // Flags, not options: --json=FILE names a file, and a bare --json never
   // takes the next argument, which is an input.
   app.add_flag("--html{-}", options.html,
@@ -112,11 +159,20 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     if (error.get_exit_code() == 0) return {std::nullopt, app.exit(error)};  // --help, --version
     return {std::nullopt, usage_error(error.what())};
   }
+  options.table.header = choice(table_flags.header, table_flags.no_header);
+  options.table.row_names = choice(table_flags.row_names, table_flags.no_row_names);
+  if (!table_flags.separator.empty()) {
+    options.table.separator = separator_from_text(table_flags.separator);
+    if (!options.table.separator) {
+      return {std::nullopt, usage_error("--sep " + table_flags.separator +
+                                        ": the separator is one of comma, semicolon, tab or blanks")};
+    }
+  }
   if (options.files.empty()) options.files.emplace_back("CLUSDAT");
   if (options.clusters == 0) {
     for (const std::string& file : options.files) {
-      if (options.is_csv(file))
-        return {std::nullopt, usage_error(file + ": --clusters K is required for CSV input")};
+      if (options.is_table(file))
+        return {std::nullopt, usage_error(file + ": --clusters K is required for a table")};
     }
   }
   if (options.html == "-" && options.files.size() > 1)

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "explain/table_layout.hpp"
+
 namespace varscreen::explain {
 
 struct Options {
   std::vector<std::string> files;  // CLUSDAT when none is named
-  bool csv = false;                // read every file as CSV
-  bool no_header = false;          // CSV: the first row is data too
+  bool csv = false;                // read every file as a table
+  bool clusdat = false;            // read every file as CLUSDAT
+  TableLayout table;               // how tables are read
   int clusters = 0;                // 1..20, or 0 when not given
   // Outputs: empty for none, "-" for standard output, else a path (for
   // --html with several inputs, a folder of pages). A file is named only
@@ -23,8 +26,9 @@ struct Options {
   bool scale = false;        // standardise every variable first
   bool strict = false;       // warnings make the exit status 1
 
-  // Whether `file` is read as CSV: --csv, or a name ending in ".csv".
-  bool is_csv(const std::string& file) const;
+  // Whether `file` is read as a table: unless --clusdat is given or it is
+  // named CLUSDAT (in any folder), and always with --csv.
+  bool is_table(const std::string& file) const;
 };
 
 // What the command line asks for: options to run with, or the exit status

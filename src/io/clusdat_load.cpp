@@ -37,6 +37,8 @@ LoadResult load(ListReader& reader, InputMatrix& values, std::int32_t& rows_writ
     }
     rows_written = std::clamp(result.header.nobj, 0, kMaxInputObjects);
     reader.read_matrix(result.header, values);
+    // The matrix statement, too, has taken the line end of its last line.
+    result.last_line = std::max<std::int64_t>(1, reader.line() - 1);
   } catch (const IoError& error) {
     const LoadStage stage = error.statement() == kStmtReadHeader ? LoadStage::Header : LoadStage::Matrix;
     result.failure = LoadFailure{stage, reader.failure_line(), reader.item(), error.message()};

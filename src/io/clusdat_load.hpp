@@ -46,6 +46,8 @@ struct LoadResult {
   // failed header statement, the values read before the failure.
   Header header;
   std::optional<LoadFailure> failure;
+  // After a load without failure: the line the matrix ended on (from 1).
+  std::int64_t last_line = 0;
 };
 
 // Loads the data set into rows 1..nobj, columns 1..nvar of `values`.

@@ -2,6 +2,7 @@
 // for bit, and the conventions of its command line.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <bit>
 #include <cmath>
@@ -184,6 +185,79 @@ TEST(VarscreenExplain, ACsvFileGivesTheResultsOfTheSameDataAsClusdat) {
   }
 }
 
+// `text` with every `from` replaced by `to`.
+std::string replaced(std::string text, char from, char to) {
+  for (char& c : text) {
+    if (c == from) c = to;
+  }
+  return text;
+}
+
+// The rows of `csv` (no header) under `header`, each row after its name.
+std::string with_row_names(const std::string& header, const std::string& csv, const std::string& quote) {
+  std::string text = header;
+  std::istringstream rows(csv);
+  int row = 0;
+  for (std::string line; std::getline(rows, line);) {
+    text += quote + std::to_string(++row) + quote + "," + line + "\n";
+  }
+  return text;
+}
+
+TEST(VarscreenExplain, TablesAsRPandasNumpyAndSpreadsheetsWriteThemGiveTheResultsOfClusdat) {
+  const testing::GeneratedData data = testing::generate_data(12, 200, 4, 3, testing::ValueKind::Continuous);
+  const ScratchDir dir;
+  dir.write("CLUSDAT", clusdat_text(data));
+  std::string plain = csv_text(data, {});
+  std::erase(plain, '\r');
+  // R's write.csv: quoted names, an empty first name, quoted row numbers.
+  dir.write("r.csv", with_row_names("\"\",\"a\",\"b\",\"c\",\"d\"\n", plain, "\""));
+  // pandas' to_csv, compressed: the index under an empty name.
+  const std::string pandas = with_row_names(",a,b,c,d\n", plain, "");
+  gzFile gz = gzopen((dir / "pandas.csv.gz").c_str(), "wb");
+  ASSERT_NE(gz, nullptr);
+  ASSERT_EQ(gzwrite(gz, pandas.data(), static_cast<unsigned>(pandas.size())),
+            static_cast<int>(pandas.size()));
+  ASSERT_EQ(gzclose(gz), Z_OK);
+  // numpy's savetxt with a header: blanks, and '#' before the names.
+  dir.write("numpy.txt", "# a b c d\n" + replaced(plain, ',', ' '));
+  // A spreadsheet in a locale whose decimal mark is a comma.
+  dir.write("excel.csv", "a;b;c;d\r\n" + replaced(replaced(plain, ',', ';'), '.', ','));
+
+  const testing::RunResult run =
+      explain(dir, {"--json", "--clusters", "3", "CLUSDAT", "r.csv", "pandas.csv.gz", "numpy.txt"});
+  ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
+  EXPECT_EQ(run.stderr_text, "");
+  std::vector<std::string> lines = lines_of(run.stdout_text);
+  const testing::RunResult excel =
+      explain(dir, {"--json", "--clusters", "3", "--decimal-comma", "excel.csv"});
+  ASSERT_EQ(excel.exit_status, 0) << excel.stderr_text;
+  lines.push_back(excel.stdout_text);
+  ASSERT_EQ(lines.size(), 5U);
+  const auto clusdat = nlohmann::json::parse(lines[0]);
+  std::vector<std::string> row_names;
+  for (int i = 1; i <= 200; ++i) row_names.push_back(std::to_string(i));
+  for (std::size_t k = 1; k < lines.size(); ++k) {
+    const auto table = nlohmann::json::parse(lines[k]);
+    SCOPED_TRACE(table.at("file").get<std::string>());
+    EXPECT_EQ(table.at("names"), nlohmann::json({"a", "b", "c", "d"}));
+    EXPECT_EQ(table.at("objects"), 200);
+    EXPECT_EQ(table.at("agreement").dump(), clusdat.at("agreement").dump());
+    EXPECT_EQ(table.at("labels"), clusdat.at("labels"));
+    EXPECT_EQ(table.at("selected"), clusdat.at("selected"));
+    for (std::size_t r = 0; r < 4; ++r) {
+      EXPECT_EQ(bits(real(table.at("ranking")[r].at("topri"))),
+                bits(real(clusdat.at("ranking")[r].at("topri"))));
+    }
+    // The row names are the objects' names, not a variable.
+    if (k <= 2) {
+      EXPECT_EQ(table.at("object_names"), nlohmann::json(row_names));
+    } else {
+      EXPECT_FALSE(table.contains("object_names"));
+    }
+  }
+}
+
 TEST(VarscreenExplain, CommandLineConventions) {
   const ScratchDir dir;
   dir.write("CLUSDAT", read_example("demo"));
@@ -191,6 +265,7 @@ TEST(VarscreenExplain, CommandLineConventions) {
   dir.write("short", "2 3 2\n1 2 3\n4\n");
   dir.write("wide", "3 25 2\n");
   dir.write("data.csv", "x,y\n1,2\n3,4\n");
+  dir.write("likert.txt", "2,3,2\n1,2,3\n4,5,6\n7,8,9\n1,1,1\n2,2,2\n3,3,3\n4,4,4\n");
   struct Case {
     std::vector<std::string> arguments;
     int exit_status;
@@ -205,12 +280,32 @@ TEST(VarscreenExplain, CommandLineConventions) {
       {{"-j", "0"}, 2, "", "varscreen-explain: *"},
       {{"--clusters", "21"}, 2, "", "varscreen-explain: *"},
       {{"--clusters", "x"}, 2, "", "varscreen-explain: *"},
-      {{"data.csv"}, 2, "", "varscreen-explain: data.csv: --clusters K is required for CSV input\n*"},
-      {{"missing"}, 1, "", "varscreen-explain: missing: No such file or directory\n"},
-      {{"."}, 1, "", "varscreen-explain: .: Is a directory\n"},
-      {{"bad"}, 1, "", "varscreen-explain: bad:3: Bad real number in item 4 of list input\n"},
-      {{"short"}, 1, "", "varscreen-explain: short:3: End of file\n"},
-      {{"wide"}, 1, "", "varscreen-explain: wide:1: Header gives 25 variables; at most 20 are allowed\n"},
+      // Only a file named CLUSDAT, or every file with --clusdat, is read
+      // as CLUSDAT; any other is a table, which needs --clusters.
+      {{"data.csv"}, 2, "", "varscreen-explain: data.csv: --clusters K is required for a table\n*"},
+      {{"bad"}, 2, "", "varscreen-explain: bad: --clusters K is required for a table\n*"},
+      {{"--csv", "--clusdat", "bad"}, 2, "", "varscreen-explain: *"},
+      {{"--sep", "pipe", "--clusters", "2", "data.csv"},
+       2,
+       "",
+       "varscreen-explain: --sep pipe: the separator is one of comma, semicolon, tab or blanks\n*"},
+      {{"--clusters", "2", "missing"}, 1, "", "varscreen-explain: missing: No such file or directory\n"},
+      {{"--clusters", "2", "."}, 1, "", "varscreen-explain: .: Is a directory\n"},
+      {{"--clusdat", "missing"}, 1, "", "varscreen-explain: missing: No such file or directory\n"},
+      {{"--clusdat", "."}, 1, "", "varscreen-explain: .: Is a directory\n"},
+      {{"--clusdat", "bad"}, 1, "", "varscreen-explain: bad:3: Bad real number in item 4 of list input\n"},
+      {{"--clusdat", "short"}, 1, "", "varscreen-explain: short:3: End of file\n"},
+      {{"--clusdat", "wide"},
+       1,
+       "",
+       "varscreen-explain: wide:1: Header gives 25 variables; at most 20 are allowed\n"},
+      // A table taken for CLUSDAT: its first numbers are the header, and
+      // most of it is left unread.
+      {{"--clusdat", "likert.txt"},
+       0,
+       "likert.txt: 2 objects, 3 variables, 2 clusters",
+       "varscreen-explain: likert.txt: the header (2 objects, 3 variables) is read up to line 3, and 5 lines "
+       "after it are not read: if this is a table, give --csv\n"},
       {{"--json=no/such/folder/out.json"}, 1, "", "varscreen-explain: no/such/folder/out.json: *"},
   };
   for (const Case& c : cases) {
@@ -235,7 +330,8 @@ TEST(VarscreenExplain, AFailingInputIsReportedAndTheOthersGoOn) {
   dir.write("two", "2 3 2\n1 2 3\n1.5abc 5 6\n");
   dir.write("three", clusdat_text(testing::generate_data(8, 40, 3, 2, testing::ValueKind::Continuous)));
   for (const char* jobs : {"1", "3"}) {
-    const testing::RunResult run = explain(dir, {"-j", jobs, "--json", "one", "two", "missing", "three"});
+    const testing::RunResult run =
+        explain(dir, {"-j", jobs, "--clusdat", "--json", "one", "two", "missing", "three"});
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.stderr_text,
               "varscreen-explain: two:3: Bad real number in item 4 of list input\n"
@@ -249,7 +345,7 @@ TEST(VarscreenExplain, AFailingInputIsReportedAndTheOthersGoOn) {
 
 TEST(VarscreenExplain, ParallelRunsWriteWhatASequentialRunWrites) {
   const ScratchDir dir;
-  std::vector<std::string> arguments = {"--json=results.jsonl"};
+  std::vector<std::string> arguments = {"--clusdat", "--json=results.jsonl"};
   for (int k = 0; k < 16; ++k) {
     const std::string name = "data" + std::to_string(k);
     dir.write(name,
