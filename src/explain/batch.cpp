@@ -35,9 +35,9 @@ namespace fs = std::filesystem;
 
 // What one input gives: the failure, or what to write in turn.
 struct InputOutcome {
-  bool skipped = false;                            // not screened: the run was interrupted
-  std::string error;                               // the whole message, empty when the input was screened
-  std::string notices;  // what the reading guessed or left out, whole lines for standard error
+  bool skipped = false;  // not screened: the run was interrupted
+  std::string error;     // the whole message, empty when the input was screened
+  std::string notices;   // what the reading guessed or left out, whole lines for standard error
   std::shared_ptr<const Explanation> explanation;  // for the JSON, written in input order
   std::string summary;
   std::string page;  // the page, when it goes to standard output
@@ -92,7 +92,8 @@ InputOutcome screen_input(const Options& options, const std::string& file, const
     ExplainOptions explain_options;
     explain_options.all_objects = options.all_objects;
     explain_options.scale = options.scale;
-    auto explanation = std::make_shared<const Explanation>(explain(std::move(data), screener, explain_options));
+    auto explanation =
+        std::make_shared<const Explanation>(explain(std::move(data), screener, explain_options));
     stop_if_interrupted();
     if (summary) outcome.summary = text_summary(*explanation);
     if (page == "-") {
