@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 
+#include "core/system_error.hpp"
 #include "explain/data_set.hpp"
 #include "explain/interruption.hpp"
 
@@ -20,13 +21,8 @@ namespace {
 
 constexpr int kPollMilliseconds = 200;
 
-std::string reason(int errnum) {
-  char buffer[256];
-  return strerror_r(errnum, buffer, sizeof buffer);
-}
-
 [[noreturn]] void fail(const std::string& path, int errnum) {
-  throw InputError(path, 0, reason(errnum));
+  throw InputError(path, 0, system_error_text(errnum));
 }
 
 // Opens the file (or takes standard input) and refuses a folder; the
