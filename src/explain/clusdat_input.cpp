@@ -32,16 +32,21 @@ DataSet read_clusdat(const std::string& file, std::string_view bytes, std::optio
                      std::vector<std::string>* notices) {
   DataSet data;
   data.file = file;
-  data.values = std::make_unique<InputMatrix>();
+  data.clusdat = std::make_unique<InputMatrix>();
   // varscreen's own refusals first, in its words; then a header without
   // variables, which varscreen accepts but which leaves nothing to show.
   LoadOptions options;
   options.clusters = clusters;
   options.variables = VariableCount::AtLeastOne;
   std::int32_t rows_written = 0;  // a fresh table
-  const LoadResult loaded = load_clusdat(bytes, *data.values, rows_written, options);
+  const LoadResult loaded = load_clusdat(bytes, *data.clusdat, rows_written, options);
   if (loaded.failure) throw InputError(file, loaded.failure->line, loaded.failure->message);
   data.header = loaded.header;
+  data.values.reserve(static_cast<std::size_t>(data.header.nobj) *
+                      static_cast<std::size_t>(data.header.nvar));
+  for (int i = 1; i <= data.header.nobj; ++i) {
+    for (int j = 1; j <= data.header.nvar; ++j) data.values.push_back((*data.clusdat)(i, j));
+  }
   data.names = numbered_names(data.header.nvar);
   if (notices != nullptr) {
     if (const auto unread = unread_notice(bytes, loaded.last_line, data.header)) notices->push_back(*unread);

@@ -13,11 +13,19 @@
 namespace varscreen::explain {
 
 struct DataSet {
-  std::string file;                     // the input as named on the command line
-  Header header;                        // objects, variables and clusters used
-  std::vector<std::string> names;       // one per variable: the table's header, or "1", "2", ...
-  std::vector<std::string> row_names;   // one per object when the table names its rows, else none
-  std::unique_ptr<InputMatrix> values;  // rows 1..nobj, columns 1..nvar
+  std::string file;                    // the input as named on the command line
+  Header header;                       // objects, variables and clusters used
+  std::vector<std::string> names;      // one per variable: the table's header, or "1", "2", ...
+  std::vector<std::string> row_names;  // one per object when the table names its rows, else none
+  // Object i, variable j (from 0) is values[i * nvar + j].
+  std::vector<double> values;
+  // A CLUSDAT file's matrix as varscreen's reader left it, for screening
+  // by varscreen's own rules; none for a table.
+  std::unique_ptr<InputMatrix> clusdat;
+
+  double value(std::size_t i, std::size_t j) const {
+    return values[i * static_cast<std::size_t>(header.nvar) + j];
+  }
 };
 
 // Why an input cannot be screened. line is the line of the file (from 1)

@@ -48,15 +48,6 @@ ScreenResult as_library_result(const Header& header, const Screening& fixed) {
   return result;
 }
 
-std::vector<double> row_major_values(const DataSet& data) {
-  std::vector<double> values;
-  values.reserve(static_cast<std::size_t>(data.header.nobj) * static_cast<std::size_t>(data.header.nvar));
-  for (int i = 1; i <= data.header.nobj; ++i) {
-    for (int j = 1; j <= data.header.nvar; ++j) values.push_back((*data.values)(i, j));
-  }
-  return values;
-}
-
 bool all_finite(const std::vector<double>& values) {
   for (const double value : values) {
     if (!std::isfinite(value)) return false;
@@ -74,11 +65,11 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
   explanation.names = data.names;
   explanation.row_names = data.row_names;
   const auto p = static_cast<std::size_t>(data.header.nvar);
-  std::vector<double> values = row_major_values(data);
+  std::vector<double> values = std::move(data.values);
   const bool finite = all_finite(values);
 
   std::vector<std::string> own_warnings;
-  if (finite) {
+  if (finite || data.clusdat == nullptr) {
     if (options.scale) own_warnings = standardise_columns(values, p, explanation.names);
     ScreenOptions screen_options;
     screen_options.working_objects = options.all_objects ? WorkingObjects::all : WorkingObjects::method;
@@ -86,8 +77,8 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
     if (!outcome) throw InputError(data.file, 0, outcome.refusal().message);
     explanation.result = std::move(*outcome);
   } else {
-    // Only a CLUSDAT file gets here (a table refuses such values): it is
-    // screened as varscreen screens it.
+    // A CLUSDAT file with such values (a table has none: they are missing)
+    // is screened as varscreen screens it.
     if (options.scale || options.all_objects) {
       throw InputError(
           data.file, 0,
@@ -96,7 +87,7 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
     }
     const auto scratch = std::make_unique<ScreeningScratch>();
     const auto fixed = std::make_unique<Screening>();
-    screen(data.header, *data.values, *scratch, *fixed);
+    screen(data.header, *data.clusdat, *scratch, *fixed);
     explanation.result = as_library_result(data.header, *fixed);
     own_warnings.push_back(
         "some values are NaN or infinite: screened by varscreen's own rules, under which such a value makes "

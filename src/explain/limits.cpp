@@ -1,6 +1,7 @@
 #include "explain/limits.hpp"
 
 #include "core/capacities.hpp"
+#include "varscreen/varscreen.hpp"
 
 namespace varscreen::explain {
 
@@ -9,8 +10,9 @@ std::optional<std::string> size_refusal(const Header& header, const std::string&
     return std::to_string(header.nobj) + " " + objects_word + "; from 2 to " +
            std::to_string(kMaxInputObjects) + " objects are allowed";
   }
-  if (header.nvar < 1 || header.nvar > kMaxVariables) {
-    return std::to_string(header.nvar) + " variables; from 1 to " + std::to_string(kMaxVariables) +
+  const auto most_variables = static_cast<std::int64_t>(limits().max_variables);
+  if (header.nvar < 1 || header.nvar > most_variables) {
+    return std::to_string(header.nvar) + " variables; from 1 to " + std::to_string(most_variables) +
            " are allowed";
   }
   if (header.ncl < 1 || header.ncl > kMaxClusters) {

@@ -1,6 +1,7 @@
 #pragma once
-// The sizes varscreen-explain screens: those of varscreen, and at least one
-// variable (a data set without variables has nothing to show).
+// The sizes varscreen-explain screens a table at: varscreen's objects and
+// clusters, and from one variable (a data set without variables has
+// nothing to show) to as many as the screening library takes.
 
 #include <optional>
 #include <string>

@@ -8,11 +8,6 @@ namespace varscreen::explain {
 
 DataSet table_data_set(const std::string& file, Table table, int clusters) {
   const auto columns = static_cast<std::int32_t>(table.width());
-  if (columns > kMaxVariables) {
-    throw InputError(file, table.first_line,
-                     std::to_string(columns) + " columns; from 1 to " + std::to_string(kMaxVariables) +
-                         " variables are allowed: choose them with --columns or --drop");
-  }
   DataSet data;
   data.file = file;
   data.header.nobj = static_cast<std::int32_t>(table.rows());
@@ -21,12 +16,7 @@ DataSet table_data_set(const std::string& file, Table table, int clusters) {
   if (const auto refusal = size_refusal(data.header, "data rows")) {
     throw InputError(file, table.last_line, *refusal);
   }
-  data.values = std::make_unique<InputMatrix>();
-  for (std::size_t i = 0; i < table.rows(); ++i) {
-    for (std::size_t j = 0; j < table.width(); ++j) {
-      (*data.values)(static_cast<int>(i + 1), static_cast<int>(j + 1)) = table.value(i, j);
-    }
-  }
+  data.values = std::move(table.values);
   data.names = std::move(table.names);
   data.row_names = std::move(table.row_names);
   return data;

@@ -34,7 +34,8 @@ struct TableLayout {
 struct TableLimits {
   std::int32_t rows = 10000;           // data rows read
   std::int32_t columns = 10000;        // cells in any row of the file
-  std::int32_t kept_columns = 256;     // columns whose numbers are kept
+  std::int32_t kept_columns = 10000;   // columns whose numbers are kept
+  std::size_t cells = 1U << 23U;       // numbers kept (rows x kept columns): 64 MiB of doubles
   std::size_t number_length = 1100;    // bytes of a cell in a column of numbers
   std::size_t text_length = 65536;     // bytes of any other cell
   std::size_t name_length = 1024;      // bytes of a column's or a row's name

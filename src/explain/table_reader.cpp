@@ -338,6 +338,12 @@ class TableBuilder {
       fail(row_line_, "more than " + std::to_string(limits_.rows) + " data rows");
       return;
     }
+    if ((row_lines_.size() + 1) * kept_.size() > limits_.cells) {
+      fail(row_line_, "more than " + std::to_string(limits_.cells) + " numbers to screen (" +
+                          count_of(kept_.size(), "column", "columns") +
+                          " in each data row): choose fewer columns with --columns or --drop");
+      return;
+    }
     check_header_guess();
     ++rows_seen_;
     row_lines_.push_back(row_line_);

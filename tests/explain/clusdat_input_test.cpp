@@ -17,12 +17,12 @@ TEST(ClusdatInput, ReadsAsVarscreenReads) {
   EXPECT_EQ(data.header.nvar, 2);
   EXPECT_EQ(data.header.ncl, 2);
   EXPECT_EQ(data.names, (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ((*data.values)(1, 1), 1500.0);
-  EXPECT_EQ((*data.values)(1, 2), 0.0);  // a null value keeps its 0
-  EXPECT_EQ((*data.values)(2, 1), 0.0);
-  EXPECT_EQ((*data.values)(2, 2), -INFINITY);
-  EXPECT_EQ((*data.values)(3, 1), 0.5);
-  EXPECT_TRUE(std::isnan((*data.values)(3, 2)));
+  EXPECT_EQ(data.value(0, 0), 1500.0);
+  EXPECT_EQ(data.value(0, 1), 0.0);  // a null value keeps its 0
+  EXPECT_EQ(data.value(1, 0), 0.0);
+  EXPECT_EQ(data.value(1, 1), -INFINITY);
+  EXPECT_EQ(data.value(2, 0), 0.5);
+  EXPECT_TRUE(std::isnan(data.value(2, 1)));
 }
 
 TEST(ClusdatInput, ClustersReplaceTheHeaders) {

@@ -349,15 +349,11 @@ TEST(TableDataSet, KeepsTheScreeningsSizes) {
   }
   std::vector<std::string> notices;
   const std::string text = "x" + header + "\n" + header + "\n" + header + "\n";
+  // Any number of variables: the screening library takes them all.
   const auto wide = memory_input(text);
-  try {
-    (void)read_table_data_set(*wide, "in.csv", {}, 2, notices);
-    ADD_FAILURE() << "accepted";
-  } catch (const InputError& error) {
-    EXPECT_EQ(describe(error),
-              "varscreen-explain: in.csv:1: 21 columns; from 1 to 20 variables are allowed: choose them with "
-              "--columns or --drop");
-  }
+  const DataSet all = read_table_data_set(*wide, "in.csv", {}, 2, notices);
+  EXPECT_EQ(all.header.nvar, 21);
+  EXPECT_EQ(all.value(1, 20), 21.0);
   TableLayout twenty;
   twenty.drop = {"21"};
   const auto chosen = memory_input(text);
@@ -365,6 +361,18 @@ TEST(TableDataSet, KeepsTheScreeningsSizes) {
   EXPECT_EQ(data.header.nvar, 20);
   EXPECT_EQ(data.header.nobj, 2);
   EXPECT_EQ(data.names.front(), "x1");
+  // The numbers kept are bounded while the table is read.
+  TableLimits small;
+  small.cells = 50;
+  const auto too_many = memory_input(text + header + "\n");
+  try {
+    (void)read_table(*too_many, "in.csv", {}, small, notices);
+    ADD_FAILURE() << "accepted";
+  } catch (const InputError& error) {
+    EXPECT_EQ(describe(error),
+              "varscreen-explain: in.csv:3: more than 50 numbers to screen (21 columns of data rows): choose "
+              "fewer columns with --columns or --drop");
+  }
   const auto one_row = memory_input("a,b\n1,2\n");
   try {
     (void)read_table_data_set(*one_row, "in.csv", {}, 2, notices);
