@@ -48,6 +48,14 @@ ScreenResult as_library_result(const Header& header, const Screening& fixed) {
   return result;
 }
 
+// The library names its own option; the user of this program has another.
+std::string in_explain_terms(std::string message) {
+  const std::string option = "WorkingObjects::all";
+  if (const auto at = message.find(option); at != std::string::npos)
+    message.replace(at, option.size(), "--all-objects");
+  return message;
+}
+
 bool all_finite(const std::vector<double>& values) {
   for (const double value : values) {
     if (!std::isfinite(value)) return false;
@@ -103,7 +111,8 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
       explanation.working_values[k * n + i] = values[row * p + column];
     }
   }
-  for (const Warning& warning : explanation.result.warnings) explanation.warnings.push_back(warning.message);
+  for (const Warning& warning : explanation.result.warnings)
+    explanation.warnings.push_back(in_explain_terms(warning.message));
   for (std::string& warning : margin_warnings(explanation))
     explanation.warnings.push_back(std::move(warning));
   for (std::string& warning : own_warnings) explanation.warnings.push_back(std::move(warning));

@@ -359,7 +359,10 @@ TEST(VarscreenExplain, ParallelRunsWriteWhatASequentialRunWrites) {
     with_jobs.insert(with_jobs.begin(), {"-j", jobs});
     const testing::RunResult run = explain(dir, with_jobs);
     ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
-    EXPECT_EQ(run.stderr_text, "");  // no progress bar: standard error is not a terminal
+    // No progress bar (standard error is not a terminal): only warnings.
+    EXPECT_EQ(run.stderr_text.find('\r'), std::string::npos);
+    for (const std::string& line : lines_of(run.stderr_text))
+      EXPECT_NE(line.find(": warning: "), std::string::npos) << line;
     outputs.push_back(dir.read("results.jsonl"));
   }
   EXPECT_EQ(lines_of(outputs[0]).size(), 16U);
