@@ -83,6 +83,12 @@ TEST(Screener, RefusesEachKindOfBadCall) {
   with_inf[4 * 3 + 0] = -kInf;
   const std::vector<double> with_nan_columns = column_major_copy(with_nan, 6, 3, 6);
   const std::vector<double> rows_600 = planted_data(600, 2, 2);
+  // One row more than WorkingObjects::all takes.
+  const std::size_t too_many = limits().max_working_objects + 1;
+  const std::vector<double> rows_past_all = planted_data(too_many, 2, 2);
+  const std::string past_all = std::to_string(too_many) +
+                               " working objects with WorkingObjects::all; at most " +
+                               std::to_string(too_many - 1);
   const std::vector<double> three_rows_two_incomplete = {1.0, kNaN, 2.0, 3.0, kInf, 4.0};
   const std::vector<double> one_wide_row(limits().max_variables + 1, 1.0);
   std::atomic<bool> cancelled{true};
@@ -189,8 +195,8 @@ TEST(Screener, RefusesEachKindOfBadCall) {
        "row 4, column 0 (counted from 0) holds -infinity",
        4,
        0},
-      {"too many working objects", MatrixView::row_major(rows_600, 2), 2, all_rows, RefusalCode::too_large,
-       "600 working objects with WorkingObjects::all; at most 500"},
+      {"too many working objects", MatrixView::row_major(rows_past_all, 2), 2, all_rows,
+       RefusalCode::too_large, past_all.c_str()},
       {"too many variables",
        MatrixView::column_major(one_wide_row, 1),
        2,
