@@ -305,7 +305,8 @@ TEST(VarscreenExplain, CommandLineConventions) {
        0,
        "likert.txt: 2 objects, 3 variables, 2 clusters",
        "varscreen-explain: likert.txt: the header (2 objects, 3 variables) is read up to line 3, and 5 lines "
-       "after it are not read: if this is a table, give --csv\n"},
+       "after it are not read: if this is a table, give --csv\n"
+       "varscreen-explain: likert.txt: warning: 2 clusters asked of 2 working objects*"},
       {{"--json=no/such/folder/out.json"}, 1, "", "varscreen-explain: no/such/folder/out.json: *"},
   };
   for (const Case& c : cases) {

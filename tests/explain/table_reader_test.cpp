@@ -364,14 +364,14 @@ TEST(TableDataSet, KeepsTheScreeningsSizes) {
   // The numbers kept are bounded while the table is read.
   TableLimits small;
   small.cells = 50;
-  const auto too_many = memory_input(text + header + "\n");
+  const std::string four_rows = text + header + "\n";
   try {
-    (void)read_table(*too_many, "in.csv", {}, small, notices);
+    (void)read(four_rows, {}, notices, small);
     ADD_FAILURE() << "accepted";
   } catch (const InputError& error) {
     EXPECT_EQ(describe(error),
-              "varscreen-explain: in.csv:3: more than 50 numbers to screen (21 columns of data rows): choose "
-              "fewer columns with --columns or --drop");
+              "varscreen-explain: in.csv:4: more than 50 numbers to screen (21 columns in each data row): "
+              "choose fewer columns with --columns or --drop");
   }
   const auto one_row = memory_input("a,b\n1,2\n");
   try {
