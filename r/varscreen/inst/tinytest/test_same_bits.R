@@ -38,7 +38,7 @@ explained <- function(values, k) {
   lines <- c(paste(colnames(values), collapse = ","),
              apply(values, 1L, function(row) paste(sprintf("%.17g", row), collapse = ",")))
   writeLines(lines, csv)
-  out <- system2(explain, c("--clusters", k, "--json", "-", csv), stdout = TRUE)
+  out <- system2(explain, c("--clusters", k, "--json", csv), stdout = TRUE)
   stopifnot(length(out) == 1L)
   out
 }
