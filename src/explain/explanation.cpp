@@ -70,8 +70,8 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
   explanation.file = data.file;
   explanation.objects = data.header.nobj;
   explanation.clusters = data.header.ncl;
-  explanation.names = data.names;
-  explanation.row_names = data.row_names;
+  explanation.names = std::move(data.names);
+  explanation.row_names = std::move(data.row_names);
   const auto p = static_cast<std::size_t>(data.header.nvar);
   std::vector<double> values = std::move(data.values);
   const bool finite = all_finite(values);
