@@ -1,7 +1,8 @@
 // The public library on wide data: 500 objects, 5 clusters, p = 20, 200,
 // 1,000 and 5,000 variables, on 1 and 2 threads, wall time. The steps
 // apart (clustering, the agreement matrix, the ranking) show where the
-// time of a wide screening goes.
+// time of a wide screening goes. Last, the `all` working objects on a tall
+// data set: 10,000 objects x 20 variables with 20 clusters.
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +85,23 @@ void BM_LibraryRank(benchmark::State& state) {
   }
 }
 
+void BM_LibraryScreenAllObjects(benchmark::State& state) {
+  constexpr std::size_t objects = 10000;
+  constexpr std::size_t p = 20;
+  std::mt19937_64 engine(10000);
+  std::normal_distribution<double> noise(0.0, 1.0);
+  std::vector<double> values(objects * p);
+  for (double& v : values) v = noise(engine);
+  varscreen::ScreenOptions options = with_threads(state);
+  options.working_objects = varscreen::WorkingObjects::all;
+  varscreen::Screener screener;
+  for (auto _ : state) {
+    auto result = screener.screen(varscreen::MatrixView::row_major(values, p), 20, options);
+    if (!result) state.SkipWithError(result.refusal().message.c_str());
+    benchmark::DoNotOptimize(result);
+  }
+}
+
 void wide_sizes(benchmark::internal::Benchmark* b) {
   for (const int threads : {1, 2})
     for (const int p : {20, 200, 1000, 5000}) b->Args({p, threads});
@@ -100,6 +118,13 @@ void step_sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_LibraryScreen)->Apply(wide_sizes);
 BENCHMARK(BM_LibraryCluster)->Apply(step_sizes);
 BENCHMARK(BM_LibraryAgreement)->Apply(step_sizes);
+BENCHMARK(BM_LibraryScreenAllObjects)
+    ->Args({10000, 1})
+    ->Args({10000, 2})
+    ->ArgNames({"n", "threads"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_LibraryRank)
     ->Args({5000, 1})
     ->ArgNames({"p", "threads"})
