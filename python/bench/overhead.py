@@ -5,7 +5,9 @@
 1. A 500 x 20 DataFrame: varscreen.screen(df, 3) followed by reading
    res.ranking, against the module's own call on the same float64 array
    (the library's screening plus the conversion of its vectors). The
-   difference is the Python layer's overhead.
+   difference is the Python layer's overhead; on a busy machine the
+   screening's spread hides it, so it is also timed alone: the public call
+   with the module's screening replaced by a copy of its result.
 2. 1,000 data sets of 200 x 10 through screen_many on 2 threads, against
    a loop of screen() calls on one.
 """
@@ -15,6 +17,8 @@ from __future__ import annotations
 import argparse
 import statistics
 import time
+import types
+from unittest import mock
 
 import numpy as np
 import pandas as pd
@@ -23,12 +27,12 @@ import varscreen
 from varscreen import _core
 
 
-def timed(call, repeats: int) -> list[float]:
+def timed(call, repeats: int, clock=time.perf_counter) -> list[float]:
     times = []
     for _ in range(repeats):
-        start = time.perf_counter()
+        start = clock()
         call()
-        times.append(time.perf_counter() - start)
+        times.append(clock() - start)
     return times
 
 
@@ -49,19 +53,21 @@ def main() -> None:
     print(f"  overhead: median {(package_median - core_median) * 1e6:.0f} us, "
           f"min {(min(package) - min(core)) * 1e6:.0f} us")
     # The same overhead without the screening's own time, whose spread on a
-    # busy machine hides it: the layer's work around one module call.
+    # busy machine hides it: the whole public call, with the module's
+    # screening replaced by a copy of its result for these data.
     raw = _core.screen(values, 3)
-    options = varscreen._options.options_of("method", False, False)
+    module = types.SimpleNamespace(screen=lambda *_, **__: dict(raw), ScreeningRefused=_core.ScreeningRefused)
 
     def layer_only() -> None:
-        table = varscreen._input.as_table(frame)
-        varscreen._options.threads_of(None)
-        options.keywords()
-        _ = varscreen.ScreenResult(dict(raw), table).ranking
+        with mock.patch.object(varscreen._screen, "_core", module):
+            _ = varscreen.screen(frame, 3).ranking
 
     layer = timed(layer_only, args.repeats * 10)
+    # Processor time of this thread: what the layer costs when other work
+    # shares the cores and stretches the wall clock.
+    layer_cpu = timed(layer_only, args.repeats * 10, time.thread_time)
     print(f"  the layer alone (DataFrame in, ranking out): median {statistics.median(layer) * 1e6:.0f} us, "
-          f"min {min(layer) * 1e6:.0f} us")
+          f"min {min(layer) * 1e6:.0f} us; processor time median {statistics.median(layer_cpu) * 1e6:.0f} us")
 
     sets = [rng.normal(size=(200, 10)) for _ in range(args.data_sets)]
     start = time.perf_counter()

@@ -8,9 +8,10 @@ from typing import Any, Hashable
 
 import numpy as np
 
+from ._frames import frame_from_columns
 from ._input import Table
 
-_RANKING_COLUMNS = ["rank", "variable", "topri", "kept"]
+_RANKING_COLUMNS = ("rank", "variable", "topri", "kept")
 
 
 class ScreenResult:
@@ -72,8 +73,6 @@ class ScreenResult:
     # --- the results ----------------------------------------------------------
     @cached_property
     def ranking(self) -> Any:
-        import pandas as pd
-
         order = self._raw["ranking_variables"]
         count = len(order)
         names = self.variables
@@ -81,15 +80,8 @@ class ScreenResult:
         kept[: len(self._raw["kept"])] = True
         variable = np.empty(count, dtype=object)
         variable[:] = [names[k] for k in order.tolist()]
-        columns = [np.arange(1, count + 1), variable, self._raw["ranking_totals"], kept]
-        try:
-            # A third of the public constructor's time, which would be most
-            # of a small screening's overhead; the public one if it goes.
-            return pd.DataFrame._from_arrays(
-                columns, columns=_RANKING_COLUMNS, index=pd.RangeIndex(count), verify_integrity=False
-            )
-        except (AttributeError, TypeError):
-            return pd.DataFrame(dict(zip(_RANKING_COLUMNS, columns)))
+        columns = [np.arange(1, count + 1), variable, self._raw["ranking_totals"].copy(), kept]
+        return frame_from_columns(columns, _RANKING_COLUMNS)
 
     @cached_property
     def selected(self) -> list[Hashable]:
