@@ -1,6 +1,8 @@
 #include "explain/line_feeder.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace varscreen::explain {
 
@@ -11,32 +13,39 @@ constexpr std::size_t kReadSize = 65536;
 }  // namespace
 
 void LineFeeder::fill(std::size_t bytes) {
-  if (buffer_.size() - at_ >= bytes || ended_) return;
-  buffer_.erase(0, at_);
+  if (size_ - at_ >= bytes || ended_) return;
+  const std::size_t kept = size_ - at_;
+  const std::size_t needed = std::max(kReadSize, bytes);
+  if (capacity_ < needed) {
+    auto larger = std::make_unique_for_overwrite<char[]>(needed);
+    if (kept > 0) std::memcpy(larger.get(), buffer_.get() + at_, kept);
+    buffer_ = std::move(larger);
+    capacity_ = needed;
+  } else if (kept > 0 && at_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + at_, kept);
+  }
+  size_ = kept;
   at_ = 0;
-  while (buffer_.size() < bytes && !ended_) {
-    const std::size_t old_size = buffer_.size();
-    const std::size_t wanted = std::max(kReadSize, bytes - old_size);
-    buffer_.resize(old_size + wanted);
-    const std::size_t got = input_.read(buffer_.data() + old_size, wanted);
-    buffer_.resize(old_size + got);
+  while (size_ < bytes && !ended_) {
+    const std::size_t got = input_.read(buffer_.get() + size_, capacity_ - size_);
+    size_ += got;
     ended_ = got == 0;
   }
 }
 
 std::string_view LineFeeder::look_ahead(std::size_t bytes) {
   fill(bytes);
-  return std::string_view(buffer_).substr(at_, bytes);
+  return rest().substr(0, bytes);
 }
 
 void LineFeeder::take(std::size_t bytes) {
-  at_ = std::min(buffer_.size(), at_ + bytes);
+  at_ = std::min(size_, at_ + bytes);
 }
 
 std::optional<LineFeeder::Piece> LineFeeder::next(std::size_t size) {
   // One byte past the piece, to see whether a CR at its end starts a CR LF.
   fill(size + 1);
-  const std::string_view rest = std::string_view(buffer_).substr(at_);
+  const std::string_view rest = this->rest();
   if (rest.empty()) return std::nullopt;
   const std::size_t end = rest.substr(0, size).find_first_of("\r\n");
   Piece piece;

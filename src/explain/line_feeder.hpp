@@ -3,8 +3,8 @@
 // or at a size, for a parser that must know the line it is on.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "explain/input_stream.hpp"
@@ -30,9 +30,15 @@ class LineFeeder {
 
  private:
   void fill(std::size_t bytes);
+  std::string_view rest() const noexcept { return {buffer_.get() + at_, size_ - at_}; }
 
   InputStream& input_;
-  std::string buffer_;
+  // Bytes [at_, size_) of buffer_ are read and not yet taken. The buffer is
+  // never zero-filled: only what the input delivers is written, so a short
+  // input touches a page or two of it, not all of it.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
   std::size_t at_ = 0;
   bool ended_ = false;
 };
