@@ -129,8 +129,13 @@ TableFlags add_table_options(CLI::App& app, Options& options) {
   app.add_option("--columns", table.columns,
                  "Tables: screen only these columns, by name or number from 1 (the row names not counted), "
                  "separated by commas or given again")
-      ->delimiter(',');
-  app.add_option("--drop", table.drop, "Tables: leave out these columns, by name or number")->delimiter(',');
+      ->delimiter(',')
+      ->allow_extra_args(false);
+  // One word per use, so that "--drop site data.csv" does not take the
+  // input's name as a second column.
+  app.add_option("--drop", table.drop, "Tables: leave out these columns, by name or number")
+      ->delimiter(',')
+      ->allow_extra_args(false);
   app.add_flag("--skip-text", table.skip_text,
                "Tables: leave out the columns that hold text instead of refusing");
   app.add_flag("--drop-incomplete", table.drop_incomplete,
