@@ -41,7 +41,9 @@ struct TableLimits {
   std::size_t text_length = 65536;     // bytes of any other cell
   std::size_t name_length = 1024;      // bytes of a column's or a row's name
   std::size_t row_length = 1U << 22U;  // bytes of the cells of one row
-  std::size_t kept_text = 1U << 27U;   // bytes of the screened cells' text kept (keep_text)
+  // Bytes of the screened cells' text kept (keep_text): 24 a number at the
+  // count of numbers, room for the shortest form of any double.
+  std::size_t kept_text = std::size_t{24} << 23U;
 };
 
 }  // namespace varscreen::explain

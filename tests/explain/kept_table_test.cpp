@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "explain/cell_texts.hpp"
+#include "explain/data_set.hpp"
 #include "explain/explain_fixture.hpp"
 #include "explain/input_stream.hpp"
 #include "explain/kept_names.hpp"
@@ -126,6 +127,32 @@ TEST(KeptTable, ReadsBackThroughTheTableReader) {
         EXPECT_EQ(table.text.cells.at(row, k), numbers[(row + k) % numbers.size()]);
       }
     }
+  }
+}
+
+// The text is kept only when asked, and within its cap: the row that
+// passes it is refused, named by its line.
+TEST(KeptTable, TheReaderKeepsTheTextOnlyWhenAskedAndWithinItsCap) {
+  const std::string csv = "a;b\n1,5;2,5\n3,5;4,5\n5,5;6,5\n";
+  TableLayout layout;
+  layout.decimal_comma = true;
+  std::vector<std::string> notices;
+  EXPECT_EQ(read_table(*memory_input(csv), "in.csv", layout, TableLimits(), notices).text.cells.bytes(), 0U);
+
+  layout.keep_text = true;
+  const Table table = read_table(*memory_input(csv), "in.csv", layout, TableLimits(), notices);
+  EXPECT_EQ(table.text.cells.at(2, 1), "6.5");  // the decimal comma made a point
+
+  TableLimits limits;
+  limits.kept_text = 13;  // two rows of 6 bytes fit, not three
+  try {
+    (void)read_table(*memory_input(csv), "in.csv", layout, limits, notices);
+    ADD_FAILURE() << "the text past the cap was kept";
+  } catch (const InputError& error) {
+    EXPECT_EQ(error.line(), 4);
+    EXPECT_EQ(
+        std::string(error.what()),
+        "more than 13 bytes of numbers to keep for --kept: choose fewer columns with --columns or --drop");
   }
 }
 
