@@ -173,7 +173,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                "--json=FILE writes the results as JSON lines, one per FILE; --json alone writes them to "
                "standard output");
   app.add_flag("--kept{-}", options.kept,
-               "--kept=PATH writes the rows of a table with only the kept variables (and the row names), "
+               "--kept=PATH writes the rows screened with only the kept variables (and the row names), "
                "values as read, as CSV: a file for one FILE, a folder of files for several; --kept alone "
                "writes the table of one FILE to standard output");
   app.add_flag("--all-objects", options.all_objects,
