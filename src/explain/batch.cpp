@@ -158,8 +158,8 @@ void report(const OutputError& error) {
 }
 
 // Sets up the outputs before anything is read: refuses an output that would
-// overwrite an input or another output, makes the folder of the pages and
-// opens the JSON file. Returns the exit status on a refusal.
+// overwrite an input or another output, makes the folders of the pages and
+// of the kept tables and opens the JSON file. Returns the exit status on a refusal.
 std::optional<int> prepare_outputs(const Options& options, const OutputPlan& pages, const OutputPlan& kept,
                                    std::unique_ptr<OutputFile>& json_file) {
   std::vector<std::string> outputs = pages.paths;
