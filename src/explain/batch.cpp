@@ -12,12 +12,15 @@
 
 #include "core/system_error.hpp"
 #include "explain/clusdat_input.hpp"
+#include "explain/clusdat_text.hpp"
 #include "explain/explanation.hpp"
 #include "explain/file_bytes.hpp"
 #include "explain/html_report.hpp"
 #include "explain/input_stream.hpp"
 #include "explain/interruption.hpp"
 #include "explain/json_report.hpp"
+#include "explain/kept_names.hpp"
+#include "explain/kept_table.hpp"
 #include "explain/ordered_pool.hpp"
 #include "explain/output_clash.hpp"
 #include "explain/output_file.hpp"
@@ -40,28 +43,35 @@ struct InputOutcome {
   std::string notices;   // what the reading guessed or left out, whole lines for standard error
   std::shared_ptr<const Explanation> explanation;  // for the JSON, written in input order
   std::string summary;
-  std::string page;  // the page, when it goes to standard output
+  std::string page;          // the page, when it goes to standard output
+  std::string kept;          // the kept table, when it goes to standard output
+  std::string kept_refusal;  // why the kept table is not written, the input screened all the same
 };
 
-// Where the pages go: one path per input ("-" for standard output), or
-// none; and whether they need a folder of their own. Nothing is made yet.
-struct PagePlan {
+// Where the outputs of one option go (the pages, the kept tables): one
+// path per input ("-" for standard output), or none; and whether they need
+// a folder of their own, where they take `names`. Nothing is made yet.
+struct OutputPlan {
+  std::string folder;  // empty when the outputs need none
   std::vector<std::string> paths;
-  bool folder = false;
 };
 
-PagePlan plan_pages(const Options& options) {
-  PagePlan plan;
-  if (options.html.empty()) return plan;
+OutputPlan plan_outputs(const std::string& target, const std::vector<std::string>& files,
+                        const std::vector<std::string>& names) {
+  OutputPlan plan;
+  if (target.empty()) return plan;
   std::error_code ignored;
-  if (options.html == "-" || (options.files.size() == 1 && !fs::is_directory(options.html, ignored))) {
-    plan.paths = {options.html};
+  if (target == "-" || (files.size() == 1 && !fs::is_directory(target, ignored))) {
+    plan.paths = {target};
     return plan;
   }
-  plan.folder = true;
-  for (const std::string& name : page_names(options.files))
-    plan.paths.push_back((fs::path(options.html) / name).string());
+  plan.folder = target;
+  for (const std::string& name : names) plan.paths.push_back((fs::path(target) / name).string());
   return plan;
+}
+
+std::string planned(const OutputPlan& plan, std::size_t item) {
+  return plan.paths.empty() ? std::string() : plan.paths[item];
 }
 
 DataSet read_input(const Options& options, const std::string& file, std::vector<std::string>& notices) {
@@ -70,12 +80,32 @@ DataSet read_input(const Options& options, const std::string& file, std::vector<
     return read_table_data_set(*input, file, options.table, options.clusters, notices);
   }
   const std::string bytes = read_file_bytes(file);
-  return read_clusdat(file, bytes, options.clusters > 0 ? std::optional<int>(options.clusters) : std::nullopt,
-                      &notices);
+  DataSet data = read_clusdat(
+      file, bytes, options.clusters > 0 ? std::optional<int>(options.clusters) : std::nullopt, &notices);
+  if (!options.kept.empty()) data.text = clusdat_text(data);
+  return data;
+}
+
+// Writes the kept table to `path`, or keeps it for standard output, or
+// says why there is none.
+void write_kept(const Explanation& explanation, const TableText& text, const std::string& path,
+                InputOutcome& outcome) {
+  if (explanation.kept_count() == 0) {
+    outcome.kept_refusal = "varscreen-explain: " + printable(explanation.file, 200) +
+                           ": no variable is kept (a cut needs two variables and a drop between their "
+                           "totals), so no table is written to " +
+                           (path == "-" ? std::string("standard output") : printable(path, 200));
+  } else if (path == "-") {
+    outcome.kept = kept_table(explanation, text);
+  } else {
+    OutputFile file(path);
+    write_kept_table(explanation, text, [&](std::string_view piece) { file.write(piece); });
+    file.commit();
+  }
 }
 
 InputOutcome screen_input(const Options& options, const std::string& file, const std::string& page,
-                          bool summary, Screener& screener) {
+                          const std::string& kept, bool summary, Screener& screener) {
   InputOutcome outcome;
   std::vector<std::string> notices;
   // The notices are told even when the input is then refused: a wrong
@@ -87,6 +117,7 @@ InputOutcome screen_input(const Options& options, const std::string& file, const
   try {
     stop_if_interrupted();
     DataSet data = read_input(options, file, notices);
+    const TableText text = std::move(data.text);
     keep_notices();
     notices.clear();
     ExplainOptions explain_options;
@@ -101,6 +132,7 @@ InputOutcome screen_input(const Options& options, const std::string& file, const
     } else if (!page.empty()) {
       write_output_file(page, html_page(*explanation));
     }
+    if (!kept.empty()) write_kept(*explanation, text, kept, outcome);
     outcome.explanation = std::move(explanation);
   } catch (const Interrupted&) {
     outcome.skipped = true;
@@ -126,21 +158,25 @@ void report(const OutputError& error) {
 }
 
 // Sets up the outputs before anything is read: refuses an output that would
-// overwrite an input or another output, makes the folder of the pages and
-// opens the JSON file. Returns the exit status on a refusal.
-std::optional<int> prepare_outputs(const Options& options, const PagePlan& pages,
+// overwrite an input or another output, makes the folders of the pages and
+// of the kept tables and opens the JSON file. Returns the exit status on a refusal.
+std::optional<int> prepare_outputs(const Options& options, const OutputPlan& pages, const OutputPlan& kept,
                                    std::unique_ptr<OutputFile>& json_file) {
   std::vector<std::string> outputs = pages.paths;
+  outputs.insert(outputs.end(), kept.paths.begin(), kept.paths.end());
   if (!options.json.empty()) outputs.push_back(options.json);
   if (const auto clash = output_clash(options.files, outputs)) {
     report("varscreen-explain: " + *clash + "; nothing was written");
     return 2;
   }
   try {
-    if (pages.folder) {
+    for (const auto& [plan, what] : {std::pair{&pages, "the pages"}, std::pair{&kept, "the kept tables"}}) {
+      if (plan->folder.empty()) continue;
       std::error_code error;
-      fs::create_directories(options.html, error);
-      if (error) throw OutputError(options.html, "cannot make the folder for the pages: " + error.message());
+      fs::create_directories(plan->folder, error);
+      if (error)
+        throw OutputError(plan->folder,
+                          std::string("cannot make the folder for ") + what + ": " + error.message());
     }
     if (!options.json.empty() && options.json != "-") json_file = std::make_unique<OutputFile>(options.json);
   } catch (const OutputError& error) {
@@ -154,11 +190,12 @@ std::optional<int> prepare_outputs(const Options& options, const PagePlan& pages
 
 int run_batch(const Options& options) {
   const std::size_t count = options.files.size();
-  const PagePlan pages = plan_pages(options);
+  const OutputPlan pages = plan_outputs(options.html, options.files, page_names(options.files));
+  const OutputPlan kept = plan_outputs(options.kept, options.files, kept_names(options.files));
   std::unique_ptr<OutputFile> json_file;
-  if (const auto refused = prepare_outputs(options, pages, json_file)) return *refused;
+  if (const auto refused = prepare_outputs(options, pages, kept, json_file)) return *refused;
 
-  const bool summary = options.html.empty() && options.json.empty();
+  const bool summary = options.html.empty() && options.json.empty() && options.kept.empty();
   const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(options.jobs, count));
   std::vector<Screener> screeners(std::max(1U, jobs));
 
@@ -170,9 +207,8 @@ int run_batch(const Options& options) {
     run_in_order<InputOutcome>(
         count, jobs, std::size_t{4} * jobs,
         [&](std::size_t item, unsigned worker) {
-          return screen_input(options, options.files[item],
-                              pages.paths.empty() ? std::string() : pages.paths[item], summary,
-                              screeners[worker]);
+          return screen_input(options, options.files[item], planned(pages, item), planned(kept, item),
+                              summary, screeners[worker]);
         },
         [&](std::size_t item, const InputOutcome& outcome) {
           // After a signal nothing more is written: every line already
@@ -209,6 +245,12 @@ int run_batch(const Options& options) {
             }
           }
           if (!outcome.page.empty()) (void)std::fputs(outcome.page.c_str(), stdout);
+          if (!outcome.kept.empty()) (void)std::fwrite(outcome.kept.data(), 1, outcome.kept.size(), stdout);
+          if (!outcome.kept_refusal.empty()) {
+            progress.clear();
+            report(outcome.kept_refusal);
+            failed = true;
+          }
           if (!outcome.summary.empty()) {
             progress.clear();
             if (item > 0) (void)std::fputs("\n", stdout);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/workspace.hpp"
+#include "explain/table_text.hpp"
 
 namespace varscreen::explain {
 
@@ -22,6 +23,8 @@ struct DataSet {
   // A CLUSDAT file's matrix as varscreen's reader left it, for screening
   // by varscreen's own rules; none for a table.
   std::unique_ptr<InputMatrix> clusdat;
+  // A table's own text, when it was kept for --kept.
+  TableText text;
 
   double value(std::size_t i, std::size_t j) const {
     return values[i * static_cast<std::size_t>(header.nvar) + j];

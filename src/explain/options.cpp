@@ -24,8 +24,8 @@ constexpr const char* kDescription =
     "A FILE named CLUSDAT (in any folder) is read as varscreen's input, as is every FILE with --clusdat;\n"
     "any other FILE is a table (CSV, TSV, blank-separated; '-' is standard input, a .gz file is\n"
     "decompressed) whose separator, header and row names are found from its first lines.\n"
-    "Outputs are named with '=': --json=FILE, --html=FILE (or a folder); alone, --json and --html\n"
-    "write to standard output. An output file is replaced only once it is complete.";
+    "Outputs are named with '=': --json=FILE, --html=FILE, --kept=FILE (or a folder); alone, --json,\n"
+    "--html and --kept write to standard output. An output file is replaced only once it is complete.";
 
 int usage_error(const std::string& message) {
   (void)std::fprintf(stderr, "varscreen-explain: %s\nTry 'varscreen-explain --help' for more information.\n",
@@ -37,23 +37,32 @@ bool ends_with(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The slip of a user who writes "--json out.json" (or "--html page.html")
-// as outputs were once named: the name would be read as an input. Caught
-// when the word after a bare --json or --html looks like an output of that
-// kind, and for an empty name after "=".
+// Whether `next`, the word after a bare output option, looks like the
+// output the option names rather than an input. The kept table is CSV like
+// most inputs: a folder, or a name that is no file yet, is its output.
+bool looks_like_output(const std::string& option, const std::string& next) {
+  if (option == "--json")
+    return ends_with(next, ".json") || ends_with(next, ".jsonl") || ends_with(next, ".ndjson");
+  std::error_code ignored;
+  if (std::filesystem::is_directory(next, ignored)) return true;
+  if (option == "--html") return ends_with(next, ".html") || ends_with(next, ".htm");
+  return !next.empty() && next.front() != '-' && !std::filesystem::exists(next, ignored);
+}
+
+// The slip of a user who writes "--json out.json" (or "--html page.html",
+// "--kept kept.csv") as outputs were once named: the name would be read as
+// an input. Caught when the word after a bare --json, --html or --kept
+// looks like an output of that kind, and for an empty name after "=".
 std::optional<std::string> output_slip(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
     if (word == "--") break;
-    if (word == "--json=" || word == "--html=") return word.substr(0, 6) + ": the name after '=' is empty";
-    if (word != "--json" && word != "--html") continue;
+    if (word == "--json=" || word == "--html=" || word == "--kept=")
+      return word.substr(0, 6) + ": the name after '=' is empty";
+    if (word != "--json" && word != "--html" && word != "--kept") continue;
     if (i + 1 >= argc) break;
     const std::string next = argv[i + 1];
-    const bool looks_like_output =
-        word == "--json"
-            ? ends_with(next, ".json") || ends_with(next, ".jsonl") || ends_with(next, ".ndjson")
-            : ends_with(next, ".html") || ends_with(next, ".htm") || std::filesystem::is_directory(next);
-    if (looks_like_output) {
+    if (looks_like_output(word, next)) {
       std::string slip = word;
       slip.append(" ").append(next).append(": '").append(next);
       slip.append("' would be read as an input; to write to it, write ")
@@ -62,6 +71,23 @@ std::optional<std::string> output_slip(int argc, const char* const* argv) {
           .append(next);
       return slip;
     }
+  }
+  return std::nullopt;
+}
+
+// Two outputs that would both go to standard output.
+std::optional<std::string> standard_output_clash(const Options& options) {
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--json", &options.json}, {"--html", &options.html}, {"--kept", &options.kept}};
+  const char* first = nullptr;
+  for (const auto& [option, value] : outputs) {
+    if (*value != "-") continue;
+    if (first == nullptr) {
+      first = option;
+      continue;
+    }
+    return std::string(first) + " and " + option + " cannot both write to standard output; name a file " +
+           "for one of them with " + first + "=FILE or " + option + "=FILE";
   }
   return std::nullopt;
 }
@@ -103,8 +129,13 @@ TableFlags add_table_options(CLI::App& app, Options& options) {
   app.add_option("--columns", table.columns,
                  "Tables: screen only these columns, by name or number from 1 (the row names not counted), "
                  "separated by commas or given again")
-      ->delimiter(',');
-  app.add_option("--drop", table.drop, "Tables: leave out these columns, by name or number")->delimiter(',');
+      ->delimiter(',')
+      ->allow_extra_args(false);
+  // One word per use, so that "--drop site data.csv" does not take the
+  // input's name as a second column.
+  app.add_option("--drop", table.drop, "Tables: leave out these columns, by name or number")
+      ->delimiter(',')
+      ->allow_extra_args(false);
   app.add_flag("--skip-text", table.skip_text,
                "Tables: leave out the columns that hold text instead of refusing");
   app.add_flag("--drop-incomplete", table.drop_incomplete,
@@ -141,6 +172,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   app.add_flag("--json{-}", options.json,
                "--json=FILE writes the results as JSON lines, one per FILE; --json alone writes them to "
                "standard output");
+  app.add_flag("--kept{-}", options.kept,
+               "--kept=PATH writes the rows screened with only the kept variables (and the row names), "
+               "values as read, as CSV: a file for one FILE, a folder of files for several; --kept alone "
+               "writes the table of one FILE to standard output");
   app.add_flag("--all-objects", options.all_objects,
                "Cluster every object (row), not the method's working objects (all of up to 500, else a fixed "
                "draw of 100)");
@@ -179,9 +214,12 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     return {std::nullopt,
             usage_error("--html alone writes one page to standard output; name a folder for the "
                         "pages of several inputs with --html=FOLDER")};
-  if (options.html == "-" && options.json == "-")
-    return {std::nullopt, usage_error("--json and --html cannot both write to standard output; name a file "
-                                      "for one of them with --json=FILE or --html=FILE")};
+  if (options.kept == "-" && options.files.size() > 1)
+    return {std::nullopt,
+            usage_error("--kept alone writes one table to standard output; name a folder for the "
+                        "tables of several inputs with --kept=FOLDER")};
+  if (const auto both = standard_output_clash(options)) return {std::nullopt, usage_error(*both)};
+  options.table.keep_text = !options.kept.empty();
   return {std::move(options), 0};
 }
 

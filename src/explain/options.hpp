@@ -21,6 +21,7 @@ struct Options {
   // next input's name.
   std::string html;
   std::string json;
+  std::string kept;          // the kept variables' table (a folder of them for several inputs)
   unsigned jobs = 1;         // inputs screened at once
   bool all_objects = false;  // every row a working object, not the method's rule
   bool scale = false;        // standardise every variable first

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "explain/table_text.hpp"
+
 namespace varscreen::explain {
 
 struct Table {
@@ -16,6 +18,7 @@ struct Table {
   std::vector<double> values;                // row by row, names.size() per row
   std::int64_t first_line = 1;               // the line of the first row (names or data)
   std::int64_t last_line = 1;                // the last line read
+  TableText text;                            // the file's own text, when the layout keeps it
 
   std::size_t width() const { return names.size(); }
   std::size_t rows() const { return row_lines.size(); }

@@ -19,6 +19,7 @@ DataSet table_data_set(const std::string& file, Table table, int clusters) {
   data.values = std::move(table.values);
   data.names = std::move(table.names);
   data.row_names = std::move(table.row_names);
+  data.text = std::move(table.text);
   return data;
 }
 

@@ -27,6 +27,7 @@ struct TableLayout {
   std::vector<std::string> drop;
   bool skip_text = false;        // leave out columns that hold text, instead of refusing
   bool drop_incomplete = false;  // leave out rows that hold a missing value, instead of refusing
+  bool keep_text = false;        // keep the text of the screened cells and the names (--kept)
 };
 
 // What a table may hold. Every limit is enforced while the input is read,
@@ -40,6 +41,9 @@ struct TableLimits {
   std::size_t text_length = 65536;     // bytes of any other cell
   std::size_t name_length = 1024;      // bytes of a column's or a row's name
   std::size_t row_length = 1U << 22U;  // bytes of the cells of one row
+  // Bytes of the screened cells' text kept (keep_text): 24 a number at the
+  // count of numbers, room for the shortest form of any double.
+  std::size_t kept_text = std::size_t{24} << 23U;
 };
 
 }  // namespace varscreen::explain

@@ -308,6 +308,7 @@ class TableBuilder {
       kept_index_[static_cast<std::size_t>(kept_[k]) + (row_names_ ? 1 : 0)] = static_cast<std::int32_t>(k);
     }
     text_seen_.assign(kept_.size(), std::string());
+    if (layout_.keep_text) texts_ = CellTexts(kept_.size(), limits_.kept_text);
   }
 
   // Decimal commas in a table separated by commas make rows too long.
@@ -372,7 +373,45 @@ class TableBuilder {
         value = std::numeric_limits<double>::quiet_NaN();
       }
       values_.push_back(value);
+      if (layout_.keep_text && !keep_text(text, cell.kind)) return;
     }
+  }
+
+  // Keeps a screened cell's text for --kept; a decimal comma becomes a
+  // point, so that a reader with default settings reads the same number.
+  bool keep_text(const std::string& text, CellKind kind) {
+    const std::size_t comma = text.find(',');
+    bool kept = false;
+    if (kind == CellKind::Number && layout_.decimal_comma && comma != std::string::npos) {
+      std::string pointed = text;
+      pointed[comma] = '.';
+      kept = texts_.push_back(pointed);
+    } else {
+      kept = texts_.push_back(text);
+    }
+    if (!kept) {
+      fail(row_line_,
+           "more than " + std::to_string(limits_.kept_text) +
+               " bytes of numbers to keep for --kept: choose fewer columns with --columns or --drop");
+    }
+    return kept;
+  }
+
+  // The header's cells are the names from this one on: 1 when the header
+  // names the row names' column too.
+  std::size_t header_offset() const { return has_header_ && row_names_ && header_.size() == width_ ? 1 : 0; }
+
+  // The file's own text of the screened columns and rows, for --kept.
+  TableText kept_text(const std::vector<bool>& rows, const std::vector<std::size_t>& columns) {
+    TableText text;
+    texts_.retain(rows, columns);
+    text.cells = std::move(texts_);
+    if (header_offset() == 1) text.row_names_header = header_.front();
+    for (const std::size_t k : columns) {
+      text.named.push_back(has_header_ &&
+                           !header_[static_cast<std::size_t>(kept_[k]) + header_offset()].empty());
+    }
+    return text;
   }
 
   Table build();
@@ -405,6 +444,7 @@ class TableBuilder {
   std::vector<std::int64_t> row_lines_;
   std::vector<std::string> row_names_read_;
   std::vector<double> values_;
+  CellTexts texts_;  // of the screened cells, row by row, when the layout keeps them
 };
 
 Table TableBuilder::finish() {
@@ -473,6 +513,7 @@ Table TableBuilder::build() {
     if (row_names_) table.row_names.push_back(std::move(row_names_read_[i]));
     for (const std::size_t k : columns) table.values.push_back(values_[i * stride + k]);
   }
+  if (layout_.keep_text) table.text = kept_text(complete, columns);
   if (incomplete_rows > 0) {
     notices_.push_back("left out " + count_of(incomplete_rows, "row", "rows") + " with missing values (" +
                        count_of(missing, "cell", "cells") + "); " +

@@ -1,7 +1,7 @@
 // varscreen-explain never loses a byte of the user's data: an output that
-// names an input is refused before anything is written, a bare --json or
-// --html never takes the next input's name, and an interrupted run leaves
-// every output absent, as it was, or complete.
+// names an input is refused before anything is written, a bare --json,
+// --html or --kept never takes the next input's name, and an interrupted
+// run leaves every output absent, as it was, or complete.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -52,6 +53,7 @@ TEST(ExplainOutputs, AnOutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
   dir.write("data.csv", data);
   fs::create_directory(dir / "pages");
   dir.write("pages/data.csv.html", data);  // a data file where a page would go
+  dir.write("pages/data.csv", data);       // and where a kept table would go
   fs::create_symlink("data.csv", dir / "link.csv");
   fs::create_hard_link(dir / "data.csv", dir / "hard.csv");
   const auto before = tree_of(dir);
@@ -74,6 +76,17 @@ TEST(ExplainOutputs, AnOutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
        "--json=out.json\n"},
       {{"--html", "pages", "data.csv"}, "varscreen-explain: --html pages: 'pages' would be read as an input"},
       {{"--json=", "data.csv"}, "varscreen-explain: --json: the name after '=' is empty\n"},
+      {{"--kept=data.csv", "data.csv"}, "varscreen-explain: data.csv: is an input too (data.csv)"},
+      {{"--kept=link.csv", "data.csv"}, "varscreen-explain: link.csv: is an input too (data.csv)"},
+      {{"--kept=pages", "data.csv", "pages/data.csv"},
+       "varscreen-explain: pages/data.csv: is an input too (pages/data.csv)"},
+      {{"--json=kept.csv", "--kept=kept.csv", "data.csv"},
+       "varscreen-explain: kept.csv: is the same file as the output kept.csv"},
+      {{"--kept", "kept.csv", "data.csv"},
+       "varscreen-explain: --kept kept.csv: 'kept.csv' would be read as an input; to write to it, write "
+       "--kept=kept.csv\n"},
+      {{"--kept", "pages", "data.csv"}, "varscreen-explain: --kept pages: 'pages' would be read as an input"},
+      {{"--kept=", "data.csv"}, "varscreen-explain: --kept: the name after '=' is empty\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"--clusters", "2"};
@@ -90,6 +103,11 @@ TEST(ExplainOutputs, AnOutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
   const testing::RunResult bare = explain(dir, {"--clusters", "2", "--json", "data.csv"});
   EXPECT_EQ(bare.exit_status, 0) << bare.stderr_text;
   EXPECT_EQ(nlohmann::json::parse(bare.stdout_text).at("file"), "data.csv");
+  EXPECT_EQ(tree_of(dir), before);
+  // So does a bare --kept before an input that exists.
+  const testing::RunResult bare_kept = explain(dir, {"--clusters", "2", "--kept", "data.csv"});
+  EXPECT_EQ(bare_kept.exit_status, 0) << bare_kept.stderr_text;
+  EXPECT_EQ(bare_kept.stdout_text, "x\n1\n4\n7\n10\n");
   EXPECT_EQ(tree_of(dir), before);
 }
 
@@ -160,12 +178,15 @@ TEST(ExplainOutputs, AnInterruptedRunLeavesEveryOutputAbsentAsItWasOrComplete) {
     dir.write("pages/data0.csv.html", "old page");
     dir.write("pages/data149.csv.html", "old page");
     dir.write("all.jsonl", "old results\n");
+    fs::remove_all(dir / "kept");
+    fs::create_directory(dir / "kept");
+    dir.write("kept/data0.csv", "old table");
     std::vector<std::string> arguments = {
-        "-j", "2", "--no-header", "--clusters", "20", "--json=all.jsonl", "--html=pages"};
+        "-j", "2", "--no-header", "--clusters", "20", "--json=all.jsonl", "--html=pages", "--kept=kept"};
     arguments.insert(arguments.end(), inputs.begin(), inputs.end());
     const pid_t files_run = start_explain(dir, arguments, dir / "files.out");
     arguments[5] = "--json";  // the same to standard output
-    arguments.erase(arguments.begin() + 6);
+    arguments.erase(arguments.begin() + 6, arguments.begin() + 8);
     const pid_t stdout_run = start_explain(dir, arguments, dir / "stdout.jsonl");
     std::this_thread::sleep_for(std::chrono::milliseconds(c.delay_ms));
     ASSERT_EQ(::kill(files_run, c.signal_number), 0);
@@ -182,6 +203,15 @@ TEST(ExplainOutputs, AnInterruptedRunLeavesEveryOutputAbsentAsItWasOrComplete) {
       const std::string page = dir.read("pages/" + name);
       EXPECT_EQ(name.find(".tmp"), std::string::npos) << "temporary file left: " << name;
       EXPECT_TRUE(page == "old page" || complete_page(page)) << name << " holds " << page.size() << " bytes";
+    }
+    for (const auto& entry : fs::directory_iterator(dir / "kept")) {
+      const std::string name = entry.path().filename().string();
+      const std::string table = dir.read("kept/" + name);
+      EXPECT_EQ(name.find(".tmp"), std::string::npos) << "temporary file left: " << name;
+      // A complete table: the header and the 500 rows, each line whole.
+      const bool complete = table.rfind("V", 0) == 0 && !table.empty() && table.back() == '\n' &&
+                            std::count(table.begin(), table.end(), '\n') == 501;
+      EXPECT_TRUE(table == "old table" || complete) << name << " holds " << table.size() << " bytes";
     }
     for (const auto& entry : fs::directory_iterator(dir.path()))
       EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);

@@ -126,6 +126,11 @@ TEST(TableStreaming, PeakResidentSizeIsBoundedByWhatIsAccepted) {
        {"--clusters", "3", "--skip-text", "--json", folder + "largest.csv"},
        0,
        64L * 1024},
+      // The same with the kept table, for which the numbers' text is held.
+      {"the largest accepted table and its kept table",
+       {"--clusters", "3", "--skip-text", "--kept=/dev/null", folder + "largest.csv"},
+       0,
+       64L * 1024},
       // 16 MiB: a refusal costs one cell or one row at most; reading the
       // whole input first took gigabytes.
       {"/dev/zero as a table", {"--csv", "--clusters", "2", "/dev/zero"}, 1, 16L * 1024},
