@@ -4,8 +4,9 @@
 // Any bytes, read under a layout the first byte chooses, with small limits:
 // a refusal is an expected outcome when it names a line of the input and
 // its message is one line of printable text; an accepted table must have
-// the shape it announces, finite numbers only, and rows in the order of
-// their lines.
+// the shape it announces, finite numbers only, rows in the order of their
+// lines, and, when the cells' text is kept, a text for every value that
+// reads back as it.
 //
 // Rows of number-like cells (bytes mapped to digits, signs, points,
 // exponents and the letters of nan and inf), written as a comma-separated
@@ -28,6 +29,7 @@
 #include "core/workspace.hpp"
 #include "explain/data_set.hpp"
 #include "explain/input_stream.hpp"
+#include "explain/table_cell.hpp"
 #include "explain/table_reader.hpp"
 #include "io/diagnostics.hpp"
 #include "io/list_reader.hpp"
@@ -79,7 +81,26 @@ TableLayout layout_of(std::uint8_t choice) {
   layout.drop_incomplete = (choice & 32U) != 0;
   layout.decimal_comma = (choice & 64U) != 0;
   if (layout.decimal_comma) layout.separator = Separator::Semicolon;
+  layout.keep_text = (choice & 128U) != 0;
   return layout;
+}
+
+// The text kept for --kept is each screened cell as the file wrote it: read
+// again, it is the same double.
+void kept_text_reads_back(const Table& table, const TableLayout& layout) {
+  const varscreen::explain::CellTexts& cells = table.text.cells;
+  if (cells.rows() != table.rows() || (table.rows() > 0 && cells.width() != table.width())) {
+    finding("the kept text does not fit the table");
+  }
+  for (std::size_t i = 0; i < table.rows(); ++i) {
+    for (std::size_t k = 0; k < table.width(); ++k) {
+      const auto again = varscreen::explain::cell_number(cells.at(i, k), layout.decimal_comma);
+      const double value = table.values[i * table.width() + k];
+      if (!again || std::bit_cast<std::uint64_t>(*again) != std::bit_cast<std::uint64_t>(value)) {
+        finding("kept text '" + std::string(cells.at(i, k)) + "' does not read back as its value");
+      }
+    }
+  }
 }
 
 void any_bytes(std::uint8_t choice, std::string_view text) {
@@ -95,6 +116,7 @@ void any_bytes(std::uint8_t choice, std::string_view text) {
     for (const double value : table.values) {
       if (!std::isfinite(value)) finding("a value that is not finite was accepted");
     }
+    if (layout.keep_text) kept_text_reads_back(table, layout);
     for (std::size_t i = 0; i < table.rows(); ++i) {
       if (table.row_lines[i] < 1 || table.row_lines[i] > lines) finding("a row's line outside the input");
       if (i > 0 && table.row_lines[i] <= table.row_lines[i - 1]) finding("rows out of the order of lines");
