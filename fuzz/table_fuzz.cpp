@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "core/workspace.hpp"
-#include "explain/data_set.hpp"
-#include "explain/input_stream.hpp"
-#include "explain/table_reader.hpp"
+#include "explain/input/data_set.hpp"
+#include "explain/input/input_stream.hpp"
+#include "explain/input/table_reader.hpp"
 #include "io/diagnostics.hpp"
 #include "io/list_reader.hpp"
 #include "io/statements.hpp"

@@ -1,4 +1,4 @@
-#include "explain/batch.hpp"
+#include "explain/app/batch.hpp"
 
 #include <unistd.h>
 
@@ -11,21 +11,21 @@
 #include <vector>
 
 #include "core/system_error.hpp"
-#include "explain/clusdat_input.hpp"
-#include "explain/explanation.hpp"
-#include "explain/file_bytes.hpp"
-#include "explain/html_report.hpp"
-#include "explain/input_stream.hpp"
-#include "explain/interruption.hpp"
-#include "explain/json_report.hpp"
-#include "explain/ordered_pool.hpp"
-#include "explain/output_clash.hpp"
-#include "explain/output_file.hpp"
-#include "explain/page_names.hpp"
-#include "explain/printable.hpp"
-#include "explain/progress_bar.hpp"
-#include "explain/table_data_set.hpp"
-#include "explain/text_summary.hpp"
+#include "explain/app/ordered_pool.hpp"
+#include "explain/app/output_clash.hpp"
+#include "explain/app/output_file.hpp"
+#include "explain/app/progress_bar.hpp"
+#include "explain/html/html_report.hpp"
+#include "explain/html/page_names.hpp"
+#include "explain/input/clusdat_input.hpp"
+#include "explain/input/file_bytes.hpp"
+#include "explain/input/input_stream.hpp"
+#include "explain/input/interruption.hpp"
+#include "explain/input/printable.hpp"
+#include "explain/input/table_data_set.hpp"
+#include "explain/report/explanation.hpp"
+#include "explain/report/json_report.hpp"
+#include "explain/report/text_summary.hpp"
 
 namespace varscreen::explain {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A run of varscreen-explain over every input of the command line.
 
-#include "explain/options.hpp"
+#include "explain/app/options.hpp"
 
 namespace varscreen::explain {
 

@@ -1,9 +1,9 @@
 // varscreen-explain: screens data sets exactly as varscreen does and shows
 // the results as a summary, JSON or a picture report.
 
-#include "explain/batch.hpp"
-#include "explain/interruption.hpp"
-#include "explain/options.hpp"
+#include "explain/app/batch.hpp"
+#include "explain/app/options.hpp"
+#include "explain/input/interruption.hpp"
 
 int main(int argc, char** argv) {
   const varscreen::explain::ParsedCommandLine command_line =

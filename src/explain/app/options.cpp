@@ -1,4 +1,4 @@
-#include "explain/options.hpp"
+#include "explain/app/options.hpp"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

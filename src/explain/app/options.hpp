@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "explain/table_layout.hpp"
+#include "explain/input/table_layout.hpp"
 
 namespace varscreen::explain {
 

@@ -1,4 +1,4 @@
-#include "explain/output_clash.hpp"
+#include "explain/app/output_clash.hpp"
 
 #include <sys/stat.h>
 

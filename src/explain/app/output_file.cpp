@@ -1,4 +1,4 @@
-#include "explain/output_file.hpp"
+#include "explain/app/output_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "explain/progress_bar.hpp"
+#include "explain/app/progress_bar.hpp"
 
 namespace varscreen::explain {
 

@@ -1,4 +1,4 @@
-#include "explain/colours.hpp"
+#include "explain/html/colours.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "explain/html_escape.hpp"
+#include "explain/html/html_escape.hpp"
 
 namespace varscreen::explain {
 

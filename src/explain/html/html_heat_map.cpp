@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "explain/colours.hpp"
-#include "explain/html_escape.hpp"
-#include "explain/html_sections.hpp"
-#include "explain/number_text.hpp"
-#include "explain/png_image.hpp"
-#include "explain/svg_text.hpp"
+#include "explain/html/colours.hpp"
+#include "explain/html/html_escape.hpp"
+#include "explain/html/html_sections.hpp"
+#include "explain/html/png_image.hpp"
+#include "explain/html/svg_text.hpp"
+#include "explain/report/number_text.hpp"
 
 namespace varscreen::explain {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "explain/html_sections.hpp"
-#include "explain/number_text.hpp"
-#include "explain/svg_text.hpp"
+#include "explain/html/html_sections.hpp"
+#include "explain/html/svg_text.hpp"
+#include "explain/report/number_text.hpp"
 
 namespace varscreen::explain {
 

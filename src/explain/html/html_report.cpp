@@ -1,8 +1,8 @@
-#include "explain/html_report.hpp"
+#include "explain/html/html_report.hpp"
 
-#include "explain/html_escape.hpp"
-#include "explain/html_sections.hpp"
-#include "explain/number_text.hpp"
+#include "explain/html/html_escape.hpp"
+#include "explain/html/html_sections.hpp"
+#include "explain/report/number_text.hpp"
 
 namespace varscreen::explain {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "explain/explanation.hpp"
+#include "explain/report/explanation.hpp"
 
 namespace varscreen::explain {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "explain/colours.hpp"
-#include "explain/html_escape.hpp"
-#include "explain/html_sections.hpp"
-#include "explain/number_text.hpp"
-#include "explain/svg_text.hpp"
+#include "explain/html/colours.hpp"
+#include "explain/html/html_escape.hpp"
+#include "explain/html/html_sections.hpp"
+#include "explain/html/svg_text.hpp"
+#include "explain/report/number_text.hpp"
 
 namespace varscreen::explain {
 

@@ -1,4 +1,4 @@
-#include "explain/png_image.hpp"
+#include "explain/html/png_image.hpp"
 
 #include <zlib.h>
 

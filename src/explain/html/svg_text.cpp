@@ -1,8 +1,8 @@
-#include "explain/svg_text.hpp"
+#include "explain/html/svg_text.hpp"
 
 #include <charconv>
 
-#include "explain/html_escape.hpp"
+#include "explain/html/html_escape.hpp"
 
 namespace varscreen::explain {
 

@@ -1,4 +1,4 @@
-#include "explain/clusdat_input.hpp"
+#include "explain/input/clusdat_input.hpp"
 
 #include "io/clusdat_load.hpp"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "explain/data_set.hpp"
+#include "explain/input/data_set.hpp"
 
 namespace varscreen::explain {
 

@@ -1,11 +1,11 @@
-#include "explain/column_selection.hpp"
+#include "explain/input/column_selection.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <optional>
 #include <system_error>
 
-#include "explain/printable.hpp"
+#include "explain/input/printable.hpp"
 
 namespace varscreen::explain {
 

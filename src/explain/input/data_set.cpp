@@ -1,4 +1,4 @@
-#include "explain/data_set.hpp"
+#include "explain/input/data_set.hpp"
 
 namespace varscreen::explain {
 

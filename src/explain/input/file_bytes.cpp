@@ -1,4 +1,4 @@
-#include "explain/file_bytes.hpp"
+#include "explain/input/file_bytes.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 
 #include "core/system_error.hpp"
 #include "core/unique_fd.hpp"
-#include "explain/data_set.hpp"
-#include "explain/interruption.hpp"
+#include "explain/input/data_set.hpp"
+#include "explain/input/interruption.hpp"
 
 namespace varscreen::explain {
 

@@ -1,4 +1,4 @@
-#include "explain/input_stream.hpp"
+#include "explain/input/input_stream.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "core/system_error.hpp"
-#include "explain/data_set.hpp"
-#include "explain/interruption.hpp"
+#include "explain/input/data_set.hpp"
+#include "explain/input/interruption.hpp"
 
 namespace varscreen::explain {
 

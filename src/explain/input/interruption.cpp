@@ -1,4 +1,4 @@
-#include "explain/interruption.hpp"
+#include "explain/input/interruption.hpp"
 
 #include <csignal>
 

@@ -1,4 +1,4 @@
-#include "explain/limits.hpp"
+#include "explain/input/limits.hpp"
 
 #include "core/capacities.hpp"
 #include "varscreen/varscreen.hpp"

@@ -1,4 +1,4 @@
-#include "explain/line_feeder.hpp"
+#include "explain/input/line_feeder.hpp"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "explain/input_stream.hpp"
+#include "explain/input/input_stream.hpp"
 
 namespace varscreen::explain {
 

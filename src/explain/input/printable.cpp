@@ -1,4 +1,4 @@
-#include "explain/printable.hpp"
+#include "explain/input/printable.hpp"
 
 namespace varscreen::explain {
 

@@ -1,8 +1,8 @@
-#include "explain/scaling.hpp"
+#include "explain/input/scaling.hpp"
 
 #include <cmath>
 
-#include "explain/printable.hpp"
+#include "explain/input/printable.hpp"
 
 namespace varscreen::explain {
 

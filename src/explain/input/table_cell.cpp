@@ -1,4 +1,4 @@
-#include "explain/table_cell.hpp"
+#include "explain/input/table_cell.hpp"
 
 #include <array>
 #include <cctype>

@@ -1,8 +1,8 @@
-#include "explain/table_data_set.hpp"
+#include "explain/input/table_data_set.hpp"
 
 #include "core/capacities.hpp"
-#include "explain/limits.hpp"
-#include "explain/table_reader.hpp"
+#include "explain/input/limits.hpp"
+#include "explain/input/table_reader.hpp"
 
 namespace varscreen::explain {
 

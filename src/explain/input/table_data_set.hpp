@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "explain/data_set.hpp"
-#include "explain/input_stream.hpp"
-#include "explain/table.hpp"
-#include "explain/table_layout.hpp"
+#include "explain/input/data_set.hpp"
+#include "explain/input/input_stream.hpp"
+#include "explain/input/table.hpp"
+#include "explain/input/table_layout.hpp"
 
 namespace varscreen::explain {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "explain/separator.hpp"
+#include "explain/input/separator.hpp"
 
 namespace varscreen::explain {
 

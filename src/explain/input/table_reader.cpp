@@ -1,4 +1,4 @@
-#include "explain/table_reader.hpp"
+#include "explain/input/table_reader.hpp"
 
 #include <csv.h>
 
@@ -9,11 +9,11 @@
 #include <optional>
 #include <variant>
 
-#include "explain/column_selection.hpp"
-#include "explain/data_set.hpp"
-#include "explain/line_feeder.hpp"
-#include "explain/printable.hpp"
-#include "explain/table_cell.hpp"
+#include "explain/input/column_selection.hpp"
+#include "explain/input/data_set.hpp"
+#include "explain/input/line_feeder.hpp"
+#include "explain/input/printable.hpp"
+#include "explain/input/table_cell.hpp"
 
 namespace varscreen::explain {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "explain/input_stream.hpp"
-#include "explain/table.hpp"
-#include "explain/table_layout.hpp"
+#include "explain/input/input_stream.hpp"
+#include "explain/input/table.hpp"
+#include "explain/input/table_layout.hpp"
 
 namespace varscreen::explain {
 

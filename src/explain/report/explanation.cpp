@@ -1,10 +1,10 @@
-#include "explain/explanation.hpp"
+#include "explain/report/explanation.hpp"
 
 #include <cmath>
 #include <memory>
 
-#include "explain/margin_check.hpp"
-#include "explain/scaling.hpp"
+#include "explain/input/scaling.hpp"
+#include "explain/report/margin_check.hpp"
 #include "run/screening.hpp"
 
 namespace varscreen::explain {

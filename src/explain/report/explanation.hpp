@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "explain/data_set.hpp"
+#include "explain/input/data_set.hpp"
 #include "varscreen/varscreen.hpp"
 
 namespace varscreen::explain {

@@ -1,4 +1,4 @@
-#include "explain/json_report.hpp"
+#include "explain/report/json_report.hpp"
 
 #include <charconv>
 #include <cmath>

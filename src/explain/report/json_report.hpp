@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "explain/explanation.hpp"
+#include "explain/report/explanation.hpp"
 
 namespace varscreen::explain {
 

@@ -1,9 +1,9 @@
-#include "explain/margin_check.hpp"
+#include "explain/report/margin_check.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "explain/explanation.hpp"
+#include "explain/report/explanation.hpp"
 
 namespace varscreen::explain {
 

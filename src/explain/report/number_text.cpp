@@ -1,4 +1,4 @@
-#include "explain/number_text.hpp"
+#include "explain/report/number_text.hpp"
 
 #include <charconv>
 

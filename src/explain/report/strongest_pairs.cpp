@@ -1,9 +1,9 @@
-#include "explain/strongest_pairs.hpp"
+#include "explain/report/strongest_pairs.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "explain/explanation.hpp"
+#include "explain/report/explanation.hpp"
 
 namespace varscreen::explain {
 

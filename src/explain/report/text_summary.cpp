@@ -1,7 +1,7 @@
-#include "explain/text_summary.hpp"
+#include "explain/report/text_summary.hpp"
 
-#include "explain/printable.hpp"
-#include "explain/strongest_pairs.hpp"
+#include "explain/input/printable.hpp"
+#include "explain/report/strongest_pairs.hpp"
 #include "io/number_format.hpp"
 
 namespace varscreen::explain {

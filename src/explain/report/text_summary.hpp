@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "explain/explanation.hpp"
+#include "explain/report/explanation.hpp"
 
 namespace varscreen::explain {
 

@@ -1,4 +1,4 @@
-#include "explain/ordered_pool.hpp"
+#include "explain/app/ordered_pool.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Output files appear whole or not at all, keep what they replace, and
 // write devices and FIFOs directly.
 
-#include "explain/output_file.hpp"
+#include "explain/app/output_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <iterator>
 #include <string>
 
-#include "explain/output_clash.hpp"
+#include "explain/app/output_clash.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace varscreen::explain {

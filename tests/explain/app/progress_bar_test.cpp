@@ -1,4 +1,4 @@
-#include "explain/progress_bar.hpp"
+#include "explain/app/progress_bar.hpp"
 
 #include <gtest/gtest.h>
 

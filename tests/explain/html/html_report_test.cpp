@@ -1,4 +1,4 @@
-#include "explain/html_report.hpp"
+#include "explain/html/html_report.hpp"
 
 #include <gtest/gtest.h>
 

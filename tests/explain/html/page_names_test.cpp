@@ -1,4 +1,4 @@
-#include "explain/page_names.hpp"
+#include "explain/html/page_names.hpp"
 
 #include <gtest/gtest.h>
 

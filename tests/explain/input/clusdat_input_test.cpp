@@ -1,4 +1,4 @@
-#include "explain/clusdat_input.hpp"
+#include "explain/input/clusdat_input.hpp"
 
 #include <gtest/gtest.h>
 

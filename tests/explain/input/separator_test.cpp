@@ -1,4 +1,4 @@
-#include "explain/separator.hpp"
+#include "explain/input/separator.hpp"
 
 #include <gtest/gtest.h>
 

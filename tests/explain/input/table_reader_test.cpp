@@ -1,4 +1,4 @@
-#include "explain/table_reader.hpp"
+#include "explain/input/table_reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "explain/data_set.hpp"
-#include "explain/input_stream.hpp"
-#include "explain/table_data_set.hpp"
+#include "explain/input/data_set.hpp"
+#include "explain/input/input_stream.hpp"
+#include "explain/input/table_data_set.hpp"
 
 namespace varscreen::explain {
 namespace {
