@@ -5,6 +5,7 @@
 
 #include "explain/input/scaling.hpp"
 #include "explain/report/margin_check.hpp"
+#include "explain/report/warning_text.hpp"
 #include "run/screening.hpp"
 
 namespace varscreen::explain {
@@ -46,14 +47,6 @@ ScreenResult as_library_result(const Header& header, const Screening& fixed) {
     result.warnings = ranked->warnings;
   }
   return result;
-}
-
-// The library names its own option; the user of this program has another.
-std::string in_explain_terms(std::string message) {
-  const std::string option = "WorkingObjects::all";
-  if (const auto at = message.find(option); at != std::string::npos)
-    message.replace(at, option.size(), "--all-objects");
-  return message;
 }
 
 bool all_finite(const std::vector<double>& values) {
@@ -112,7 +105,7 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
     }
   }
   for (const Warning& warning : explanation.result.warnings)
-    explanation.warnings.push_back(in_explain_terms(warning.message));
+    explanation.warnings.push_back(warning_text(warning, explanation.names));
   for (std::string& warning : margin_warnings(explanation))
     explanation.warnings.push_back(std::move(warning));
   for (std::string& warning : own_warnings) explanation.warnings.push_back(std::move(warning));

@@ -325,6 +325,57 @@ TEST(VarscreenExplain, CommandLineConventions) {
   }
 }
 
+// The screening's warnings name a variable by its column number from 1 and
+// its name from the header, and the program's own option.
+TEST(VarscreenExplain, WarningsNameTheVariablesAsTheInputDoes) {
+  const ScratchDir dir;
+  // b is constant and d takes two values, on twelve rows.
+  std::string spread = "a,b,c,d\n";
+  std::string numbered = "12 4 3\n";
+  for (int i = 0; i < 12; ++i) {
+    const std::string row = std::to_string(i % 6 + (i < 6 ? 1 : 11)) + ",4," +
+                            std::to_string(i % 6 + (i < 6 ? 1 : 21)) + "," + (i % 2 == 0 ? "1" : "9");
+    spread += row + "\n";
+    numbered += replaced(row, ',', ' ') + "\n";
+  }
+  dir.write("spread.csv", spread);
+  dir.write("numbered", numbered);
+  std::string tall = "x,y\n";
+  for (int i = 0; i < 600; ++i) tall += std::to_string(i % 7) + "," + std::to_string(i % 11) + "\n";
+  dir.write("tall.csv", tall);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> warnings;  // each a line of standard error
+  };
+  const std::vector<Case> cases = {
+      {{"--clusters", "3", "spread.csv"},
+       {"varscreen-explain: spread.csv: warning: constant on the working objects: variable 2 (b); such a "
+        "variable "
+        "puts every object in one cluster and agrees with no other (0, and 0/0 = NaN with another constant "
+        "one)",
+        "varscreen-explain: spread.csv: warning: 1 variable formed fewer than the 3 clusters asked "
+        "(variable: "
+        "clusters): 4 (d): 2"}},
+      {{"--clusdat", "numbered"},
+       {"varscreen-explain: numbered: warning: constant on the working objects: variable 2; such a variable",
+        "varscreen-explain: numbered: warning: 1 variable formed fewer than the 3 clusters asked (variable: "
+        "clusters): 4: 2"}},
+      {{"--clusters", "2", "tall.csv"},
+       {"varscreen-explain: tall.csv: warning: the working objects are the method's fixed draw of 100 of the "
+        "600 "
+        "objects (more than 500); --all-objects clusters every row"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const testing::RunResult run = explain(dir, c.arguments);
+    ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
+    for (const std::string& warning : c.warnings)
+      EXPECT_NE(run.stderr_text.find(warning), std::string::npos) << run.stderr_text;
+    EXPECT_EQ(run.stderr_text.find("from 0"), std::string::npos) << run.stderr_text;
+    EXPECT_EQ(run.stderr_text.find("WorkingObjects"), std::string::npos) << run.stderr_text;
+  }
+}
+
 TEST(VarscreenExplain, AFailingInputIsReportedAndTheOthersGoOn) {
   const ScratchDir dir;
   dir.write("one", read_example("demo"));
