@@ -9,6 +9,7 @@ from typing import Any, Hashable
 import numpy as np
 
 from ._input import Table
+from ._warnings import warning_text
 
 _RANKING_COLUMNS = ["rank", "variable", "topri", "kept"]
 
@@ -44,8 +45,8 @@ class ScreenResult:
         self._table = table
         self.n_clusters: int = int(raw["clusters"])
         self.gap: float = float(raw["largest_drop"])
-        self.warnings: list[str] = [message for _, message in raw["warnings"]]
-        self.warning_codes: list[str] = [code for code, _ in raw["warnings"]]
+        self.warnings: list[str] = [warning_text(warning, table) for warning in raw["warnings"]]
+        self.warning_codes: list[str] = [warning["code"] for warning in raw["warnings"]]
 
     # --- the labels the results are indexed by ---------------------------
     @cached_property
