@@ -1,7 +1,7 @@
 #pragma once
-// The sizes varscreen-explain screens a table at: varscreen's objects and
-// clusters, and from one variable (a data set without variables has
-// nothing to show) to as many as the screening library takes.
+// The sizes varscreen-explain screens a table at: up to varscreen's
+// objects, which is this program's own cap on the rows of a table, and the
+// variables and clusters the screening library takes (its own checks).
 
 #include <optional>
 #include <string>

@@ -14,7 +14,7 @@ constexpr std::size_t kNamedAtMost = 20;
 
 // "3 (height)", or "3" for a column named only by its number.
 std::string variable_text(std::int64_t column, const std::vector<std::string>& names) {
-  const std::string number = std::to_string(column + 1);
+  std::string number = std::to_string(column + 1);
   const auto at = static_cast<std::size_t>(column);
   if (at >= names.size() || names[at] == number) return number;
   return number + " (" + printable(names[at], 24) + ")";
