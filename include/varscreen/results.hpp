@@ -43,8 +43,10 @@ enum class WarningCode {
 //   constant_variables_dropped  order) constant on the working objects
 //   fewer_clusters_formed       variables: the input columns (from 0, in
 //                               order) whose partition has fewer clusters
-//                               than asked; formed[i]: the clusters that
-//                               variables[i] formed; asked: clusters asked
+//                               than asked, constant ones aside (they have
+//                               their own warning); formed[i]: the clusters
+//                               that variables[i] formed; asked: clusters
+//                               asked
 //   nan_agreements              pairs: the agreements that are 0/0;
 //                               all_pairs: the pairs of variables, p(p-1)/2
 //   all_totals_nan              (no fields)
