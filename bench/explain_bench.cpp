@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "explain/ordered_pool.hpp"
+#include "explain/app/ordered_pool.hpp"
 #include "run/screening.hpp"
 
 namespace {

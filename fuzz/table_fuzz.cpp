@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "core/workspace.hpp"
-#include "explain/data_set.hpp"
-#include "explain/input_stream.hpp"
-#include "explain/table_cell.hpp"
-#include "explain/table_reader.hpp"
+#include "explain/input/data_set.hpp"
+#include "explain/input/input_stream.hpp"
+#include "explain/input/table_cell.hpp"
+#include "explain/input/table_reader.hpp"
 #include "io/diagnostics.hpp"
 #include "io/list_reader.hpp"
 #include "io/statements.hpp"

@@ -26,9 +26,44 @@ enum class WarningCode {
   small_largest_gap,           // the largest drop is below 1.0e-4: the cut means little
 };
 
+// A warning: its code, the facts it is about, and a default sentence.
+//
+// `message` is plain English for a caller who shows it as it is: it names
+// no option of any interface and counts rows and columns from 1. A caller
+// with names for the columns, its own option names or its own counting
+// words the warning from the fields instead. Each code fills these fields
+// (the others stay empty or 0):
+//
+//   subsample_drawn             objects: the complete rows the draw took from;
+//                               drawn: how many it took (100)
+//   clusters_not_below_objects  asked: clusters asked; objects: working objects
+//   incomplete_rows_dropped     rows: the input rows left out (from 0, in
+//                               order); objects: the rows of the input
+//   constant_variables,         variables: the input columns (from 0, in
+//   constant_variables_dropped  order) constant on the working objects
+//   fewer_clusters_formed       variables: the input columns (from 0, in
+//                               order) whose partition has fewer clusters
+//                               than asked, constant ones aside (they have
+//                               their own warning); formed[i]: the clusters
+//                               that variables[i] formed; asked: clusters
+//                               asked
+//   nan_agreements              pairs: the agreements that are 0/0;
+//                               all_pairs: the pairs of variables, p(p-1)/2
+//   all_totals_nan              (no fields)
+//   small_largest_gap           largest_drop: the largest drop between
+//                               consecutive totals (below 1.0e-4)
 struct Warning {
   WarningCode code = WarningCode::subsample_drawn;
   std::string message;
+  std::vector<std::int64_t> variables;
+  std::vector<std::int32_t> formed;
+  std::vector<std::int64_t> rows;
+  std::int64_t objects = 0;
+  std::int64_t drawn = 0;
+  std::int32_t asked = 0;
+  std::int64_t pairs = 0;
+  std::int64_t all_pairs = 0;
+  double largest_drop = 0.0;
 };
 
 // The clusterings of every variable: the first of the separate calls.

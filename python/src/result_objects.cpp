@@ -86,9 +86,25 @@ const char* refusal_name(RefusalCode code) {
   return "unknown";
 }
 
+// Each warning as a dict of its code, default text and fields, so that
+// the Python layer can word it with the data's own labels.
 py::list warning_list(const std::vector<Warning>& warnings) {
   py::list list;
-  for (const Warning& w : warnings) list.append(py::make_tuple(warning_name(w.code), w.message));
+  for (const Warning& w : warnings) {
+    py::dict item;
+    item["code"] = warning_name(w.code);
+    item["message"] = w.message;
+    item["variables"] = w.variables;
+    item["formed"] = w.formed;
+    item["rows"] = w.rows;
+    item["objects"] = w.objects;
+    item["drawn"] = w.drawn;
+    item["asked"] = w.asked;
+    item["pairs"] = w.pairs;
+    item["all_pairs"] = w.all_pairs;
+    item["largest_drop"] = w.largest_drop;
+    list.append(std::move(item));
+  }
   return list;
 }
 

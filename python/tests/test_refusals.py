@@ -104,3 +104,43 @@ def test_keyboard_interrupt_stops_a_long_screening():
     # after the interrupt still works).
     assert time.monotonic() - started < 30
     assert len(varscreen.screen(data[:, :5], 3).ranking) == 5
+
+
+def _spread() -> pd.DataFrame:
+    """Column 'b' constant, 'd' two-valued, 'a' and 'c' grouped; rows named."""
+    a = np.r_[np.arange(1.0, 7.0), np.arange(11.0, 17.0)]
+    return pd.DataFrame(
+        {"a": a, "b": np.full(12, 4.0), "c": a + np.r_[np.zeros(6), np.full(6, 10.0)], "d": np.tile([1.0, 9.0], 6)},
+        index=[f"r{i}" for i in range(12)],
+    )
+
+
+def _gapped() -> pd.DataFrame:
+    frame = _spread()[["a", "c"]].copy()
+    frame.iloc[[2, 7], 0] = np.nan
+    return frame
+
+
+WARNED = [
+    ("constant", _spread, {"n_clusters": 3}, "constant_variables",
+     "constant on the working objects: 'b'; such a variable"),
+    ("constant dropped", _spread, {"n_clusters": 3, "drop_constant": True}, "constant_variables_dropped",
+     "constant on the working objects and left out: 'b'"),
+    ("fewer clusters", _spread, {"n_clusters": 3}, "fewer_clusters_formed",
+     "1 variable formed fewer than the 3 clusters asked: 'd' (2)"),
+    ("incomplete rows", _gapped, {"n_clusters": 2, "drop_incomplete": True}, "incomplete_rows_dropped",
+     "2 of the 12 rows hold NaN or inf and were left out: 'r2', 'r7'"),
+    ("draw", lambda: pd.DataFrame(blobs(800, 3, 1, seed=9), columns=["x", "y", "z"]), {"n_clusters": 2},
+     "subsample_drawn", "fixed draw of 100 of the 800 rows (more than 500); working_objects='all' clusters every row"),
+]
+
+
+@pytest.mark.parametrize(("case", "make", "arguments", "code", "text"), WARNED, ids=[c[0] for c in WARNED])
+def test_a_warning_names_its_variables_by_their_labels(case, make, arguments, code, text):
+    result = varscreen.screen(make(), **arguments)
+    said = [message for name, message in zip(result.warning_codes, result.warnings) if name == code]
+    assert len(said) == 1, (case, result.warnings)
+    assert text in said[0]
+    for message in result.warnings:
+        for word in ("WorkingObjects", "drop_incomplete_rows", "drop_constant_variables", "from 0", "::"):
+            assert word not in message, message

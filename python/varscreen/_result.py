@@ -10,6 +10,7 @@ import numpy as np
 
 from ._frames import frame_from_columns
 from ._input import Table
+from ._warnings import warning_text
 
 _RANKING_COLUMNS = ("rank", "variable", "topri", "kept")
 
@@ -45,8 +46,8 @@ class ScreenResult:
         self._table = table
         self.n_clusters: int = int(raw["clusters"])
         self.gap: float = float(raw["largest_drop"])
-        self.warnings: list[str] = [message for _, message in raw["warnings"]]
-        self.warning_codes: list[str] = [code for code, _ in raw["warnings"]]
+        self.warnings: list[str] = [warning_text(warning, table) for warning in raw["warnings"]]
+        self.warning_codes: list[str] = [warning["code"] for warning in raw["warnings"]]
 
     # --- the labels the results are indexed by ---------------------------
     @cached_property

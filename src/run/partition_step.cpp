@@ -68,11 +68,7 @@ void keep_columns(Partitions& partitions, const std::vector<std::size_t>& wanted
 std::optional<Refusal> call_refusal(const MatrixView& data, std::int32_t clusters,
                                     const ScreenOptions& options) {
   if (auto why = shape_refusal(data)) return why;
-  if (clusters < 1 || clusters > kMaxClusters) {
-    return refusal(RefusalCode::clusters_out_of_range, std::to_string(clusters) +
-                                                           " clusters asked; from 1 to " +
-                                                           std::to_string(kMaxClusters) + " are allowed");
-  }
+  if (auto why = clusters_refusal(clusters)) return why;
   if (options.threads < 0) {
     return refusal(RefusalCode::invalid_argument,
                    std::to_string(options.threads) + " threads asked; 0 (one per hardware thread) or more");

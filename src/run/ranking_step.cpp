@@ -1,8 +1,6 @@
 // The last step of a screening: totals, the exchange ordering and the
 // largest-gap cut, with the warnings that the totals call for.
 
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +10,7 @@
 
 #include "ranking/any_width_ranking.hpp"
 #include "run/refusals.hpp"
+#include "run/screening_warnings.hpp"
 #include "varscreen/screener.hpp"
 
 namespace varscreen {
@@ -28,33 +27,17 @@ std::size_t nan_pairs(std::span<const double> agreement, std::size_t p) {
   return count;
 }
 
-std::string short_number(double value) {
-  std::array<char, 32> text{};
-  const auto end =
-      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 3);
-  return std::string(text.data(), end.ptr);
-}
-
 void add_warnings(std::span<const double> agreement, RankingResult& result) {
   const std::size_t p = result.totals.size();
   if (p < 2) return;
-  if (const std::size_t nan = nan_pairs(agreement, p); nan > 0) {
-    result.warnings.push_back(
-        {WarningCode::nan_agreements,
-         std::to_string(nan) + " of the " + std::to_string(p * (p - 1) / 2) +
-             " agreements are 0/0 (NaN): two partitions that both put every object in one "
-             "cluster, or both every object alone, leave nothing to measure"});
-  }
+  if (const std::size_t nan = nan_pairs(agreement, p); nan > 0)
+    result.warnings.push_back(nan_agreements_warning(nan, p * (p - 1) / 2));
   bool every_total_nan = true;
   for (const double total : result.totals) every_total_nan = every_total_nan && std::isnan(total);
   if (every_total_nan) {
-    result.warnings.push_back({WarningCode::all_totals_nan,
-                               "every total is NaN: the ranking is the input order and nothing is kept"});
+    result.warnings.push_back(all_totals_nan_warning());
   } else if (result.largest_drop < 1.0e-4) {
-    result.warnings.push_back(
-        {WarningCode::small_largest_gap, "the largest drop between consecutive totals is " +
-                                             short_number(result.largest_drop) +
-                                             ", below 1.0e-4: the cut tells the variables hardly apart"});
+    result.warnings.push_back(small_largest_gap_warning(result.largest_drop));
   }
 }
 

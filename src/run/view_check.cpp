@@ -64,14 +64,38 @@ std::optional<Refusal> shape_refusal(const MatrixView& data) {
                                                   std::to_string(data.stride()) + " reach past the " +
                                                   std::to_string(data.data().size()) + " values of the data");
   }
-  const Limits limit = limits();
-  if (rows > limit.max_rows) {
-    return refusal(RefusalCode::too_large, std::to_string(rows) + " rows; at most " +
-                                               std::to_string(limit.max_rows) + " are allowed");
+  if (auto why = rows_refusal(rows)) return why;
+  return variables_refusal(columns);
+}
+
+std::optional<Refusal> rows_refusal(std::size_t rows) {
+  const std::size_t most = limits().max_rows;
+  if (rows > most) {
+    return refusal(RefusalCode::too_large,
+                   std::to_string(rows) + " rows; at most " + std::to_string(most) + " are allowed");
   }
-  if (columns > limit.max_variables) {
-    return refusal(RefusalCode::too_large, std::to_string(columns) + " variables; at most " +
-                                               std::to_string(limit.max_variables) + " are allowed");
+  return std::nullopt;
+}
+
+std::optional<Refusal> variables_refusal(std::size_t variables) {
+  const std::size_t most = limits().max_variables;
+  if (variables == 0) {
+    return refusal(RefusalCode::empty_input,
+                   "0 variables; from 1 to " + std::to_string(most) + " are allowed");
+  }
+  if (variables > most) {
+    return refusal(RefusalCode::too_large, std::to_string(variables) + " variables; at most " +
+                                               std::to_string(most) + " are allowed");
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> clusters_refusal(std::int32_t clusters) {
+  const std::int32_t most = limits().max_clusters;
+  if (clusters < 1 || clusters > most) {
+    return refusal(
+        RefusalCode::clusters_out_of_range,
+        std::to_string(clusters) + " clusters asked; from 1 to " + std::to_string(most) + " are allowed");
   }
   return std::nullopt;
 }

@@ -13,8 +13,18 @@
 namespace varscreen {
 
 // Why the view cannot be read, or nothing: empty, ragged, reaching outside
-// its data, overlapping rows or columns, or past limits().
+// its data, overlapping rows or columns, or past limits() (as
+// rows_refusal and variables_refusal say).
 std::optional<Refusal> shape_refusal(const MatrixView& data);
+
+// The library's limits on the sizes alone, which a caller that reads its
+// data from a file can check before reading the values: at most
+// limits().max_rows rows; 1 to limits().max_variables variables; 1 to
+// limits().max_clusters clusters. (At least 2 objects are needed too, which
+// the screening checks on the complete rows.)
+std::optional<Refusal> rows_refusal(std::size_t rows);
+std::optional<Refusal> variables_refusal(std::size_t variables);
+std::optional<Refusal> clusters_refusal(std::int32_t clusters);
 
 // complete[i] is 1 when row i holds only finite values, else 0. The view
 // must pass shape_refusal.

@@ -67,7 +67,7 @@ Outcome<WorkingObjectChoice> choose_working_objects(const MatrixView& data, cons
     const std::size_t capacity = limits().max_working_objects;
     if (candidates.size() > capacity) {
       return refusal(RefusalCode::too_large, std::to_string(candidates.size()) +
-                                                 " working objects with WorkingObjects::all; at most " +
+                                                 " working objects when every object is one; at most " +
                                                  std::to_string(capacity) + " are allowed");
     }
     choice.rows = std::move(candidates);
@@ -75,7 +75,7 @@ Outcome<WorkingObjectChoice> choose_working_objects(const MatrixView& data, cons
     choice.rows = std::move(candidates);
   } else {
     choice.rows = method_draw(candidates, draw);
-    choice.warnings.push_back(subsample_warning(candidates.size()));
+    choice.warnings.push_back(subsample_warning(candidates.size(), choice.rows.size()));
   }
   return choice;
 }

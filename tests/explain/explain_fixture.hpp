@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "explain/explanation.hpp"
+#include "explain/report/explanation.hpp"
 
 namespace varscreen::testing {
 

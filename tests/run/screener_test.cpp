@@ -13,6 +13,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varscreen {
@@ -75,6 +76,24 @@ bool has_warning(const std::vector<Warning>& warnings, WarningCode code, const s
   return false;
 }
 
+// The warning of this code, or an empty one of another code when none.
+Warning warning_of(const std::vector<Warning>& warnings, WarningCode code) {
+  for (const Warning& w : warnings)
+    if (w.code == code) return w;
+  Warning none;
+  none.code = code == WarningCode::all_totals_nan ? WarningCode::nan_agreements : WarningCode::all_totals_nan;
+  return none;
+}
+
+// A warning's default text is for people: it names no option of the C++
+// interface and never counts from 0.
+void expect_neutral_text(const std::vector<Warning>& warnings, const std::string& where) {
+  for (const Warning& w : warnings) {
+    for (const char* word : {"WorkingObjects", "drop_", "from 0", "::"})
+      EXPECT_EQ(w.message.find(word), std::string::npos) << where << ": " << w.message;
+  }
+}
+
 TEST(Screener, RefusesEachKindOfBadCall) {
   const std::vector<double> twelve(12, 1.0);
   std::vector<double> with_nan = planted_data(6, 3, 1);
@@ -87,7 +106,7 @@ TEST(Screener, RefusesEachKindOfBadCall) {
   const std::size_t too_many = limits().max_working_objects + 1;
   const std::vector<double> rows_past_all = planted_data(too_many, 2, 2);
   const std::string past_all = std::to_string(too_many) +
-                               " working objects with WorkingObjects::all; at most " +
+                               " working objects when every object is one; at most " +
                                std::to_string(too_many - 1);
   const std::vector<double> three_rows_two_incomplete = {1.0, kNaN, 2.0, 3.0, kInf, 4.0};
   const std::vector<double> one_wide_row(limits().max_variables + 1, 1.0);
@@ -261,9 +280,18 @@ TEST(Screener, WarnsAboutDegenerateData) {
 
   const auto kept = varscreen::screen(data, 3);
   ASSERT_TRUE(kept) << kept.refusal().message;
-  EXPECT_TRUE(has_warning(kept->warnings, WarningCode::constant_variables, "column 1 (counted from 0)"));
-  EXPECT_TRUE(has_warning(kept->warnings, WarningCode::fewer_clusters_formed, "2: 2"));
+  const Warning constant = warning_of(kept->warnings, WarningCode::constant_variables);
+  ASSERT_EQ(constant.code, WarningCode::constant_variables);
+  EXPECT_EQ(constant.variables, (std::vector<std::int64_t>{1}));
+  EXPECT_NE(constant.message.find("column 2 (counted from 1)"), std::string::npos) << constant.message;
+  const Warning fewer = warning_of(kept->warnings, WarningCode::fewer_clusters_formed);
+  ASSERT_EQ(fewer.code, WarningCode::fewer_clusters_formed);
+  EXPECT_EQ(fewer.variables, (std::vector<std::int64_t>{2}));
+  EXPECT_EQ(fewer.formed, (std::vector<std::int32_t>{2}));
+  EXPECT_EQ(fewer.asked, 3);
+  EXPECT_NE(fewer.message.find("3: 2"), std::string::npos) << fewer.message;
   EXPECT_FALSE(has_warning(kept->warnings, WarningCode::subsample_drawn));
+  expect_neutral_text(kept->warnings, "kept");
   // One cluster against any other partition: an index of exactly 0.
   for (std::size_t r = 0; r < 4; ++r) {
     if (r != 1) {
@@ -277,8 +305,14 @@ TEST(Screener, WarnsAboutDegenerateData) {
   const auto both = varscreen::screen(MatrixView::row_major(two_constant, 2), 2);
   ASSERT_TRUE(both) << both.refusal().message;
   EXPECT_TRUE(
-      has_warning(both->warnings, WarningCode::constant_variables, "columns 0 and 1 (counted from 0)"));
-  EXPECT_TRUE(has_warning(both->warnings, WarningCode::nan_agreements, "1 of the 1 agreements"));
+      has_warning(both->warnings, WarningCode::constant_variables, "columns 1 and 2 (counted from 1)"));
+  EXPECT_EQ(warning_of(both->warnings, WarningCode::constant_variables).variables,
+            (std::vector<std::int64_t>{0, 1}));
+  const Warning nan = warning_of(both->warnings, WarningCode::nan_agreements);
+  EXPECT_NE(nan.message.find("1 of the 1 agreements"), std::string::npos) << nan.message;
+  EXPECT_EQ(nan.pairs, 1);
+  EXPECT_EQ(nan.all_pairs, 1);
+  expect_neutral_text(both->warnings, "both");
   EXPECT_TRUE(has_warning(both->warnings, WarningCode::all_totals_nan));
   EXPECT_FALSE(has_warning(both->warnings, WarningCode::small_largest_gap));
   EXPECT_TRUE(std::isnan(both->agreement_of(0, 1)));
@@ -288,7 +322,9 @@ TEST(Screener, WarnsAboutDegenerateData) {
   drop.drop_constant_variables = true;
   const auto dropped = varscreen::screen(data, 3, drop);
   ASSERT_TRUE(dropped) << dropped.refusal().message;
-  EXPECT_TRUE(has_warning(dropped->warnings, WarningCode::constant_variables_dropped, "column 1 (counted"));
+  EXPECT_TRUE(has_warning(dropped->warnings, WarningCode::constant_variables_dropped, "column 2 (counted"));
+  EXPECT_EQ(warning_of(dropped->warnings, WarningCode::constant_variables_dropped).variables,
+            (std::vector<std::int64_t>{1}));
   EXPECT_EQ(dropped->variables, (std::vector<std::int64_t>{0, 2, 3}));
   // The same bits as screening the three other columns alone.
   std::vector<double> without;
@@ -310,6 +346,7 @@ TEST(Screener, WarnsAboutTheWorkingObjectsAndTheCut) {
     bool drop_incomplete;
     WarningCode code;
     const char* message;
+    Warning fields;  // the fields the warning must carry (code and message aside)
   };
   std::vector<double> gapped = planted_data(8, 2, 5);
   gapped[2 * 2 + 1] = kNaN;
@@ -319,15 +356,27 @@ TEST(Screener, WarnsAboutTheWorkingObjectsAndTheCut) {
     same_grouping.push_back(i < 3 ? 0.0 : 1.0);
     same_grouping.push_back(i < 3 ? 7.0 : 9.0);
   }
+  const auto fields = [](std::int64_t objects, std::int64_t drawn, std::int32_t asked,
+                         std::vector<std::int64_t> rows) {
+    Warning w;
+    w.objects = objects;
+    w.drawn = drawn;
+    w.asked = asked;
+    w.rows = std::move(rows);
+    return w;
+  };
   const Case cases[] = {
       {"draw", planted_data(600, 2, 6), 3, false, WarningCode::subsample_drawn,
-       "fixed draw of 100 of the 600"},
+       "fixed draw of 100 of the 600", fields(600, 100, 0, {})},
       {"clusters at objects", planted_data(4, 2, 7), 4, false, WarningCode::clusters_not_below_objects,
-       "4 clusters asked of 4 working objects"},
+       "4 clusters asked of 4 working objects", fields(4, 0, 4, {})},
       {"clusters beyond objects", planted_data(3, 2, 7), 5, false, WarningCode::clusters_not_below_objects,
-       "5 clusters asked of 3"},
-      {"incomplete rows", gapped, 2, true, WarningCode::incomplete_rows_dropped, "2 of the 8 rows"},
-      {"no gap", same_grouping, 2, false, WarningCode::small_largest_gap, "below 1.0e-4"},
+       "5 clusters asked of 3", fields(3, 0, 5, {})},
+      {"incomplete rows", gapped, 2, true, WarningCode::incomplete_rows_dropped,
+       "2 of the 8 rows hold a NaN or an infinity and were left out: rows 3 and 6 (counted from 1)",
+       fields(8, 0, 0, {2, 5})},
+      {"no gap", same_grouping, 2, false, WarningCode::small_largest_gap, "below 1.0e-4",
+       fields(0, 0, 0, {})},
   };
   for (const Case& c : cases) {
     ScreenOptions options;
@@ -335,6 +384,16 @@ TEST(Screener, WarnsAboutTheWorkingObjectsAndTheCut) {
     const auto outcome = varscreen::screen(MatrixView::row_major(c.values, 2), c.clusters, options);
     ASSERT_TRUE(outcome) << c.name << ": " << outcome.refusal().message;
     EXPECT_TRUE(has_warning(outcome->warnings, c.code, c.message)) << c.name;
+    const Warning w = warning_of(outcome->warnings, c.code);
+    EXPECT_EQ(w.objects, c.fields.objects) << c.name;
+    EXPECT_EQ(w.drawn, c.fields.drawn) << c.name;
+    EXPECT_EQ(w.asked, c.fields.asked) << c.name;
+    EXPECT_EQ(w.rows, c.fields.rows) << c.name;
+    EXPECT_TRUE(w.variables.empty()) << c.name;
+    if (c.code == WarningCode::small_largest_gap) {
+      EXPECT_TRUE(same_bits(w.largest_drop, outcome->largest_drop)) << c.name;
+    }
+    expect_neutral_text(outcome->warnings, c.name);
   }
 }
 
@@ -347,7 +406,10 @@ TEST(Screener, DroppedRowsAreLeftOutAndTheOthersKeepTheirNumbers) {
   const auto outcome = varscreen::screen(MatrixView::row_major(values, 3), 3, options);
   ASSERT_TRUE(outcome) << outcome.refusal().message;
   EXPECT_EQ(outcome->working_rows, (std::vector<std::int64_t>{0, 2, 3, 4, 5, 6, 8, 9, 10, 11}));
-  EXPECT_TRUE(has_warning(outcome->warnings, WarningCode::incomplete_rows_dropped, "rows 1 and 7"));
+  EXPECT_TRUE(
+      has_warning(outcome->warnings, WarningCode::incomplete_rows_dropped, "rows 2 and 8 (counted from 1)"));
+  EXPECT_EQ(warning_of(outcome->warnings, WarningCode::incomplete_rows_dropped).rows,
+            (std::vector<std::int64_t>{1, 7}));
 
   std::vector<double> complete;
   for (const std::int64_t row : outcome->working_rows)

@@ -71,7 +71,6 @@ screen_once <- function(setting, clusters, call, in_sweep) {
   if (!is.null(out$refusal)) refuse_screening(out$refusal, setting, call)
 
   names <- setting$columns[out$variables]
-  n <- length(out$working_rows)
   labels <- out$labels
   dimnames(labels) <- list(setting$rows[out$working_rows], names)
   agreement <- out$agreement
@@ -84,7 +83,7 @@ screen_once <- function(setting, clusters, call, in_sweep) {
   warnings <- data.frame(code = out$warning_codes, message = out$warning_messages, stringsAsFactors = FALSE)
   working <- values[out$working_rows, , drop = FALSE]
   dimnames(working) <- list(setting$rows[out$working_rows], setting$columns)
-  warnings <- r_warning_texts(warnings, setting, n, nrow(values), working, labels, out$clusters)
+  warnings <- r_warning_texts(warnings, out$warning_facts, setting)
   constant_dropped <- setdiff(setting$columns, names)
   if (length(constant_dropped) > 0L) {
     message(prefix(in_sweep, clusters), "varscreen: left out the constant ",
@@ -115,41 +114,31 @@ screen_once <- function(setting, clusters, call, in_sweep) {
 
 prefix <- function(in_sweep, clusters) if (in_sweep) sprintf("k = %d: ", clusters) else ""
 
-# The library names its own options and counts rows and columns from 0;
-# its texts that do so are said again in R's terms.
-in_r_terms <- function(text) {
-  text <- gsub("WorkingObjects::all", "working_objects = \"all\"", text, fixed = TRUE)
-  text <- gsub("drop_incomplete_rows", "na.rm = TRUE", text, fixed = TRUE)
-  gsub("drop_constant_variables", "drop_constant = TRUE", text, fixed = TRUE)
-}
-
-r_warning_texts <- function(warnings, setting, n, rows, working, labels, clusters) {
-  warnings$message <- in_r_terms(warnings$message)
-  constant <- colnames(working)[vapply(seq_len(ncol(working)), function(j) all(working[, j] == working[1L, j]),
-                                      logical(1L))]
-  at <- warnings$code == "constant_variables"
-  warnings$message[at] <- sprintf(
-    "%s constant on the working objects: %s; such a variable puts every object in one cluster and agrees with no other (0, and 0/0 = NaN with another constant one)",
-    if (length(constant) == 1L) "this variable is" else "these variables are", quoted_list(constant))
-  at <- warnings$code == "constant_variables_dropped"
-  warnings$message[at] <- sprintf("%s constant on the working objects and left out: %s",
-                                  if (length(constant) == 1L) "this variable is" else "these variables are",
-                                  quoted_list(constant))
-  formed <- stats::setNames(vapply(seq_len(ncol(labels)), function(j) length(unique(labels[, j])), integer(1L)),
-                            colnames(labels))
-  fewer <- which(formed < clusters & !(colnames(labels) %in% constant))
-  at <- warnings$code == "fewer_clusters_formed"
-  warnings$message[at] <- sprintf("%s formed fewer than the %d clusters asked: %s",
-                                  if (length(fewer) == 1L) "this variable" else "these variables", clusters,
-                                  paste0("'", names(formed)[fewer], "' (", formed[fewer], ")", collapse = ", "))
-  at <- warnings$code == "subsample_drawn"
-  warnings$message[at] <- sprintf(
-    "the working objects are the method's fixed draw of %d of the %d rows (more than 500); working_objects = \"all\" clusters every row",
-    n, rows - length(setting$rows_dropped))
-  at <- warnings$code == "incomplete_rows_dropped"
-  warnings$message[at] <- sprintf("%d of the %d rows hold NA, NaN or an infinity and were left out: %s",
-                                  length(setting$rows_dropped), rows,
-                                  quoted_list(setting$rows[setting$rows_dropped]))
+# The library's warnings worded in R's terms from the facts each carries:
+# columns and rows by their names, the options by R's arguments. A warning
+# that names nothing keeps the library's text.
+r_warning_texts <- function(warnings, facts, setting) {
+  for (w in seq_len(nrow(warnings))) {
+    columns <- setting$columns[facts$variables[[w]]]
+    some <- if (length(columns) == 1L) "this variable is" else "these variables are"
+    warnings$message[w] <- switch(warnings$code[w],
+      constant_variables = sprintf(
+        "%s constant on the working objects: %s; such a variable puts every object in one cluster and agrees with no other (0, and 0/0 = NaN with another constant one)",
+        some, quoted_list(columns)),
+      constant_variables_dropped = sprintf("%s constant on the working objects and left out: %s", some,
+                                           quoted_list(columns)),
+      fewer_clusters_formed = sprintf("%s formed fewer than the %d clusters asked: %s",
+                                      if (length(columns) == 1L) "this variable" else "these variables",
+                                      facts$asked[w],
+                                      paste0("'", columns, "' (", facts$formed[[w]], ")", collapse = ", ")),
+      subsample_drawn = sprintf(
+        "the working objects are the method's fixed draw of %d of the %d rows (more than 500); working_objects = \"all\" clusters every row",
+        as.integer(facts$drawn[w]), as.integer(facts$objects[w])),
+      incomplete_rows_dropped = sprintf("%d of the %d rows hold NA, NaN or an infinity and were left out: %s",
+                                        length(facts$rows[[w]]), as.integer(facts$objects[w]),
+                                        quoted_list(setting$rows[facts$rows[[w]]])),
+      warnings$message[w])
+  }
   warnings
 }
 
@@ -162,8 +151,8 @@ refuse_screening <- function(refusal, setting, call) {
     j <- refusal$column
     message <- sprintf("row %d ('%s'), column %d ('%s') holds %s; every value must be finite, or na.rm = TRUE leaves such rows out",
                        i, setting$rows[i], j, setting$columns[j], value_text(setting$values[i, j]))
-  } else {
-    message <- in_r_terms(message)
+  } else if (refusal$code == "too_large" && setting$all_rows) {
+    message <- paste0(message, " (working_objects = \"all\")")
   }
   refuse(message, c(refusal$code, "varscreen_refusal"), call = call, code = refusal$code,
          row = refusal$row, column = refusal$column)

@@ -177,11 +177,32 @@ Rcpp::List result_list(const varscreen::ScreenResult& result) {
   Rcpp::IntegerVector kept(result.kept.size());
   for (std::size_t k = 0; k < result.kept.size(); ++k) kept[k] = static_cast<int>(result.kept[k] + 1);
 
-  Rcpp::CharacterVector warning_codes(result.warnings.size());
-  Rcpp::CharacterVector warning_messages(result.warnings.size());
-  for (std::size_t w = 0; w < result.warnings.size(); ++w) {
-    warning_codes[w] = code_name(result.warnings[w].code);
-    warning_messages[w] = result.warnings[w].message;
+  // Each warning's code, default text and facts (columns and rows from 1),
+  // which the R side words with the data's own names.
+  const std::size_t count = result.warnings.size();
+  Rcpp::CharacterVector warning_codes(count);
+  Rcpp::CharacterVector warning_messages(count);
+  Rcpp::List warning_variables(count);
+  Rcpp::List warning_formed(count);
+  Rcpp::List warning_rows(count);
+  Rcpp::NumericVector warning_objects(count);
+  Rcpp::NumericVector warning_drawn(count);
+  Rcpp::IntegerVector warning_asked(count);
+  for (std::size_t w = 0; w < count; ++w) {
+    const varscreen::Warning& warning = result.warnings[w];
+    warning_codes[w] = code_name(warning.code);
+    warning_messages[w] = warning.message;
+    Rcpp::IntegerVector columns(warning.variables.size());
+    for (std::size_t k = 0; k < warning.variables.size(); ++k)
+      columns[k] = static_cast<int>(warning.variables[k] + 1);
+    warning_variables[w] = columns;
+    warning_formed[w] = Rcpp::IntegerVector(warning.formed.begin(), warning.formed.end());
+    Rcpp::IntegerVector rows(warning.rows.size());
+    for (std::size_t i = 0; i < warning.rows.size(); ++i) rows[i] = static_cast<int>(warning.rows[i] + 1);
+    warning_rows[w] = rows;
+    warning_objects[w] = static_cast<double>(warning.objects);
+    warning_drawn[w] = static_cast<double>(warning.drawn);
+    warning_asked[w] = warning.asked;
   }
 
   return Rcpp::List::create(
@@ -190,7 +211,11 @@ Rcpp::List result_list(const varscreen::ScreenResult& result) {
       Rcpp::Named("agreement") = agreement, Rcpp::Named("totals") = totals, Rcpp::Named("ranking") = ranked,
       Rcpp::Named("ranked_totals") = ranked_totals, Rcpp::Named("kept") = kept,
       Rcpp::Named("largest_drop") = result.largest_drop, Rcpp::Named("warning_codes") = warning_codes,
-      Rcpp::Named("warning_messages") = warning_messages);
+      Rcpp::Named("warning_messages") = warning_messages,
+      Rcpp::Named("warning_facts") = Rcpp::List::create(
+          Rcpp::Named("variables") = warning_variables, Rcpp::Named("formed") = warning_formed,
+          Rcpp::Named("rows") = warning_rows, Rcpp::Named("objects") = warning_objects,
+          Rcpp::Named("drawn") = warning_drawn, Rcpp::Named("asked") = warning_asked));
 }
 
 }  // namespace

@@ -58,6 +58,33 @@ expect_identical(fit$variables_dropped, c("level", "also_level"))
 expect_warning(varscreen(odd[1:3, 3:4], k = 3), "3 clusters asked of 3 working objects")
 twice <- data.frame(a = rep(c(1, 5), 5), b = 1:10, c = c(1:5, 11:15))
 expect_warning(varscreen(twice, k = 3), "this variable formed fewer than the 3 clusters asked: 'a' (2)", fixed = TRUE)
+# Each warning names the variables (and rows) it is about by their names,
+# and R's own arguments; never the library's numbers from 0 or its options.
+spread <- data.frame(a = c(1:6, 11:16), b = rep(4, 12), c = c(1:6, 21:26), d = rep(c(1, 9), 6),
+                     row.names = paste0("r", 1:12))
+gapped <- spread[, c("a", "c")]
+gapped[c(3, 8), "a"] <- NA
+big <- data.frame(a = sin(1:800), b = cos(1:800), c = (1:800) %% 5)
+warning_cases <- list(
+  list(data = spread, args = list(k = 3), code = "constant_variables",
+       text = "this variable is constant on the working objects: 'b'; such a variable"),
+  list(data = spread, args = list(k = 3, drop_constant = TRUE), code = "constant_variables_dropped",
+       text = "this variable is constant on the working objects and left out: 'b'"),
+  list(data = spread, args = list(k = 3), code = "fewer_clusters_formed",
+       text = "this variable formed fewer than the 3 clusters asked: 'd' (2)"),
+  list(data = gapped, args = list(k = 2, na.rm = TRUE), code = "incomplete_rows_dropped",
+       text = "2 of the 12 rows hold NA, NaN or an infinity and were left out: 'r3', 'r8'"),
+  list(data = big, args = list(k = 2), code = "subsample_drawn",
+       text = "the method's fixed draw of 100 of the 800 rows (more than 500); working_objects = \"all\" clusters every row")
+)
+for (case in warning_cases) {
+  fit <- suppressMessages(suppressWarnings(do.call(varscreen, c(list(case$data), case$args))))
+  said <- fit$warnings$message[fit$warnings$code == case$code]
+  expect_equal(length(said), 1L, info = case$code)
+  expect_true(grepl(case$text, said, fixed = TRUE), info = paste(case$code, said))
+  expect_false(any(grepl("from 0|WorkingObjects|drop_|::", fit$warnings$message)), info = case$code)
+}
+
 # Every warning of a fit is kept in it, R's and the library's codes alike.
 fit <- suppressWarnings(varscreen(twice, k = 3))
 expect_true("fewer_clusters_formed" %in% fit$warnings$code)

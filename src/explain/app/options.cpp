@@ -1,0 +1,226 @@
+#include "explain/app/options.hpp"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "core/capacities.hpp"
+
+#ifndef VARSCREEN_EXPLAIN_VERSION
+#define VARSCREEN_EXPLAIN_VERSION "unknown"
+#endif
+
+namespace varscreen::explain {
+
+namespace {
+
+constexpr const char* kDescription =
+    "Screens the variables of data sets for a cluster analysis, exactly as varscreen does, and shows\n"
+    "why: the ranking with its largest-gap cut, the agreement of every pair of variables and each\n"
+    "variable's clusters, as a summary, JSON or a picture report (HTML).\n"
+    "A FILE named CLUSDAT (in any folder) is read as varscreen's input, as is every FILE with --clusdat;\n"
+    "any other FILE is a table (CSV, TSV, blank-separated; '-' is standard input, a .gz file is\n"
+    "decompressed) whose separator, header and row names are found from its first lines.\n"
+    "Outputs are named with '=': --json=FILE, --html=FILE, --kept=FILE (or a folder); alone, --json,\n"
+    "--html and --kept write to standard output. An output file is replaced only once it is complete.";
+
+int usage_error(const std::string& message) {
+  (void)std::fprintf(stderr, "varscreen-explain: %s\nTry 'varscreen-explain --help' for more information.\n",
+                     message.c_str());
+  return 2;
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Whether `next`, the word after a bare output option, looks like the
+// output the option names rather than an input. The kept table is CSV like
+// most inputs: a folder, or a name that is no file yet, is its output.
+bool looks_like_output(const std::string& option, const std::string& next) {
+  if (option == "--json")
+    return ends_with(next, ".json") || ends_with(next, ".jsonl") || ends_with(next, ".ndjson");
+  std::error_code ignored;
+  if (std::filesystem::is_directory(next, ignored)) return true;
+  if (option == "--html") return ends_with(next, ".html") || ends_with(next, ".htm");
+  return !next.empty() && next.front() != '-' && !std::filesystem::exists(next, ignored);
+}
+
+// The slip of a user who writes "--json out.json" (or "--html page.html",
+// "--kept kept.csv") as outputs were once named: the name would be read as
+// an input. Caught when the word after a bare --json, --html or --kept
+// looks like an output of that kind, and for an empty name after "=".
+std::optional<std::string> output_slip(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") break;
+    if (word == "--json=" || word == "--html=" || word == "--kept=")
+      return word.substr(0, 6) + ": the name after '=' is empty";
+    if (word != "--json" && word != "--html" && word != "--kept") continue;
+    if (i + 1 >= argc) break;
+    const std::string next = argv[i + 1];
+    if (looks_like_output(word, next)) {
+      std::string slip = word;
+      slip.append(" ").append(next).append(": '").append(next);
+      slip.append("' would be read as an input; to write to it, write ")
+          .append(word)
+          .append("=")
+          .append(next);
+      return slip;
+    }
+  }
+  return std::nullopt;
+}
+
+// Two outputs that would both go to standard output.
+std::optional<std::string> standard_output_clash(const Options& options) {
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--json", &options.json}, {"--html", &options.html}, {"--kept", &options.kept}};
+  const char* first = nullptr;
+  for (const auto& [option, value] : outputs) {
+    if (*value != "-") continue;
+    if (first == nullptr) {
+      first = option;
+      continue;
+    }
+    return std::string(first) + " and " + option + " cannot both write to standard output; name a file " +
+           "for one of them with " + first + "=FILE or " + option + "=FILE";
+  }
+  return std::nullopt;
+}
+
+// Which of two opposite flags was given, if any.
+Choice choice(const CLI::Option* yes, const CLI::Option* no) {
+  if (yes->count() > 0) return Choice::Yes;
+  if (no->count() > 0) return Choice::No;
+  return Choice::Guess;
+}
+
+struct TableFlags {
+  CLI::Option* header = nullptr;
+  CLI::Option* no_header = nullptr;
+  CLI::Option* row_names = nullptr;
+  CLI::Option* no_row_names = nullptr;
+  std::string separator;
+};
+
+TableFlags add_table_options(CLI::App& app, Options& options) {
+  TableLayout& table = options.table;
+  TableFlags flags;
+  auto* input_form = app.add_flag("--csv", options.csv, "Read every FILE as a table, even one named CLUSDAT");
+  app.add_flag("--clusdat", options.clusdat,
+               "Read every FILE as CLUSDAT, varscreen's input, whatever its name")
+      ->excludes(input_form);
+  app.add_option("--sep", flags.separator,
+                 "Tables: the cells are separated by comma, semicolon, tab or blanks (runs of spaces); "
+                 "default: found from the first lines");
+  app.add_flag("--decimal-comma", table.decimal_comma, "Tables: a comma is the decimal mark (1,5 is 1.5)");
+  flags.header = app.add_flag("--header")->description("Tables: the first row names the columns");
+  flags.no_header =
+      app.add_flag("--no-header")->description("Tables: the first row is data")->excludes(flags.header);
+  flags.row_names =
+      app.add_flag("--row-names")->description("Tables: the first column names the rows and is not screened");
+  flags.no_row_names = app.add_flag("--no-row-names")
+                           ->description("Tables: the first column is data, even under an empty header cell")
+                           ->excludes(flags.row_names);
+  app.add_option("--columns", table.columns,
+                 "Tables: screen only these columns, by name or number from 1 (the row names not counted), "
+                 "separated by commas or given again")
+      ->delimiter(',')
+      ->allow_extra_args(false);
+  // One word per use, so that "--drop site data.csv" does not take the
+  // input's name as a second column.
+  app.add_option("--drop", table.drop, "Tables: leave out these columns, by name or number")
+      ->delimiter(',')
+      ->allow_extra_args(false);
+  app.add_flag("--skip-text", table.skip_text,
+               "Tables: leave out the columns that hold text instead of refusing");
+  app.add_flag("--drop-incomplete", table.drop_incomplete,
+               "Tables: leave out the rows with a missing value (empty, NA, NaN, inf) instead of refusing");
+  app.add_option("--skip", table.skip_lines, "Tables: skip N lines before the header")
+      ->check(CLI::NonNegativeNumber);
+  return flags;
+}
+
+}  // namespace
+
+bool Options::is_table(const std::string& file) const {
+  if (csv) return true;
+  if (clusdat) return false;
+  return std::filesystem::path(file).filename() != "CLUSDAT";
+}
+
+ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
+  Options options;
+  options.jobs = std::max(1U, std::thread::hardware_concurrency());
+
+  CLI::App app{kDescription, "varscreen-explain"};
+  app.set_version_flag("--version", std::string("varscreen-explain ") + VARSCREEN_EXPLAIN_VERSION);
+  app.add_option("FILE", options.files, "Data sets to screen (default: CLUSDAT)");
+  app.add_option("--clusters", options.clusters,
+                 "Number of clusters (required for tables; for CLUSDAT it replaces the header's)")
+      ->check(CLI::Range(1, kMaxClusters));
+  const TableFlags table_flags = add_table_options(app, options);
+  // Flags, not options: --json=FILE names a file, and a bare --json never
+  // takes the next argument, which is an input.
+  app.add_flag("--html{-}", options.html,
+               "--html=PATH writes the picture report: a page for one FILE, a folder of pages for several; "
+               "--html alone writes the page of one FILE to standard output");
+  app.add_flag("--json{-}", options.json,
+               "--json=FILE writes the results as JSON lines, one per FILE; --json alone writes them to "
+               "standard output");
+  app.add_flag("--kept{-}", options.kept,
+               "--kept=PATH writes the rows screened with only the kept variables (and the row names), "
+               "values as read, as CSV: a file for one FILE, a folder of files for several; --kept alone "
+               "writes the table of one FILE to standard output");
+  app.add_flag("--all-objects", options.all_objects,
+               "Cluster every object (row), not the method's working objects (all of up to 500, else a fixed "
+               "draw of 100)");
+  app.add_flag(
+      "--scale", options.scale,
+      "Standardise every variable (mean 0, sample standard deviation 1) before screening; the results "
+      "then differ from varscreen's on the raw data");
+  app.add_flag("--strict", options.strict, "Exit with status 1 when a screening gives a warning");
+  app.add_option("-j,--jobs", options.jobs, "Screen N files at once (default: all cores)")
+      ->check(CLI::Range(1U, 1024U));
+
+  if (auto slip = output_slip(argc, argv)) return {std::nullopt, usage_error(*slip)};
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return {std::nullopt, app.exit(error)};  // --help, --version
+    return {std::nullopt, usage_error(error.what())};
+  }
+  options.table.header = choice(table_flags.header, table_flags.no_header);
+  options.table.row_names = choice(table_flags.row_names, table_flags.no_row_names);
+  if (!table_flags.separator.empty()) {
+    options.table.separator = separator_from_text(table_flags.separator);
+    if (!options.table.separator) {
+      return {std::nullopt, usage_error("--sep " + table_flags.separator +
+                                        ": the separator is one of comma, semicolon, tab or blanks")};
+    }
+  }
+  if (options.files.empty()) options.files.emplace_back("CLUSDAT");
+  if (options.clusters == 0) {
+    for (const std::string& file : options.files) {
+      if (options.is_table(file))
+        return {std::nullopt, usage_error(file + ": --clusters K is required for a table")};
+    }
+  }
+  if (options.html == "-" && options.files.size() > 1)
+    return {std::nullopt,
+            usage_error("--html alone writes one page to standard output; name a folder for the "
+                        "pages of several inputs with --html=FOLDER")};
+  if (options.kept == "-" && options.files.size() > 1)
+    return {std::nullopt,
+            usage_error("--kept alone writes one table to standard output; name a folder for the "
+                        "tables of several inputs with --kept=FOLDER")};
+  if (const auto both = standard_output_clash(options)) return {std::nullopt, usage_error(*both)};
+  options.table.keep_text = !options.kept.empty();
+  return {std::move(options), 0};
+}
+
+}  // namespace varscreen::explain

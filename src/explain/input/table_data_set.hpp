@@ -1,0 +1,23 @@
+#pragma once
+// A table as varscreen-explain screens it: within the screening's sizes.
+
+#include <string>
+#include <vector>
+
+#include "explain/input/data_set.hpp"
+#include "explain/input/input_stream.hpp"
+#include "explain/input/table.hpp"
+#include "explain/input/table_layout.hpp"
+
+namespace varscreen::explain {
+
+// The data set of `table` (read from `file`), with `clusters` clusters;
+// throws InputError when its sizes are not screened (at most 20 columns,
+// from 2 to 10000 rows).
+DataSet table_data_set(const std::string& file, Table table, int clusters);
+
+// Reads `input` as a table (see read_table) and makes its data set.
+DataSet read_table_data_set(InputStream& input, const std::string& file, const TableLayout& layout,
+                            int clusters, std::vector<std::string>& notices);
+
+}  // namespace varscreen::explain

@@ -1,0 +1,115 @@
+#include "explain/report/explanation.hpp"
+
+#include <cmath>
+#include <memory>
+
+#include "explain/input/scaling.hpp"
+#include "explain/report/margin_check.hpp"
+#include "explain/report/warning_text.hpp"
+#include "run/screening.hpp"
+
+namespace varscreen::explain {
+
+namespace {
+
+// The results of varscreen's own fixed-table screening as the library
+// gives them: the same bits, indexed from 0. The cut's drop and the
+// warnings come from the library's ranking of the same agreements.
+ScreenResult as_library_result(const Header& header, const Screening& fixed) {
+  const auto n = static_cast<std::size_t>(fixed.working_objects);
+  const auto p = static_cast<std::size_t>(header.nvar);
+  ScreenResult result;
+  result.clusters = header.ncl;
+  for (std::size_t i = 0; i < n; ++i)
+    result.working_rows.push_back(fixed.input_object(static_cast<int>(i) + 1) - 1);
+  for (std::size_t k = 0; k < p; ++k) result.variables.push_back(static_cast<std::int64_t>(k));
+  result.labels.resize(n * p);
+  for (std::size_t k = 0; k < p; ++k) {
+    for (std::size_t i = 0; i < n; ++i)
+      result.labels[k * n + i] = fixed.labels(static_cast<int>(i) + 1, static_cast<int>(k) + 1);
+  }
+  result.agreement.assign(p * p, std::nan(""));
+  for (std::size_t q = 0; q < p; ++q) {
+    for (std::size_t r = 0; r < p; ++r) {
+      if (q != r)
+        result.agreement[q * p + r] = fixed.agreement(static_cast<int>(q) + 1, static_cast<int>(r) + 1);
+    }
+  }
+  for (std::size_t k = 0; k < p; ++k) result.totals.push_back(fixed.totals(static_cast<int>(k) + 1));
+  for (std::size_t rank = 1; rank <= p; ++rank) {
+    const int variable = fixed.ranking.order(static_cast<int>(rank));
+    result.ranking.push_back({variable - 1, fixed.ranking.topri(static_cast<int>(rank))});
+    if (static_cast<std::int32_t>(rank) <= fixed.kept_count) result.kept.push_back(variable - 1);
+  }
+  const auto ranked = rank_by_agreement(result.agreement, p);
+  if (ranked) {
+    result.largest_drop = ranked->largest_drop;
+    result.warnings = ranked->warnings;
+  }
+  return result;
+}
+
+bool all_finite(const std::vector<double>& values) {
+  for (const double value : values) {
+    if (!std::isfinite(value)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Explanation explain(DataSet data, Screener& screener, const ExplainOptions& options) {
+  Explanation explanation;
+  explanation.file = data.file;
+  explanation.objects = data.header.nobj;
+  explanation.clusters = data.header.ncl;
+  explanation.names = std::move(data.names);
+  explanation.row_names = std::move(data.row_names);
+  const auto p = static_cast<std::size_t>(data.header.nvar);
+  std::vector<double> values = std::move(data.values);
+  const bool finite = all_finite(values);
+
+  std::vector<std::string> own_warnings;
+  if (finite || data.clusdat == nullptr) {
+    if (options.scale) own_warnings = standardise_columns(values, p, explanation.names);
+    ScreenOptions screen_options;
+    screen_options.working_objects = options.all_objects ? WorkingObjects::all : WorkingObjects::method;
+    auto outcome = screener.screen(MatrixView::row_major(values, p), data.header.ncl, screen_options);
+    if (!outcome) throw InputError(data.file, 0, outcome.refusal().message);
+    explanation.result = std::move(*outcome);
+  } else {
+    // A CLUSDAT file with such values (a table has none: they are missing)
+    // is screened as varscreen screens it.
+    if (options.scale || options.all_objects) {
+      throw InputError(
+          data.file, 0,
+          "--scale and --all-objects need finite values; this file holds NaN or infinite values, "
+          "which only varscreen's own rules screen");
+    }
+    const auto scratch = std::make_unique<ScreeningScratch>();
+    const auto fixed = std::make_unique<Screening>();
+    screen(data.header, *data.clusdat, *scratch, *fixed);
+    explanation.result = as_library_result(data.header, *fixed);
+    own_warnings.push_back(
+        "some values are NaN or infinite: screened by varscreen's own rules, under which such a value makes "
+        "the distances of its object NaN on every variable");
+  }
+
+  const std::size_t n = explanation.working();
+  explanation.working_values.resize(n * p);
+  for (std::size_t k = 0; k < explanation.variables(); ++k) {
+    const auto column = static_cast<std::size_t>(explanation.result.variables[k]);
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto row = static_cast<std::size_t>(explanation.result.working_rows[i]);
+      explanation.working_values[k * n + i] = values[row * p + column];
+    }
+  }
+  for (const Warning& warning : explanation.result.warnings)
+    explanation.warnings.push_back(warning_text(warning, explanation.names));
+  for (std::string& warning : margin_warnings(explanation))
+    explanation.warnings.push_back(std::move(warning));
+  for (std::string& warning : own_warnings) explanation.warnings.push_back(std::move(warning));
+  return explanation;
+}
+
+}  // namespace varscreen::explain

@@ -1,0 +1,69 @@
+#pragma once
+// A screened data set with what the reports show: the screening's results,
+// the values of the working objects, and the warnings about what the
+// numbers mean.
+//
+// Variables are counted in positions k = 0..p-1 and shown by their input
+// column number (from 1); working objects are i = 0..n-1; ranks r =
+// 0..p-1, best first.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "explain/input/data_set.hpp"
+#include "varscreen/varscreen.hpp"
+
+namespace varscreen::explain {
+
+// How a data set is screened.
+struct ExplainOptions {
+  // Every row a working object, instead of the method's rule (all of up
+  // to 500 objects, else the fixed draw of 100).
+  bool all_objects = false;
+  // Each variable standardised over the rows read (mean 0, sample standard
+  // deviation 1) before the working objects are chosen.
+  bool scale = false;
+};
+
+struct Explanation {
+  std::string file;
+  std::int64_t objects = 0;  // rows screened
+  std::int32_t clusters = 0;
+  std::vector<std::string> names;      // per input column
+  std::vector<std::string> row_names;  // per input object, when the table names them; else none
+  ScreenResult result;
+  // working_values[k * n + i]: variable k of working object i, as screened
+  // (standardised under --scale).
+  std::vector<double> working_values;
+  // What the numbers mean and when they mean little: the library's
+  // warnings, then the explainer's own, each a sentence.
+  std::vector<std::string> warnings;
+
+  std::size_t variables() const { return result.variable_count(); }
+  std::size_t working() const { return result.objects(); }
+  bool subsampled() const { return static_cast<std::int64_t>(working()) < objects; }
+  // The input column number (from 1) of variable k.
+  std::int64_t number(std::size_t k) const { return result.variables[k] + 1; }
+  // The variable's own name when it has one ("3" when it is only numbered).
+  const std::string& name(std::size_t k) const {
+    return names[static_cast<std::size_t>(result.variables[k])];
+  }
+  bool named(std::size_t k) const { return name(k) != std::to_string(number(k)); }
+  double value(std::size_t i, std::size_t k) const { return working_values[k * working() + i]; }
+  std::int32_t label(std::size_t i, std::size_t k) const { return result.label(i, k); }
+  double agreement(std::size_t q, std::size_t r) const { return result.agreement_of(q, r); }
+  std::size_t kept_count() const { return result.kept.size(); }
+  // The variable at rank r and its total.
+  std::size_t at_rank(std::size_t r) const { return static_cast<std::size_t>(result.ranking[r].variable); }
+  double total_at_rank(std::size_t r) const { return result.ranking[r].total; }
+};
+
+// Screens `data` with the caller's screener (one thread at a time). Data
+// without NaN or infinite values go through the screening library; a
+// CLUSDAT file that holds such values is screened by varscreen's own
+// rules, as varscreen screens it. Throws InputError with the library's
+// refusal.
+Explanation explain(DataSet data, Screener& screener, const ExplainOptions& options);
+
+}  // namespace varscreen::explain

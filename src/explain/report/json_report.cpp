@@ -1,0 +1,124 @@
+#include "explain/report/json_report.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace varscreen::explain {
+
+namespace {
+
+// Collects the text and hands it on a block at a time.
+class JsonOut {
+ public:
+  explicit JsonOut(const std::function<void(std::string_view)>& write) : write_(write) {
+    buffer_.reserve(kBlock + 64);
+  }
+  ~JsonOut() = default;
+  JsonOut(const JsonOut&) = delete;
+  JsonOut& operator=(const JsonOut&) = delete;
+
+  JsonOut& raw(std::string_view text) {
+    buffer_ += text;
+    if (buffer_.size() >= kBlock) flush();
+    return *this;
+  }
+  // A key and its colon, after a comma unless it is the first.
+  JsonOut& key(std::string_view name, bool first = false) {
+    if (!first) raw(",");
+    return text(name).raw(":");
+  }
+  JsonOut& text(std::string_view value) {
+    return raw(
+        nlohmann::json(std::string(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  }
+  // The shortest text that reads back as the same double; null for NaN and
+  // the infinities, which JSON has no word for.
+  JsonOut& real(double value) {
+    if (!std::isfinite(value)) return raw("null");
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    std::string_view number(digits, static_cast<std::size_t>(result.ptr - digits));
+    raw(number);
+    // "1e+20" and "3" read back as the same doubles; keep the JSON a real.
+    if (number.find_first_of(".en") == std::string_view::npos) raw(".0");
+    return *this;
+  }
+  JsonOut& integer(std::int64_t value) { return raw(std::to_string(value)); }
+  JsonOut& boolean(bool value) { return raw(value ? "true" : "false"); }
+  void flush() {
+    if (buffer_.empty()) return;
+    write_(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 16;
+  const std::function<void(std::string_view)>& write_;
+  std::string buffer_;
+};
+
+}  // namespace
+
+void write_json(const Explanation& e, const std::function<void(std::string_view)>& write) {
+  JsonOut out(write);
+  const std::size_t n = e.working();
+  const std::size_t p = e.variables();
+  out.raw("{").key("file", true).text(e.file);
+  out.key("objects").integer(e.objects);
+  out.key("variables").integer(static_cast<std::int64_t>(p));
+  out.key("clusters").integer(e.clusters);
+  out.key("working_objects").raw("[");
+  for (std::size_t i = 0; i < n; ++i) out.raw(i > 0 ? "," : "").integer(e.result.working_rows[i] + 1);
+  out.raw("]").key("subsampled").boolean(e.subsampled());
+  out.key("names").raw("[");
+  for (std::size_t k = 0; k < p; ++k) out.raw(k > 0 ? "," : "").text(e.name(k));
+  out.raw("]").key("labels").raw("[");
+  for (std::size_t k = 0; k < p; ++k) {
+    out.raw(k > 0 ? ",[" : "[");
+    for (std::size_t i = 0; i < n; ++i) out.raw(i > 0 ? "," : "").integer(e.label(i, k));
+    out.raw("]");
+  }
+  out.raw("]").key("agreement").raw("[");
+  for (std::size_t q = 0; q < p; ++q) {
+    out.raw(q > 0 ? ",[" : "[");
+    for (std::size_t r = 0; r < p; ++r) {
+      out.raw(r > 0 ? "," : "");
+      if (q == r) {
+        out.raw("null");
+      } else {
+        out.real(e.agreement(q, r));
+      }
+    }
+    out.raw("]");
+  }
+  out.raw("]").key("ranking").raw("[");
+  for (std::size_t rank = 0; rank < p; ++rank) {
+    const std::size_t k = e.at_rank(rank);
+    out.raw(rank > 0 ? ",{" : "{").key("rank", true).integer(static_cast<std::int64_t>(rank) + 1);
+    out.key("variable").integer(e.number(k)).key("name").text(e.name(k));
+    out.key("topri").real(e.total_at_rank(rank)).key("kept").boolean(rank < e.kept_count()).raw("}");
+  }
+  out.raw("]").key("selected").raw("[");
+  for (std::size_t rank = 0; rank < e.kept_count(); ++rank)
+    out.raw(rank > 0 ? "," : "").integer(e.number(static_cast<std::size_t>(e.result.kept[rank])));
+  out.raw("]").key("largest_gap").real(e.result.largest_drop);
+  // The objects' names, when the table gave them, one per object.
+  if (!e.row_names.empty()) {
+    out.key("object_names").raw("[");
+    for (std::size_t i = 0; i < e.row_names.size(); ++i) out.raw(i > 0 ? "," : "").text(e.row_names[i]);
+    out.raw("]");
+  }
+  out.key("warnings").raw("[");
+  for (std::size_t w = 0; w < e.warnings.size(); ++w) out.raw(w > 0 ? "," : "").text(e.warnings[w]);
+  out.raw("]}");
+  out.flush();
+}
+
+std::string json_line(const Explanation& e) {
+  std::string line;
+  write_json(e, [&line](std::string_view piece) { line += piece; });
+  return line;
+}
+
+}  // namespace varscreen::explain

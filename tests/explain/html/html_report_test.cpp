@@ -1,0 +1,90 @@
+#include "explain/html/html_report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "explain/explain_fixture.hpp"
+
+namespace varscreen::explain {
+namespace {
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+  return found;
+}
+
+std::vector<std::string> numbers(int nvar) {
+  std::vector<std::string> names;
+  for (int v = 1; v <= nvar; ++v) names.push_back(std::to_string(v));
+  return names;
+}
+
+TEST(HtmlReport, OneBarPerVariableAndOneCellPerOrderedPair) {
+  for (const int nvar : {1, 2, 7, 20}) {
+    SCOPED_TRACE(nvar);
+    Explanation e = testing::hand_made(numbers(nvar), 30, 3);
+    testing::keep_first(e, static_cast<std::size_t>(nvar / 2));
+    const std::string page = html_page(e);
+    EXPECT_EQ(count(page, "<rect class=\"bar"), static_cast<std::size_t>(nvar));
+    EXPECT_EQ(count(page, "<rect class=\"bar kept\""), static_cast<std::size_t>(nvar / 2));
+    EXPECT_EQ(count(page, "<rect class=\"cell"), static_cast<std::size_t>(nvar * nvar));
+    EXPECT_EQ(count(page, "<rect class=\"cell diag\""), static_cast<std::size_t>(nvar));
+    EXPECT_EQ(count(page, "class=\"strip-card"), static_cast<std::size_t>(nvar));
+    // The cut is drawn only where it separates kept from dropped variables.
+    EXPECT_EQ(count(page, "<line class=\"cut\""), nvar / 2 > 0 ? 3U : 0U);
+  }
+}
+
+TEST(HtmlReport, SelfContainedWithNothingToRunOrFetch) {
+  Explanation e = testing::hand_made({"a", "b", "c"}, 12, 2);
+  const std::string page = html_page(e);
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0U);
+  for (const char* forbidden :
+       {"<script", "http:", "https:", "src=", "href=", "@import", "<link", "<iframe"}) {
+    EXPECT_EQ(count(page, forbidden), 0U) << forbidden;
+  }
+  // url( only for the page's own patterns and gradients.
+  EXPECT_EQ(count(page, "url("), count(page, "url(#"));
+  EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
+  EXPECT_NE(page.find("@media print"), std::string::npos);
+}
+
+TEST(HtmlReport, NaNCellsAndTotalsAreShownAsSuch) {
+  Explanation e = testing::hand_made(numbers(3), 10, 1);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (std::size_t q = 0; q < 3; ++q) {
+    for (std::size_t r = 0; r < 3; ++r) testing::set_agreement(e, q, r, nan);
+    e.result.ranking[q].total = nan;
+  }
+  const std::string page = html_page(e);
+  EXPECT_EQ(count(page, "<rect class=\"cell nan\""), 6U);
+  EXPECT_EQ(count(page, "<rect class=\"bar missing\""), 3U);
+  EXPECT_GE(count(page, ">NaN<"), 9U);  // 6 cells and 3 totals
+}
+
+TEST(HtmlReport, FactsTellASubsampleAndEscapeTheFileName) {
+  Explanation e = testing::hand_made(numbers(2), 100, 2);
+  e.objects = 1200;
+  e.file = "runs/<b>bold</b>&co.csv";
+  const std::string page = html_page(e);
+  EXPECT_NE(page.find("the method's fixed draw"), std::string::npos);
+  EXPECT_EQ(count(page, "<b>"), 0U);
+  EXPECT_GE(count(page, "runs/&lt;b&gt;bold&lt;/b&gt;&amp;co.csv"), 2U);  // title and heading
+}
+
+TEST(HtmlReport, ValuesThatAreNotFiniteAreCountedNotDrawn) {
+  Explanation e = testing::hand_made(numbers(1), 6, 2);
+  e.working_values[0] = std::numeric_limits<double>::infinity();
+  e.working_values[1] = std::numeric_limits<double>::quiet_NaN();
+  const std::string page = html_page(e);
+  EXPECT_NE(page.find("2 values not finite (not drawn)"), std::string::npos);
+  EXPECT_EQ(count(page, "v30.0"), 4U);  // a tick for each finite value
+}
+
+}  // namespace
+}  // namespace varscreen::explain

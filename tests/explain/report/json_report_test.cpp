@@ -1,0 +1,128 @@
+#include "explain/report/json_report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "explain/explain_fixture.hpp"
+
+namespace varscreen::explain {
+namespace {
+
+std::uint64_t bits(double value) {
+  return std::bit_cast<std::uint64_t>(value);
+}
+
+// Doubles whose shortest decimal form is easy to get wrong: the ends of the
+// range, subnormals, halfway-looking cases, and the neighbours of each.
+std::vector<double> tricky_doubles() {
+  using limits = std::numeric_limits<double>;
+  std::vector<double> base = {0.1,
+                              0.2,
+                              0.3,
+                              1.0 / 3,
+                              2.0 / 3,
+                              1e23,
+                              5e-324,
+                              1e-323,
+                              limits::min(),
+                              limits::max(),
+                              limits::epsilon(),
+                              -0.0,
+                              0.0,
+                              1.0,
+                              9007199254740993.0,
+                              123456789012345680.0,
+                              2.2250738585072011e-308,
+                              4.9406564584124654e-324,
+                              0.7853981633974483,
+                              -2.897954,
+                              1e15,
+                              1e16,
+                              1e21,
+                              1e22,
+                              5e-5};
+  std::vector<double> all;
+  for (const double value : base) {
+    // JSON has no infinity (the largest double's neighbour above is one).
+    for (const double near : {value, std::nextafter(value, INFINITY), std::nextafter(value, -INFINITY)}) {
+      if (std::isfinite(near)) all.push_back(near);
+    }
+  }
+  // And bit patterns from a fixed generator, finite ones only.
+  std::uint64_t state = 12345;
+  while (all.size() < 380) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double value = std::bit_cast<double>(state);
+    if (std::isfinite(value)) all.push_back(value);
+  }
+  return all;
+}
+
+TEST(JsonReport, RealsReadBackAsTheSameDoubles) {
+  // Every off-diagonal agreement and every total of a 20-variable result.
+  std::vector<std::string> names;
+  for (int v = 1; v <= 20; ++v) names.push_back(std::to_string(v));
+  Explanation e = testing::hand_made(names, 4, 2);
+  const std::vector<double> values = tricky_doubles();
+  std::size_t next = 0;
+  for (std::size_t q = 0; q < 20; ++q) {
+    e.result.ranking[q].total = values[next % values.size()];
+    for (std::size_t r = 0; r < 20; ++r) {
+      if (q != r) e.result.agreement[q * 20 + r] = values[next++ % values.size()];
+    }
+  }
+  const std::string line = json_line(e);
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  const nlohmann::json json = nlohmann::json::parse(line);
+  for (std::size_t q = 0; q < 20; ++q) {
+    EXPECT_EQ(bits(json["ranking"][q]["topri"].get<double>()), bits(e.result.ranking[q].total));
+    for (std::size_t r = 0; r < 20; ++r) {
+      const auto& written = json["agreement"][q][r];
+      if (q == r) {
+        EXPECT_TRUE(written.is_null());
+      } else {
+        ASSERT_TRUE(written.is_number_float()) << written.dump();
+        EXPECT_EQ(bits(written.get<double>()), bits(e.result.agreement[q * 20 + r]))
+            << written.dump() << " for " << q << ", " << r;
+      }
+    }
+  }
+}
+
+TEST(JsonReport, KeysInOrderNaNAsNullAndNamesOfAnyBytes) {
+  Explanation e = testing::hand_made({"ok", "bad \xff\xfe", "quote \" and \\ and \n"}, 5, 2);
+  testing::set_agreement(e, 0, 1, std::numeric_limits<double>::quiet_NaN());
+  testing::set_agreement(e, 0, 2, -std::numeric_limits<double>::quiet_NaN());
+  e.result.ranking[0] = {1, std::numeric_limits<double>::quiet_NaN()};
+  e.result.ranking[1] = {0, 0.0};
+  testing::keep_first(e, 2);
+  e.warnings = {"a warning"};
+  const std::string line = json_line(e);
+  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(line);
+  std::vector<std::string> keys;
+  for (const auto& item : json.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"file", "objects", "variables", "clusters", "working_objects",
+                                            "subsampled", "names", "labels", "agreement", "ranking",
+                                            "selected", "largest_gap", "warnings"}));
+  EXPECT_EQ(json["warnings"], nlohmann::ordered_json({"a warning"}));
+  EXPECT_TRUE(json["agreement"][0][1].is_null());
+  EXPECT_TRUE(json["agreement"][0][2].is_null());
+  EXPECT_TRUE(json["ranking"][0]["topri"].is_null());
+  EXPECT_EQ(json["names"][1], "bad \xEF\xBF\xBD\xEF\xBF\xBD");  // U+FFFD for each stray byte
+  EXPECT_EQ(json["names"][2], "quote \" and \\ and \n");
+  EXPECT_EQ(json["ranking"][0]["name"], "bad \xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(json["selected"], nlohmann::ordered_json({2, 1}));
+  EXPECT_EQ(json["labels"].size(), 3U);
+  EXPECT_EQ(json["labels"][0].size(), 5U);
+  EXPECT_EQ(json["working_objects"], nlohmann::ordered_json({1, 2, 3, 4, 5}));
+  EXPECT_EQ(json["subsampled"], false);
+}
+
+}  // namespace
+}  // namespace varscreen::explain
