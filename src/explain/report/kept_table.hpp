@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "explain/report/explanation.hpp"
 #include "explain/input/table_text.hpp"
+#include "explain/report/explanation.hpp"
 
 namespace varscreen::explain {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "explain/app/kept_names.hpp"
+#include "explain/explain_fixture.hpp"
 #include "explain/input/cell_texts.hpp"
 #include "explain/input/data_set.hpp"
-#include "explain/explain_fixture.hpp"
 #include "explain/input/input_stream.hpp"
-#include "explain/app/kept_names.hpp"
 #include "explain/input/table_reader.hpp"
 
 namespace varscreen::explain {
