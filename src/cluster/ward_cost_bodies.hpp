@@ -217,30 +217,41 @@ template <class V, class P>
   return listed;
 }
 
+// In two passes, which need no positions in the vectors: the least value
+// (taken in any order: only the sign of a zero can depend on it, and no
+// comparison sees that; NaN never replaces), then the first entry equal
+// to it, whose own value is returned. A least value of +inf is found like
+// any other; when every entry is NaN, none equals the start value +inf.
 template <class V>
 [[gnu::always_inline]] inline Least least_of_body(const double* v, int lo, int hi) {
-  using M = decltype(V{} < V{});
   constexpr int kLanes = sizeof(V) / sizeof(double);
-  LaneTracker<V> tracker[kTrackers];
-  for (auto& tr : tracker) tr.reset();
-  M position;
-  for (int l = 0; l < kLanes; ++l) position[l] = lo + l;
+  V m[kTrackers];
+  for (auto& mk : m) mk = kInf - V{};
   int q = lo;
   for (; q + kLanes - 1 <= hi;) {
-    for (int k = 0; k < kTrackers && q + kLanes - 1 <= hi; ++k, q += kLanes, position += kLanes) {
+    for (int k = 0; k < kTrackers && q + kLanes - 1 <= hi; ++k, q += kLanes) {
       V c;
       std::memcpy(&c, v + q, sizeof c);
-      tracker[k].take(c, position);
+      m[k] = c < m[k] ? c : m[k];
     }
   }
-  Least least;
-  for (const auto& tr : tracker) least = first_of(least, merge_lanes(tr.best, tr.at));
-  for (; q <= hi; ++q) {
-    if (v[q] < least.value) least = {q, v[q]};
+  double least = kInf;
+  for (const auto& mk : m) {
+    for (int l = 0; l < kLanes; ++l) least = mk[l] < least ? mk[l] : least;
   }
-  if (least.position != kNoPosition) return least;
-  for (q = lo; q <= hi; ++q) {
-    if (v[q] == kInf) return {q, kInf};
+  for (; q <= hi; ++q) least = v[q] < least ? v[q] : least;
+
+  q = lo;
+  for (; q + kLanes - 1 <= hi; q += kLanes) {
+    V c;
+    std::memcpy(&c, v + q, sizeof c);
+    const auto hit = c == least;
+    std::int64_t any = 0;
+    for (int l = 0; l < kLanes; ++l) any |= hit[l];
+    if (any != 0) break;
+  }
+  for (; q <= hi; ++q) {
+    if (v[q] == least) return {q, v[q]};
   }
   return {};
 }

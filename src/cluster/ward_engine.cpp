@@ -210,6 +210,7 @@ void set_up(WardTables& st, const WardData& data) {
     bool all_zero = true;
     for (int i = 1; i <= nsub && all_zero; ++i) all_zero = data.at(i, k) == 0.0;
     if (all_zero) continue;
+    st.live_column[static_cast<std::size_t>(st.nlive)] = k;
     double* column = st.live_t[static_cast<std::size_t>(st.nlive++)];
     for (int i = 1; i <= nsub; ++i) column[i - 1] = data.at(i, k);
   }
@@ -223,8 +224,16 @@ void merge(WardTables& st, int pb, int pj, int nvar) {
   st.members(ib) = st.members(ib) + st.members(jb);
   const double ssq = st.ssq[pb] + st.ssq[pj];
   for (int k = 1; k <= nvar; ++k) st.t_at(ib, k) = merged_sum(st.t_at(ib, k), st.t_at(jb, k));
+  // The reference sums the squares over every column; a column that is
+  // not live holds zeros of either sign in every sum, whose square +0
+  // leaves s as it is (s starts at +0 and only ever gains squares, so it
+  // is never -0), so the live columns alone, in the same order, give the
+  // same bits.
   double s = 0.0;
-  for (int k = 1; k <= nvar; ++k) s = s + st.t_at(ib, k) * st.t_at(ib, k);
+  for (int m = 0; m < st.nlive; ++m) {
+    const double x = st.t_at(ib, st.live_column[static_cast<std::size_t>(m)]);
+    s = s + x * x;
+  }
   s = s / static_cast<double>(st.members(ib));
   st.ssq[pb] = ssq;
   st.ess[pb] = ssq - s;

@@ -73,6 +73,8 @@ struct WardTables {
   std::array<int, kMaxHoles> hole{};
   int holes = 0;
   int nlive = 0;
+  // The live columns' numbers (1..nvar), ascending.
+  std::array<int, kMaxVariables> live_column{};
 
   double& t_at(int i, int k) const { return t[(i - 1) * t_stride + (k - 1)]; }
   std::int32_t& members(int i) const { return nmem[i - 1]; }
