@@ -211,8 +211,45 @@ template <bool Singletons>
   }
   return listed;
 }
+// least_of_body's two passes in AVX-512 operations, each comparison a bit
+// mask and the last part of a vector taken under a mask.
 [[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] Least least_of_8(const double* v, int lo, int hi) {
-  return least_of_body<V8>(v, lo, hi);
+  constexpr int kLanes = 8;
+  const auto in_range = [hi](int q) {
+    const int left = hi - q + 1;
+    return static_cast<__mmask8>(left >= kLanes ? 0xFF : (1u << left) - 1u);
+  };
+  const __m512d inf = _mm512_set1_pd(kInf);
+  __m512d m0 = inf;
+  __m512d m1 = inf;
+  int q = lo;
+  for (; q + 2 * kLanes - 1 <= hi; q += 2 * kLanes) {
+    const __m512d c0 = _mm512_loadu_pd(v + q);
+    const __m512d c1 = _mm512_loadu_pd(v + q + kLanes);
+    m0 = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(c0, m0, _CMP_LT_OQ), m0, c0);
+    m1 = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(c1, m1, _CMP_LT_OQ), m1, c1);
+  }
+  for (; q <= hi; q += kLanes) {
+    const __mmask8 in = in_range(q);
+    const __m512d c = _mm512_mask_loadu_pd(inf, in, v + q);
+    m0 = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(c, m0, _CMP_LT_OQ), m0, c);
+  }
+  m0 = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(m1, m0, _CMP_LT_OQ), m0, m1);
+  alignas(64) std::array<double, kLanes> lanes{};
+  _mm512_store_pd(lanes.data(), m0);
+  double least = kInf;
+  for (const double x : lanes) least = x < least ? x : least;
+
+  const __m512d target = _mm512_set1_pd(least);
+  for (q = lo; q <= hi; q += kLanes) {
+    const __mmask8 in = in_range(q);
+    const unsigned hit = _mm512_mask_cmp_pd_mask(in, _mm512_maskz_loadu_pd(in, v + q), target, _CMP_EQ_OQ);
+    if (hit != 0) {
+      const int p = q + std::countr_zero(hit);
+      return {p, v[p]};
+    }
+  }
+  return {};
 }
 
 constexpr CostKernels kKernels4{least_in_row_4, update_rows_before_4, least_of_4};

@@ -65,6 +65,7 @@
 #include "cluster/ward_engine.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -190,6 +191,9 @@ void set_up(WardTables& st, const WardData& data) {
   const int nvar = data.nvar;
   st.npos = nsub;
   st.holes = 0;
+  // Whether each column holds a value other than a zero (NaN included),
+  // gathered row by row as the values are read.
+  std::array<bool, kMaxVariables> nonzero{};
   for (int i = 1; i <= nsub; ++i) {
     st.members(i) = 1;
     double ssq = 0.0;
@@ -197,6 +201,7 @@ void set_up(WardTables& st, const WardData& data) {
       const double x = data.at(i, k);
       st.t_at(i, k) = x;
       ssq = ssq + x * x;
+      nonzero[static_cast<std::size_t>(k - 1)] |= x != 0.0;
     }
     st.slot[i - 1] = i;
     st.position[i - 1] = i - 1;
@@ -207,9 +212,7 @@ void set_up(WardTables& st, const WardData& data) {
 
   st.nlive = 0;
   for (int k = 1; k <= nvar; ++k) {
-    bool all_zero = true;
-    for (int i = 1; i <= nsub && all_zero; ++i) all_zero = data.at(i, k) == 0.0;
-    if (all_zero) continue;
+    if (!nonzero[static_cast<std::size_t>(k - 1)]) continue;
     st.live_column[static_cast<std::size_t>(st.nlive)] = k;
     double* column = st.live_t[static_cast<std::size_t>(st.nlive++)];
     for (int i = 1; i <= nsub; ++i) column[i - 1] = data.at(i, k);
