@@ -12,8 +12,10 @@
 //     (+-0 + +-0)^2 = +0, and adding +0 to the running sum s changes
 //     nothing: s starts at +0 and only ever has squares (never -0) added,
 //     and x + +0 == x for every x other than -0. A NaN is not zero, so a
-//     column holding one is kept. The merge itself, ssq, ess and the
-//     centroids still use every column, so t keeps the right sign of zero.
+//     column holding one is kept. The merge itself, ssq and the centroids
+//     still use every column, so t keeps the right sign of zero; the sum
+//     of squares in a merged slot's ess leaves them out for the same
+//     reason as the pair costs.
 //   - The member count n = nmem(i) + nmem(j) is added in doubles: counts
 //     below 2^53 are exact either way.
 //   - The scan merges the first pair of least cost: smallest i, then
@@ -46,8 +48,8 @@
 //     and the least taken again; once an exact row p comes out first with
 //     value v, every row before it has a value (exact or bound) > v and
 //     every row after it one >= v, so p holds the scan's first least
-//     pair. A stale bound is never NaN (a best is), so when a stale row
-//     exists some value is found.
+//     pair. A stale bound is never NaN (a row whose best is NaN has no
+//     partner to lose), so when a stale row exists some value is found.
 //   - No pair below the start value: as in the reference, the least-cost
 //     pair is merged anyway (which the cached bests already give), and when
 //     every cost is NaN the first two active slots. Whenever some cost is
