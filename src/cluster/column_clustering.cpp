@@ -39,6 +39,7 @@ struct ColumnScratch::Tables {
   std::vector<double> ess;
   std::vector<double> best_cost;
   std::vector<std::int32_t> best_partner;
+  std::vector<int> position;
   std::vector<double> row;
   std::vector<double> column;
   std::vector<int> search_again;
@@ -49,7 +50,7 @@ struct ColumnScratch::Tables {
     if (t.size() < size) {
       for (auto* v : {&t, &live, &count, &ssq, &ess, &best_cost, &row, &column}) v->resize(size);
       for (auto* v : {&nmem, &best_partner}) v->resize(size);
-      for (auto* v : {&slot, &search_again}) v->resize(size);
+      for (auto* v : {&slot, &position, &search_again}) v->resize(size);
     }
     ward_detail::WardTables tables{};
     tables.t = t.data();
@@ -62,6 +63,7 @@ struct ColumnScratch::Tables {
     tables.ess = ess.data();
     tables.best_cost = best_cost.data();
     tables.best_partner = best_partner.data();
+    tables.position = position.data();
     tables.row = row.data();
     tables.column = column.data();
     tables.search_again = search_again.data();

@@ -26,6 +26,7 @@ ward_detail::WardTables fixed_tables(WardScratch& st) {
   tables.ess = st.ess.data();
   tables.best_cost = st.best_cost.data();
   tables.best_partner = st.best_partner.data();
+  tables.position = st.position.data();
   tables.row = st.row.data();
   tables.column = st.column.data();
   tables.search_again = st.search_again.data();

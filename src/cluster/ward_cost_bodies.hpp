@@ -52,6 +52,42 @@ template <class V, class M>
   return least;
 }
 
+// The first of two firsts of least value found over disjoint positions:
+// the smaller value, or the earlier position at equal values.
+[[gnu::always_inline]] inline Least first_of(const Least& x, const Least& y) {
+  if (x.position == kNoPosition) return y;
+  if (y.position == kNoPosition) return x;
+  if (y.value < x.value || (y.value == x.value && y.position < x.position)) return y;
+  return x;
+}
+
+// A running first least in each lane of a vector: the value and position
+// of each lane's first least so far, positions taken in ascending order.
+template <class V>
+struct LaneTracker {
+  using M = decltype(V{} < V{});
+  V best;
+  M at;
+
+  [[gnu::always_inline]] void reset() {
+    for (int l = 0; l < static_cast<int>(sizeof(V) / sizeof(double)); ++l) {
+      best[l] = kInf;
+      at[l] = -1;
+    }
+  }
+  // Strictly smaller only: the earlier position keeps an equal value, and
+  // NaN never replaces.
+  [[gnu::always_inline]] void take(const V& c, const M& position) {
+    const M lower = c < best;
+    best = lower ? c : best;
+    at = lower ? position : at;
+  }
+};
+
+// Two trackers take alternate vectors, so that no comparison waits for
+// the one before it; their firsts are merged at the end.
+inline constexpr int kTrackers = 2;
+
 template <class V, bool Singletons>
 [[gnu::always_inline]] inline Least least_in_row_body(const CostInputs& in, int a, int lo, int hi) {
   using M = decltype(V{} < V{});
@@ -60,38 +96,35 @@ template <class V, bool Singletons>
   const double sa = in.ssq[a];
   const double ea = in.ess[a];
   const double ca = in.count[a];
-  V best;
-  M at;
+  LaneTracker<V> tracker[kTrackers];
+  for (auto& tr : tracker) tr.reset();
   M position;
-  for (int l = 0; l < kLanes; ++l) {
-    best[l] = kInf;
-    at[l] = -1;
-    position[l] = lo + l;
-  }
+  for (int l = 0; l < kLanes; ++l) position[l] = lo + l;
   int q = lo;
-  for (; q + kLanes - 1 <= hi; q += kLanes) {
-    V tq;
-    V sq;
-    std::memcpy(&tq, in.t + q, sizeof tq);
-    std::memcpy(&sq, in.ssq + q, sizeof sq);
-    const V x = ta + tq;
-    const V s = x * x;
-    V c;
-    if constexpr (Singletons) {
-      c = (sa + sq) - s * 0.5;
-    } else {
-      V eq;
-      V cq;
-      std::memcpy(&eq, in.ess + q, sizeof eq);
-      std::memcpy(&cq, in.count + q, sizeof cq);
-      c = (((sa + sq) - s / (ca + cq)) - ea) - eq;
+  // The last round takes only the vectors that are whole.
+  for (; q + kLanes - 1 <= hi;) {
+    for (int k = 0; k < kTrackers && q + kLanes - 1 <= hi; ++k, q += kLanes, position += kLanes) {
+      V tq;
+      V sq;
+      std::memcpy(&tq, in.t + q, sizeof tq);
+      std::memcpy(&sq, in.ssq + q, sizeof sq);
+      const V x = ta + tq;
+      const V s = x * x;
+      V c;
+      if constexpr (Singletons) {
+        c = (sa + sq) - s * 0.5;
+      } else {
+        V eq;
+        V cq;
+        std::memcpy(&eq, in.ess + q, sizeof eq);
+        std::memcpy(&cq, in.count + q, sizeof cq);
+        c = (((sa + sq) - s / (ca + cq)) - ea) - eq;
+      }
+      tracker[k].take(c, position);
     }
-    const M lower = c < best;
-    best = lower ? c : best;
-    at = lower ? position : at;
-    position += kLanes;
   }
-  Least least = merge_lanes(best, at);
+  Least least;
+  for (const auto& tr : tracker) least = first_of(least, merge_lanes(tr.best, tr.at));
   for (; q <= hi; ++q) {
     const double c = row_cost<Singletons>(in, a, q);
     if (c < least.value) least = {q, c};
@@ -184,34 +217,41 @@ template <class V, class P>
   return listed;
 }
 
+// In two passes, which need no positions in the vectors: the least value
+// (taken in any order: only the sign of a zero can depend on it, and no
+// comparison sees that; NaN never replaces), then the first entry equal
+// to it, whose own value is returned. A least value of +inf is found like
+// any other; when every entry is NaN, none equals the start value +inf.
 template <class V>
 [[gnu::always_inline]] inline Least least_of_body(const double* v, int lo, int hi) {
-  using M = decltype(V{} < V{});
   constexpr int kLanes = sizeof(V) / sizeof(double);
-  V best;
-  M at;
-  M position;
-  for (int l = 0; l < kLanes; ++l) {
-    best[l] = kInf;
-    at[l] = -1;
-    position[l] = lo + l;
-  }
+  V m[kTrackers];
+  for (auto& mk : m) mk = kInf - V{};
   int q = lo;
+  for (; q + kLanes - 1 <= hi;) {
+    for (int k = 0; k < kTrackers && q + kLanes - 1 <= hi; ++k, q += kLanes) {
+      V c;
+      std::memcpy(&c, v + q, sizeof c);
+      m[k] = c < m[k] ? c : m[k];
+    }
+  }
+  double least = kInf;
+  for (const auto& mk : m) {
+    for (int l = 0; l < kLanes; ++l) least = mk[l] < least ? mk[l] : least;
+  }
+  for (; q <= hi; ++q) least = v[q] < least ? v[q] : least;
+
+  q = lo;
   for (; q + kLanes - 1 <= hi; q += kLanes) {
     V c;
     std::memcpy(&c, v + q, sizeof c);
-    const M lower = c < best;
-    best = lower ? c : best;
-    at = lower ? position : at;
-    position += kLanes;
+    const auto hit = c == least;
+    std::int64_t any = 0;
+    for (int l = 0; l < kLanes; ++l) any |= hit[l];
+    if (any != 0) break;
   }
-  Least least = merge_lanes(best, at);
   for (; q <= hi; ++q) {
-    if (v[q] < least.value) least = {q, v[q]};
-  }
-  if (least.position != kNoPosition) return least;
-  for (q = lo; q <= hi; ++q) {
-    if (v[q] == kInf) return {q, kInf};
+    if (v[q] == least) return {q, v[q]};
   }
   return {};
 }

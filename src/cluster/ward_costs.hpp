@@ -62,10 +62,11 @@ struct CostKernels {
   // of (p, a), the slot at a being the higher of the pair, against the
   // row's cached best. c takes over as best, at ib, when it is not NaN and
   // the row has no partner, when it is smaller, or when it is equal and the
-  // partner is ib or later (ward.cpp says why). Lists in `again`, in
-  // ascending order, the rows that need a new search: those before a whose
-  // partner was ib or jb and whose best c does not take over, and those
-  // between a and end whose partner was jb. Returns how many it listed.
+  // partner is ib or later (ward_engine.cpp says why). Lists in `again`,
+  // in ascending order, the rows that lost their best: those before a
+  // whose partner was ib or jb and whose best c does not take over, and
+  // those between a and end whose partner was jb. Returns how many it
+  // listed.
   int (*update_rows_before)(const CostInputs& in, int a, int end, int ib, int jb, double* best_cost,
                             std::int32_t* best_partner, int* again);
   // The first least of v[lo..hi].

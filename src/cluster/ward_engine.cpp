@@ -12,8 +12,10 @@
 //     (+-0 + +-0)^2 = +0, and adding +0 to the running sum s changes
 //     nothing: s starts at +0 and only ever has squares (never -0) added,
 //     and x + +0 == x for every x other than -0. A NaN is not zero, so a
-//     column holding one is kept. The merge itself, ssq, ess and the
-//     centroids still use every column, so t keeps the right sign of zero.
+//     column holding one is kept. The merge itself, ssq and the centroids
+//     still use every column, so t keeps the right sign of zero; the sum
+//     of squares in a merged slot's ess leaves them out for the same
+//     reason as the pair costs.
 //   - The member count n = nmem(i) + nmem(j) is added in doubles: counts
 //     below 2^53 are exact either way.
 //   - The scan merges the first pair of least cost: smallest i, then
@@ -25,24 +27,47 @@
 //     not keep this order on tied data.
 //   - After merging jb into ib, a slot's cached best can change only if
 //     its row held ib or jb. A row before ib compares its best with its new
-//     cost to ib by the same rule; a row whose best was ib or jb is
-//     searched again unless that new cost is at most the old best.
+//     cost to ib by the same rule; a row whose best was ib or jb and whose
+//     new cost to ib does not take over is marked stale (below).
+//   - A stale row keeps its old best cost as a lower bound of its least
+//     cost, and is searched again only when that bound comes out least.
+//     The bound holds without any property of Ward's costs in floating
+//     point, because no cost in a row ever changes unseen: after a merge
+//     of jb into ib, a row's cost with any other slot is the very
+//     computation it was (same operands, same operations), its cost with
+//     jb is gone, and its cost with ib is computed afresh and compared
+//     with the cached value then and there. So when a row loses its best
+//     (old cost b), every cost left in it is one that lost to b, hence
+//     >= b (or NaN), and the new cost to ib is > b or NaN (an equal one
+//     takes over). A stale row with bound b stays so at a later merge
+//     unless its new cost to that merge's ib is strictly below b; every
+//     other cost of the row is >= b, so that new cost is then the row's
+//     first least, and the row is exact again.
+//   - The pair merged is found from the cached values: the first position
+//     whose value is strictly least. If that row is stale, it is searched
+//     and the least taken again; once an exact row p comes out first with
+//     value v, every row before it has a value (exact or bound) > v and
+//     every row after it one >= v, so p holds the scan's first least
+//     pair. A stale bound is never NaN (a row whose best is NaN has no
+//     partner to lose), so when a stale row exists some value is found.
 //   - No pair below the start value: as in the reference, the least-cost
 //     pair is merged anyway (which the cached bests already give), and when
 //     every cost is NaN the first two active slots. Whenever some cost is
 //     below 9.9e12 the least-cost pair is the pair the straight scan
 //     finds, so no start-value comparison is needed.
 //
-// Costs: the active slots are kept packed in ascending order, so every
-// cost loop runs over contiguous arrays and vectorises. The set-up
+// Costs: the slots are kept packed in ascending order, so every cost loop
+// runs over contiguous arrays and vectorises. A merged-away slot leaves a
+// hole whose every cost is NaN, and the arrays are closed up only once a
+// few holes have gathered, rather than moved at every merge. The set-up
 // computes nsub(nsub-1)/2 costs; each merge then computes the merged
-// slot's costs with every active slot, plus a row for each slot whose best
-// partner was ib or jb (a few per merge on typical data), and moves the
-// packed arrays down by one entry.
+// slot's costs with every active slot, plus a row for each stale row that
+// comes out least.
 
 #include "cluster/ward_engine.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -150,13 +175,13 @@ template <bool singletons = false>
 void rescan(WardTables& st, const CostKernels& kernels, int p) {
   int q = kNone;
   double cost = kNaN;
-  if (p + 1 < st.nact && st.nlive == 1) {
-    const Least least = kernels.least_in_row(cost_inputs(st), p, p + 1, st.nact - 1, singletons);
+  if (p + 1 < st.npos && st.nlive == 1) {
+    const Least least = kernels.least_in_row(cost_inputs(st), p, p + 1, st.npos - 1, singletons);
     q = least.position;
     cost = least.value;
-  } else if (p + 1 < st.nact) {
-    pair_costs<true, singletons>(st, p, p + 1, st.nact - 1);
-    q = first_least(st.row, p + 1, st.nact - 1);
+  } else if (p + 1 < st.npos) {
+    pair_costs<true, singletons>(st, p, p + 1, st.npos - 1);
+    q = first_least(st.row, p + 1, st.npos - 1);
     if (q != kNone) cost = st.row[q];
   }
   st.best_cost[p] = q == kNone ? kNaN : cost;
@@ -166,7 +191,11 @@ void rescan(WardTables& st, const CostKernels& kernels, int p) {
 void set_up(WardTables& st, const WardData& data) {
   const int nsub = data.nsub;
   const int nvar = data.nvar;
-  st.nact = nsub;
+  st.npos = nsub;
+  st.holes = 0;
+  // Whether each column holds a value other than a zero (NaN included),
+  // gathered row by row as the values are read.
+  std::array<bool, kMaxVariables> nonzero{};
   for (int i = 1; i <= nsub; ++i) {
     st.members(i) = 1;
     double ssq = 0.0;
@@ -174,8 +203,10 @@ void set_up(WardTables& st, const WardData& data) {
       const double x = data.at(i, k);
       st.t_at(i, k) = x;
       ssq = ssq + x * x;
+      nonzero[static_cast<std::size_t>(k - 1)] |= x != 0.0;
     }
     st.slot[i - 1] = i;
+    st.position[i - 1] = i - 1;
     st.ssq[i - 1] = ssq;
     st.ess[i - 1] = 0.0;
     st.count[i - 1] = 1.0;
@@ -183,30 +214,31 @@ void set_up(WardTables& st, const WardData& data) {
 
   st.nlive = 0;
   for (int k = 1; k <= nvar; ++k) {
-    bool all_zero = true;
-    for (int i = 1; i <= nsub && all_zero; ++i) all_zero = data.at(i, k) == 0.0;
-    if (all_zero) continue;
+    if (!nonzero[static_cast<std::size_t>(k - 1)]) continue;
+    st.live_column[static_cast<std::size_t>(st.nlive)] = k;
     double* column = st.live_t[static_cast<std::size_t>(st.nlive++)];
     for (int i = 1; i <= nsub; ++i) column[i - 1] = data.at(i, k);
   }
 }
 
-// Removes position p from a packed array of n entries.
-template <class T>
-void erase_at(T* a, int p, int n) {
-  std::copy(a + p + 1, a + n, a + p);
-}
-
 // Merges the slot at position pj into the one at pb with the reference's
-// operations, and takes pj out of the packed arrays.
+// operations, and leaves a hole at pj.
 void merge(WardTables& st, int pb, int pj, int nvar) {
   const int ib = st.slot[pb];
   const int jb = st.slot[pj];
   st.members(ib) = st.members(ib) + st.members(jb);
   const double ssq = st.ssq[pb] + st.ssq[pj];
   for (int k = 1; k <= nvar; ++k) st.t_at(ib, k) = merged_sum(st.t_at(ib, k), st.t_at(jb, k));
+  // The reference sums the squares over every column; a column that is
+  // not live holds zeros of either sign in every sum, whose square +0
+  // leaves s as it is (s starts at +0 and only ever gains squares, so it
+  // is never -0), so the live columns alone, in the same order, give the
+  // same bits.
   double s = 0.0;
-  for (int k = 1; k <= nvar; ++k) s = s + st.t_at(ib, k) * st.t_at(ib, k);
+  for (int m = 0; m < st.nlive; ++m) {
+    const double x = st.t_at(ib, st.live_column[static_cast<std::size_t>(m)]);
+    s = s + x * x;
+  }
   s = s / static_cast<double>(st.members(ib));
   st.ssq[pb] = ssq;
   st.ess[pb] = ssq - s;
@@ -218,44 +250,79 @@ void merge(WardTables& st, int pb, int pj, int nvar) {
     tm[pb] = tm[pb] + tm[pj];
   }
 
-  const int n = st.nact;
-  erase_at(st.slot, pj, n);
-  for (int m = 0; m < st.nlive; ++m) erase_at(st.live_t[static_cast<std::size_t>(m)], pj, n);
-  erase_at(st.count, pj, n);
-  erase_at(st.ssq, pj, n);
-  erase_at(st.ess, pj, n);
-  erase_at(st.best_cost, pj, n);
-  erase_at(st.best_partner, pj, n);
-  st.nact = n - 1;
+  // NaN in ssq makes every cost with the hole NaN, whatever its other
+  // values: each operation of a cost passes a NaN operand on.
+  st.slot[pj] = 0;
+  st.ssq[pj] = kNaN;
+  st.best_cost[pj] = kNaN;
+  st.best_partner[pj] = kNoPartner;
+  st.hole[static_cast<std::size_t>(st.holes++)] = pj;
 }
 
-// Brings the cached bests up to date after merging jb into ib (now at
-// position pb; jb was at pj). Only rows before jb can change: a row before
-// ib holds (i, ib), changed, and (i, jb), gone; a row between ib and jb
-// holds (i, jb) only; the row of ib is new.
+// Closes up the holes once they cost more in the cost loops, which run
+// over them, than moving the arrays does: at one hole in kHoleShare
+// positions, or WardTables::kMaxHoles holes.
+constexpr int kHoleShare = 32;
+
+// Moves the runs between the sorted holes h[0..n-1] of a down over them.
+template <class T>
+void close_up(T* a, const int* h, int n, int end) {
+  int to = h[0];
+  for (int k = 0; k < n; ++k) {
+    const int from = h[k] + 1;
+    const int until = k + 1 < n ? h[k + 1] : end;
+    std::copy(a + from, a + until, a + to);
+    to += until - from;
+  }
+}
+
+void compact(WardTables& st) {
+  int* h = st.hole.data();
+  const int n = st.holes;
+  std::sort(h, h + n);
+  const int end = st.npos;
+  for (int m = 0; m < st.nlive; ++m) close_up(st.live_t[static_cast<std::size_t>(m)], h, n, end);
+  close_up(st.count, h, n, end);
+  close_up(st.ssq, h, n, end);
+  close_up(st.ess, h, n, end);
+  close_up(st.best_cost, h, n, end);
+  close_up(st.best_partner, h, n, end);
+  close_up(st.slot, h, n, end);
+  const int npos = end - n;
+  st.npos = npos;
+  st.holes = 0;
+  for (int p = h[0]; p < npos; ++p) st.position[st.slot[p] - 1] = p;
+}
+
+// Brings the cached bests up to date after merging jb into ib (at
+// positions pb and pj). Only rows before jb can change: a row before ib
+// holds (i, ib), changed, and (i, jb), gone; a row between ib and jb
+// holds (i, jb) only; the row of ib is new and searched at once.
 void update_after_merge(WardTables& st, const CostKernels& kernels, int pb, int pj, int ib, int jb) {
   if (st.nlive == 1) {
-    // The same rule for every row before ib at once; the rows to search
-    // again are listed, and searched after.
+    // The same rule for every row before ib at once; the rows that lost
+    // their best are listed, and marked stale after. A stale row's partner
+    // kStale is never ib, jb or 0, and no slot number ib is <= kStale, so
+    // the kernel leaves it stale unless its new cost is below the bound.
     const int listed = kernels.update_rows_before(cost_inputs(st), pb, pj, ib, jb, st.best_cost,
                                                   st.best_partner, st.search_again);
-    for (int k = 0; k < listed; ++k) rescan(st, kernels, st.search_again[k]);
+    for (int k = 0; k < listed; ++k) st.best_partner[st.search_again[k]] = kStale;
     rescan(st, kernels, pb);
     return;
   }
   if (pb > 0) pair_costs<false>(st, pb, 0, pb - 1);
   for (int p = 0; p < pj; ++p) {
     const int partner = st.best_partner[p];
-    // Three cases end in a search of the row, each for its own reason.
-    if (p == pb) {  // NOLINT(bugprone-branch-clone)
+    if (p == pb) {
       rescan(st, kernels, p);
     } else if (p < pb) {
       // The row's other costs are unchanged, and none of them beat its
-      // best, at `partner`. A new cost to ib that beats it takes over; so
-      // does one that equals the cost of a best now gone (jb) or changed
-      // (ib), as ib precedes jb and every other equal cost lies beyond
-      // the old best. Otherwise only a best now gone or changed needs a
-      // search of the row.
+      // best (or bound), at `partner`. A new cost to ib that beats it
+      // takes over (against a stale row's bound, only a smaller one:
+      // kStale precedes every slot); so does one that equals the cost of a
+      // best now gone (jb) or changed (ib), as ib precedes jb and every
+      // other equal cost lies beyond the old best. Otherwise a best now
+      // gone or changed leaves the row stale.
       const double c = st.column[p];
       const double best = st.best_cost[p];
       const bool was_merged = partner == ib || partner == jb;
@@ -263,12 +330,20 @@ void update_after_merge(WardTables& st, const CostKernels& kernels, int pb, int 
         st.best_cost[p] = c;
         st.best_partner[p] = ib;
       } else if (was_merged) {
-        rescan(st, kernels, p);
+        st.best_partner[p] = kStale;
       }
     } else if (partner == jb) {
-      rescan(st, kernels, p);
+      st.best_partner[p] = kStale;
     }
   }
+}
+
+// The first two active positions, merged when every cost is NaN.
+void first_two_active(const WardTables& st, int& pb, int& pj) {
+  pb = 0;
+  while (st.slot[pb] == 0) ++pb;
+  pj = pb + 1;
+  while (st.slot[pj] == 0) ++pj;
 }
 
 }  // namespace
@@ -280,27 +355,34 @@ void agglomerate(const WardData& data, WardTables& st, Width width) {
 
   if (nsub >= 2) {
     const CostKernels& kernels = cost_kernels(width);
-    for (int p = 0; p < st.nact; ++p) rescan<true>(st, kernels, p);
+    for (int p = 0; p < st.npos; ++p) rescan<true>(st, kernels, p);
 
     int nleft = nsub;
     do {
-      // The first slot whose best is strictly smaller, with its partner:
-      // the scan's first pair of least cost. When every cost is NaN, the
-      // first two active slots.
-      int pb = kernels.least_of(st.best_cost, 0, st.nact - 1).position;
-      int pj = 1;
+      // The first position whose value is strictly least, searched again
+      // while it is a stale row's bound: the scan's first pair of least
+      // cost. When every cost is NaN, the first two active slots.
+      int pb = kNone;
+      int pj = kNone;
+      for (;;) {
+        pb = kernels.least_of(st.best_cost, 0, st.npos - 1).position;
+        if (pb == kNone || st.best_partner[pb] != kStale) break;
+        rescan(st, kernels, pb);
+      }
       if (pb == kNone) {
-        pb = 0;
+        first_two_active(st, pb, pj);
       } else {
-        pj = static_cast<int>(std::lower_bound(st.slot + pb + 1, st.slot + st.nact, st.best_partner[pb]) -
-                              st.slot);
+        pj = st.position[st.best_partner[pb] - 1];
       }
       const int ib = st.slot[pb];
       const int jb = st.slot[pj];
 
       merge(st, pb, pj, data.nvar);
       nleft = nleft - 1;
-      if (nleft > target) update_after_merge(st, kernels, pb, pj, ib, jb);
+      if (nleft > target) {
+        update_after_merge(st, kernels, pb, pj, ib, jb);
+        if (st.holes == WardTables::kMaxHoles || st.holes * kHoleShare >= st.npos) compact(st);
+      }
     } while (nleft > target);
   }
 }

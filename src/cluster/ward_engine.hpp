@@ -14,6 +14,9 @@
 
 namespace varscreen::ward_detail {
 
+// The best partner of a row whose best partner was merged (WardTables).
+inline constexpr std::int32_t kStale = -1;
+
 // The objects' values: object i (1..nsub), column k (1..nvar) is
 // data[(i - 1) * row_stride + (k - 1) * column_stride].
 struct WardData {
@@ -36,9 +39,12 @@ struct WardTables {
   std::ptrdiff_t t_stride;
   std::int32_t* nmem;
 
-  // The active slots by position 0..nact-1, in ascending slot order: slot
+  // The slots by position 0..npos-1, in ascending slot order: slot
   // numbers, sums of the live columns (those not all zero; one array per
-  // column), member counts as doubles, ssq and ess.
+  // column), member counts as doubles, ssq and ess. A slot merged away
+  // leaves a hole at its position until the next compaction: slot 0, a NaN
+  // ssq (so every cost with it is NaN, which no comparison takes) and a NaN
+  // best cost.
   int* slot;
   std::array<double*, kMaxVariables> live_t;
   double* count;
@@ -46,19 +52,29 @@ struct WardTables {
   double* ess;
   // Best later partner of each active slot (a slot number) and its cost;
   // partner 0 and a NaN cost when every later cost is NaN or there is no
-  // later slot.
+  // later slot. Partner kStale marks a row that lost its best partner in a
+  // merge: its cost is then only a lower bound of the row's least cost,
+  // and the row is searched again when that bound comes out least.
   double* best_cost;
   std::int32_t* best_partner;
+  // Position of each active slot (slot i at index i - 1).
+  int* position;
   // Costs of one slot with the later slots (row) and of the merged slot
   // with the earlier ones (column), by position; needed only when more
   // than one column is live.
   double* row;
   double* column;
-  // Positions of the rows to search again after a merge.
+  // Positions of the rows that lost their best partner in a merge.
   int* search_again;
 
-  int nact = 0;
+  int npos = 0;  // positions in use, holes included
+  // Positions of the slots merged away since the last compaction.
+  static constexpr int kMaxHoles = 8;
+  std::array<int, kMaxHoles> hole{};
+  int holes = 0;
   int nlive = 0;
+  // The live columns' numbers (1..nvar), ascending.
+  std::array<int, kMaxVariables> live_column{};
 
   double& t_at(int i, int k) const { return t[(i - 1) * t_stride + (k - 1)]; }
   std::int32_t& members(int i) const { return nmem[i - 1]; }

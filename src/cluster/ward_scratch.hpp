@@ -15,8 +15,8 @@
 namespace varscreen {
 
 struct WardScratch {
-  // Values of the active slots by position 0..nact-1, in ascending slot
-  // order.
+  // Values of the slots by position, in ascending slot order (holes
+  // left by merged slots included).
   using Packed = std::array<double, kMaxWorkingObjects>;
 
   // Column sums of each slot over every column, for the merges and the
@@ -38,12 +38,14 @@ struct WardScratch {
   // cost is NaN, or there is no later slot.
   Packed best_cost{};
   std::array<std::int32_t, kMaxWorkingObjects> best_partner{};
+  // Position of each active slot, indexed by slot.
+  std::array<int, kMaxWorkingObjects> position{};
 
   // Costs of one slot with the later slots (row), and of the merged slot
   // with the earlier ones (column), by position.
   Packed row{};
   Packed column{};
-  // Positions of the rows to search again after a merge.
+  // Positions of the rows that lost their best partner in a merge.
   std::array<int, kMaxWorkingObjects> search_again{};
 };
 

@@ -300,6 +300,82 @@ TEST(WardFast, NoCostBelowStartValue) {
   }
 }
 
+// Data on which rows lose their best partner at most merges and their
+// cached bests stand only as lower bounds, searched again when they come
+// out least; every merge leaves a hole, closed up from time to time:
+//   - evenly spaced values (the driver's layout, and in tenths, whose
+//     equal costs differ in their last bits), where every pair of
+//     neighbours ties at every level;
+//   - duplicated objects and Likert values: exact ties and zero costs;
+//   - large offsets with tiny spreads, where the cost formula subtracts
+//     nearly equal sums and the costs are mostly rounding: merged clusters
+//     can come out cheaper than the pairs they came from, so a row's new
+//     cost to a merged slot falls below a bound it holds;
+//   - a single cluster left, so that merging runs to the last two slots.
+TEST(WardFast, RowsThatLoseTheirPartner) {
+  enum class Kind { kGrid, kTenthsGrid, kDuplicates, kLikert, kOffset, kOffsetGrid };
+  const struct {
+    const char* what;
+    Kind kind;
+    double offset;
+    double spread;
+  } kData[] = {
+      {"evenly spaced", Kind::kGrid, 0.0, 1.0},
+      {"evenly spaced tenths", Kind::kTenthsGrid, 0.0, 1.0},
+      {"duplicates", Kind::kDuplicates, 0.0, 1.0},
+      {"Likert", Kind::kLikert, 0.0, 1.0},
+      {"offset 1e4, spread 1e-3", Kind::kOffset, 1e4, 1e-3},
+      {"offset 1e8, spread 1e-6", Kind::kOffset, 1e8, 1e-6},
+      {"offset 1e15, spread 1", Kind::kOffset, 1e15, 1.0},
+      {"evenly spaced at offset 1e9", Kind::kOffsetGrid, 1e9, 1.0},
+  };
+  const struct {
+    int nsub;
+    int ncl;
+    int live;  // columns holding values; the others hold +-0.0
+  } kSizes[] = {{40, 1, 1}, {40, 5, 3}, {131, 20, 1}, {131, 1, 2}, {500, 20, 1}, {500, 1, 1}};
+  std::mt19937_64 rng(0x5eed0005);
+  auto ws = std::make_unique<Workspace>();
+  for (const auto& data : kData) {
+    for (const auto& size : kSizes) {
+      ws->nsub = size.nsub;
+      ws->nobj = size.nsub;
+      ws->nvar = 4;
+      ws->ncl = size.ncl;
+      for (int k = 1; k <= ws->nvar; ++k) {
+        for (int i = 1; i <= ws->nsub; ++i) {
+          double x = 0.0;
+          switch (data.kind) {
+            case Kind::kGrid:
+              x = i * k;
+              break;
+            case Kind::kTenthsGrid:
+              x = i * k * 0.1;
+              break;
+            case Kind::kDuplicates:
+              x = i > 1 && rng() % 2 == 0 ? ws->cdata(static_cast<int>(rng() % (i - 1)) + 1, k)
+                                          : std::uniform_real_distribution<double>(-1.0, 1.0)(rng);
+              break;
+            case Kind::kLikert:
+              x = static_cast<double>(rng() % 5 + 1);
+              break;
+            case Kind::kOffset:
+              x = data.offset + std::uniform_real_distribution<double>(0.0, data.spread)(rng);
+              break;
+            case Kind::kOffsetGrid:
+              x = data.offset + i;
+              break;
+          }
+          ws->cdata(i, k) = k <= size.live ? x : (i % 3 == 0 ? -0.0 : 0.0);
+        }
+      }
+      ws->cent.fill(0.0);
+      ASSERT_TRUE(same_result(*ws)) << data.what << ", nsub " << size.nsub << ", ncl " << size.ncl << ", "
+                                    << size.live << " live";
+    }
+  }
+}
+
 // Inputs, in tenths, on which versions that differ from the reference in a
 // detail were seen to merge differently: subtracting a row's two ess terms
 // in the other order; letting an equal cost to the merged slot take over a
