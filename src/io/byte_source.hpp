@@ -57,6 +57,24 @@ class ByteSource {
     }
   }
 
+  // The whole-token path: read(begin, limit) looks at the bytes from the
+  // next one to the end of the buffer and returns where its token ends, or
+  // nullptr to decline. When the token ends inside the buffer at a byte
+  // that stop_table marks, takes the token and that byte and returns the
+  // byte; otherwise takes nothing and returns kNoToken, and the caller
+  // scans the bytes as usual (a token that reaches the end of the buffer
+  // may go on in the next chunk).
+  static constexpr int kNoToken = -2;
+  template <class Read>
+  int take_token(const bool (&stop_table)[256], Read&& read) {
+    const char* const token_end = read(static_cast<const char*>(next_), static_cast<const char*>(end_));
+    if (token_end == nullptr || token_end >= end_ || !stop_table[static_cast<unsigned char>(*token_end)]) {
+      return kNoToken;
+    }
+    next_ = token_end + 1;
+    return static_cast<unsigned char>(*token_end);
+  }
+
   // Takes bytes up to and including the next LF, or to the end.
   void discard_line();
 
