@@ -47,15 +47,21 @@ std::int64_t count_line_feeds(const char* p, const char* end) {
 
 }  // namespace
 
-ByteSource::ByteSource(int fd, std::size_t chunk_size) : fd_(fd), buffer_(chunk_size + 2) {
-  next_ = end_ = buffer_.data() + 1;
+ByteSource::ByteSource(int fd, std::size_t chunk_size)
+    : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(chunk_size + 2)), buffer_size_(chunk_size + 2) {
+  buffer_[0] = '\0';
+  next_ = end_ = buffer_.get() + 1;
 }
 
 // Bytes in memory need no chunk larger than themselves: a short text (a
 // test's, a fuzz input) then costs a buffer of its own size, not 64 KiB.
 ByteSource::ByteSource(std::string_view bytes, std::size_t chunk_size)
-    : memory_(bytes), from_memory_(true), buffer_(std::clamp(bytes.size(), std::size_t{1}, chunk_size) + 2) {
-  next_ = end_ = buffer_.data() + 1;
+    : memory_(bytes),
+      from_memory_(true),
+      buffer_size_(std::clamp(bytes.size(), std::size_t{1}, chunk_size) + 2) {
+  buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size_);
+  buffer_[0] = '\0';
+  next_ = end_ = buffer_.get() + 1;
 }
 
 std::size_t ByteSource::read_raw(char* into, std::size_t size) {
@@ -73,8 +79,8 @@ std::size_t ByteSource::read_raw(char* into, std::size_t size) {
 }
 
 bool ByteSource::refill() {
-  char* const base = buffer_.data();
-  const std::size_t chunk = buffer_.size() - 2;
+  char* const base = buffer_.get();
+  const std::size_t chunk = buffer_size_ - 2;
   // The chunk being left was taken whole.
   line_ends_before_chunk_ += count_line_feeds(base + 1, end_);
   // Keep the last byte handed out, so that it can still be put back.
@@ -119,10 +125,10 @@ int ByteSource::refill_and_get() {
 }
 
 std::int64_t ByteSource::line() const {
-  const char* const data = buffer_.data() + 1;
+  const char* const data = buffer_.get() + 1;
   if (next_ < data) {
     // The last byte of the previous chunk, put back, is counted there.
-    return 1 + line_ends_before_chunk_ - (buffer_.front() == '\n' ? 1 : 0);
+    return 1 + line_ends_before_chunk_ - (buffer_[0] == '\n' ? 1 : 0);
   }
   return 1 + line_ends_before_chunk_ + count_line_feeds(data, next_);
 }

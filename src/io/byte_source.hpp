@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace varscreen {
 
@@ -86,7 +86,7 @@ class ByteSource {
   // True once the end of the data has been reached right after an LF: line()
   // then names the line after the last one.
   bool ended_after_line_end() const {
-    return at_end_ && next_ == end_ && next_ == buffer_.data() + 1 && buffer_.front() == '\n';
+    return at_end_ && next_ == end_ && next_ == buffer_.get() + 1 && buffer_[0] == '\n';
   }
 
  private:
@@ -98,9 +98,12 @@ class ByteSource {
   int fd_ = -1;
   std::string_view memory_;  // what is left of the in-memory bytes
   bool from_memory_ = false;
-  bool at_end_ = false;       // the data source is exhausted
-  bool carry_cr_ = false;     // a CR ended the last chunk; its partner is unseen yet
-  std::vector<char> buffer_;  // [0] keeps the last byte of the previous chunk for unget
+  bool at_end_ = false;    // the data source is exhausted
+  bool carry_cr_ = false;  // a CR ended the last chunk; its partner is unseen yet
+  // [0] keeps the last byte of the previous chunk for unget. Not cleared:
+  // only what is read is written, so a short file touches one page of it.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t buffer_size_ = 0;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   std::int64_t line_ends_before_chunk_ = 0;  // LFs in the chunks left so far
