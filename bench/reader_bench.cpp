@@ -1,10 +1,13 @@
 // Reading a full-size input file (10000 objects x 20 variables, one object
-// per line, values like "12.345678") from memory, in bytes per second; and
-// a file whose one matrix value is 100 MB long.
+// per line, values like "12.345678") from memory, in bytes per second; the
+// same size with 17 significant digits per value, as a program writes
+// doubles that must read back exactly, in nanoseconds per number; and a
+// file whose one matrix value is 100 MB long.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -31,8 +34,32 @@ std::string full_size_file(bool crlf) {
   return text;
 }
 
-void read_file(benchmark::State& state, bool crlf) {
-  const std::string text = full_size_file(crlf);
+// 10000 x 20 values written with "%.17g": about a fifth with an exponent,
+// the others plain decimals of 17 or more significant digits, some negative.
+std::string seventeen_digit_file() {
+  std::string text = "10000 20 5\n";
+  std::uint64_t state = 88172645463325252u;
+  char value[32];
+  for (int i = 0; i < 10000; ++i) {
+    for (int j = 0; j < 20; ++j) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      const double unit = static_cast<double>(state >> 11) * 0x1.0p-53;
+      const int decade = static_cast<int>(state % 10) - 5;  // 1e-5 .. 1e4
+      double scaled = unit;
+      for (int k = 0; k < decade; ++k) scaled *= 10.0;
+      for (int k = 0; k > decade; --k) scaled /= 10.0;
+      if ((state >> 5) % 3 == 0) scaled = -scaled;
+      std::snprintf(value, sizeof value, "%.17g", scaled);
+      text += value;
+      text += j + 1 < 20 ? ' ' : '\n';
+    }
+  }
+  return text;
+}
+
+void read_text(benchmark::State& state, const std::string& text) {
   const auto ws = std::make_unique<varscreen::Header>();
   const auto a1 = std::make_unique<varscreen::InputMatrix>();
   for (auto _ : state) {
@@ -47,10 +74,17 @@ void read_file(benchmark::State& state, bool crlf) {
 }
 
 void BM_ReadInputFile(benchmark::State& state) {
-  read_file(state, false);
+  read_text(state, full_size_file(false));
 }
 void BM_ReadInputFileCrLf(benchmark::State& state) {
-  read_file(state, true);
+  read_text(state, full_size_file(true));
+}
+// Time per number: 200000 values per iteration.
+void BM_ReadSeventeenDigitReals(benchmark::State& state) {
+  read_text(state, seventeen_digit_file());
+  state.counters["ns_per_number"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 200000.0,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // One value of a hundred million digits: 1.5 followed by zeros.
@@ -73,4 +107,5 @@ void BM_ReadHundredMegabyteValue(benchmark::State& state) {
 
 BENCHMARK(BM_ReadInputFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadInputFileCrLf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSeventeenDigitReals)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadHundredMegabyteValue)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,12 @@
 
 namespace varscreen {
 
+// How the nearest centroid is found: one centroid after the other, or all
+// of them in vectors of 2 or 4 lanes. Every way picks the same centroid;
+// the tests run each of them.
+enum class CentroidSearch { Straight, Lanes2, Lanes4 };
+inline constexpr CentroidSearch kDefaultCentroidSearch = CentroidSearch::Lanes4;
+
 // The objects' values x[0], x[x_stride], ... (n of them), the ncl starting
 // centroids cent[0], cent[cent_stride], ... and room for n labels. Leaves
 // labels 1..ncl in labels[0..n-1] and the centroids as the last rebuild
@@ -17,6 +23,6 @@ namespace varscreen {
 // returns how many it made. Requires 1 <= ncl <= 20.
 std::int32_t column_kmeans(const double* x, std::ptrdiff_t x_stride, std::int32_t n, std::int32_t ncl,
                            double* cent, std::ptrdiff_t cent_stride, std::int32_t* labels,
-                           std::int32_t max_passes);
+                           std::int32_t max_passes, CentroidSearch search = kDefaultCentroidSearch);
 
 }  // namespace varscreen

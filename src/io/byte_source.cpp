@@ -22,17 +22,46 @@ char* fold_crlf(char* begin, char* end) {
   return out;
 }
 
+// The LFs in [p, end). std::count widens every comparison to a 64-bit
+// count; here sixteen 8-bit lanes count blocks of up to 255 bytes each,
+// which compilers turn into byte-wide vector compares and adds.
+std::int64_t count_line_feeds(const char* p, const char* end) {
+  constexpr std::size_t kLanes = 16;
+  constexpr std::size_t kBlock = kLanes * 255;
+  std::int64_t total = 0;
+  while (p < end) {
+    const std::size_t block = std::min(static_cast<std::size_t>(end - p), kBlock);
+    unsigned char lanes[kLanes] = {};
+    std::size_t i = 0;
+    for (; i + kLanes <= block; i += kLanes) {
+      for (std::size_t l = 0; l < kLanes; ++l) {
+        lanes[l] = static_cast<unsigned char>(lanes[l] + (p[i + l] == '\n' ? 1 : 0));
+      }
+    }
+    for (const unsigned char lane : lanes) total += lane;
+    for (; i < block; ++i) total += p[i] == '\n' ? 1 : 0;
+    p += block;
+  }
+  return total;
+}
+
 }  // namespace
 
-ByteSource::ByteSource(int fd, std::size_t chunk_size) : fd_(fd), buffer_(chunk_size + 2) {
-  next_ = end_ = buffer_.data() + 1;
+ByteSource::ByteSource(int fd, std::size_t chunk_size)
+    : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(chunk_size + 2)), buffer_size_(chunk_size + 2) {
+  buffer_[0] = '\0';
+  next_ = end_ = buffer_.get() + 1;
 }
 
 // Bytes in memory need no chunk larger than themselves: a short text (a
 // test's, a fuzz input) then costs a buffer of its own size, not 64 KiB.
 ByteSource::ByteSource(std::string_view bytes, std::size_t chunk_size)
-    : memory_(bytes), from_memory_(true), buffer_(std::clamp(bytes.size(), std::size_t{1}, chunk_size) + 2) {
-  next_ = end_ = buffer_.data() + 1;
+    : memory_(bytes),
+      from_memory_(true),
+      buffer_size_(std::clamp(bytes.size(), std::size_t{1}, chunk_size) + 2) {
+  buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size_);
+  buffer_[0] = '\0';
+  next_ = end_ = buffer_.get() + 1;
 }
 
 std::size_t ByteSource::read_raw(char* into, std::size_t size) {
@@ -50,10 +79,10 @@ std::size_t ByteSource::read_raw(char* into, std::size_t size) {
 }
 
 bool ByteSource::refill() {
-  char* const base = buffer_.data();
-  const std::size_t chunk = buffer_.size() - 2;
+  char* const base = buffer_.get();
+  const std::size_t chunk = buffer_size_ - 2;
   // The chunk being left was taken whole.
-  line_ends_before_chunk_ += std::count(static_cast<const char*>(base + 1), end_, '\n');
+  line_ends_before_chunk_ += count_line_feeds(base + 1, end_);
   // Keep the last byte handed out, so that it can still be put back.
   if (next_ > base + 1) base[0] = next_[-1];
   for (;;) {
@@ -96,12 +125,12 @@ int ByteSource::refill_and_get() {
 }
 
 std::int64_t ByteSource::line() const {
-  const char* const data = buffer_.data() + 1;
+  const char* const data = buffer_.get() + 1;
   if (next_ < data) {
     // The last byte of the previous chunk, put back, is counted there.
-    return 1 + line_ends_before_chunk_ - (buffer_.front() == '\n' ? 1 : 0);
+    return 1 + line_ends_before_chunk_ - (buffer_[0] == '\n' ? 1 : 0);
   }
-  return 1 + line_ends_before_chunk_ + std::count(data, next_, '\n');
+  return 1 + line_ends_before_chunk_ + count_line_feeds(data, next_);
 }
 
 void ByteSource::discard_line() {

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace varscreen {
 
@@ -57,6 +57,24 @@ class ByteSource {
     }
   }
 
+  // The whole-token path: read(begin, limit) looks at the bytes from the
+  // next one to the end of the buffer and returns where its token ends, or
+  // nullptr to decline. When the token ends inside the buffer at a byte
+  // that stop_table marks, takes the token and that byte and returns the
+  // byte; otherwise takes nothing and returns kNoToken, and the caller
+  // scans the bytes as usual (a token that reaches the end of the buffer
+  // may go on in the next chunk).
+  static constexpr int kNoToken = -2;
+  template <class Read>
+  int take_token(const bool (&stop_table)[256], Read&& read) {
+    const char* const token_end = read(static_cast<const char*>(next_), static_cast<const char*>(end_));
+    if (token_end == nullptr || token_end >= end_ || !stop_table[static_cast<unsigned char>(*token_end)]) {
+      return kNoToken;
+    }
+    next_ = token_end + 1;
+    return static_cast<unsigned char>(*token_end);
+  }
+
   // Takes bytes up to and including the next LF, or to the end.
   void discard_line();
 
@@ -68,7 +86,7 @@ class ByteSource {
   // True once the end of the data has been reached right after an LF: line()
   // then names the line after the last one.
   bool ended_after_line_end() const {
-    return at_end_ && next_ == end_ && next_ == buffer_.data() + 1 && buffer_.front() == '\n';
+    return at_end_ && next_ == end_ && next_ == buffer_.get() + 1 && buffer_[0] == '\n';
   }
 
  private:
@@ -80,9 +98,12 @@ class ByteSource {
   int fd_ = -1;
   std::string_view memory_;  // what is left of the in-memory bytes
   bool from_memory_ = false;
-  bool at_end_ = false;       // the data source is exhausted
-  bool carry_cr_ = false;     // a CR ended the last chunk; its partner is unseen yet
-  std::vector<char> buffer_;  // [0] keeps the last byte of the previous chunk for unget
+  bool at_end_ = false;    // the data source is exhausted
+  bool carry_cr_ = false;  // a CR ended the last chunk; its partner is unseen yet
+  // [0] keeps the last byte of the previous chunk for unget. Not cleared:
+  // only what is read is written, so a short file touches one page of it.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t buffer_size_ = 0;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   std::int64_t line_ends_before_chunk_ = 0;  // LFs in the chunks left so far

@@ -1,10 +1,12 @@
 #include "io/list_reader.hpp"
 
+#include <type_traits>
 #include <utility>
 
 #include "io/byte_source.hpp"
 #include "io/diagnostics.hpp"
 #include "io/list_items.hpp"
+#include "io/plain_decimal.hpp"
 #include "io/statements.hpp"
 
 namespace varscreen {
@@ -25,13 +27,18 @@ constexpr SeparatorTable kSeparators;
 }  // namespace
 
 struct ListReader::Impl {
-  Impl(ByteSource&& bytes, UnitAction unit_action, int unit_number, std::string file_name)
-      : source(std::move(bytes)), action(unit_action), unit(unit_number), file(std::move(file_name)) {}
+  Impl(ByteSource&& bytes, UnitAction unit_action, int unit_number, std::string file_name, RealItemPath path)
+      : source(std::move(bytes)),
+        action(unit_action),
+        unit(unit_number),
+        file(std::move(file_name)),
+        real_path(path) {}
 
   ByteSource source;
   UnitAction action;
   int unit;
   std::string file;
+  RealItemPath real_path;
   // The current item's scanner: an item is checked and converted as its
   // characters stream past, so a value of any length needs no memory.
   IntegerItemScanner integer_scanner;
@@ -143,11 +150,11 @@ struct ListReader::Impl {
     }
   }
 
-  // Scans the next item's characters into scanner. Returns false for a
-  // null value (the separator step has run); otherwise the scanner holds
-  // the item and ended_by_eof tells whether the end of the file ended it.
-  template <class Scanner>
-  bool scan_item(Scanner& scanner, bool& ended_by_eof) {
+  // Reads the next item into `item`. Returns false for a null value (the
+  // separator step has run); otherwise the item is complete, its status
+  // not yet checked.
+  template <class T, class Scanner>
+  bool scan_item(Scanner& scanner, ParsedItem<T>& item) {
     const int c = take();
     if (c == ',' || c == ';' || c == '/' || c == '\r' || c == '\n') {
       unget(c);
@@ -156,12 +163,27 @@ struct ListReader::Impl {
     }
     if (c == kEof) fail("End of file");
     unget(c);
+    if constexpr (std::is_same_v<T, double>) {
+      if (real_path == RealItemPath::Fast) {
+        double value = 0.0;
+        const int terminator =
+            source.take_token(kSeparators.stop, [&value](const char* begin, const char* limit) {
+              return read_plain_decimal(begin, limit, value);
+            });
+        if (terminator != ByteSource::kNoToken) {
+          note(terminator);
+          unget(terminator);
+          item = ParsedItem<double>{ItemStatus::Value, 1, value};
+          return true;
+        }
+      }
+    }
     scanner.begin();
     const int terminator = source.scan_until(
         kSeparators.stop, [&scanner](const char* begin, const char* end) { scanner.take(begin, end); });
     note(terminator);
     unget(terminator);
-    ended_by_eof = terminator == kEof;
+    item = scanner.finish(terminator == kEof);
     return true;
   }
 
@@ -186,9 +208,8 @@ struct ListReader::Impl {
     T pending_value{};
 
     auto read_item = [&](std::int64_t k) {
-      bool ended_by_eof = false;
-      if (!scan_item(scanner, ended_by_eof)) return;
-      const ParsedItem<T> item = scanner.finish(ended_by_eof);
+      ParsedItem<T> item;
+      if (!scan_item(scanner, item)) return;
       check<Scanner>(item.status, k);
       separator_step();
       pending = item.repeat - 1;
@@ -250,10 +271,11 @@ struct ListReader::Impl {
 };
 
 ListReader::ListReader(int fd, UnitAction action, int unit, std::string file)
-    : impl_(new Impl(ByteSource(fd), action, unit, std::move(file))) {}
+    : impl_(new Impl(ByteSource(fd), action, unit, std::move(file), RealItemPath::Fast)) {}
 
-ListReader::ListReader(std::string_view bytes, int unit, std::string file)
-    : impl_(new Impl(ByteSource(bytes), UnitAction::ReadWrite, unit, std::move(file))) {}
+ListReader::ListReader(std::string_view bytes, int unit, std::string file, RealItemPath path,
+                       std::size_t chunk_size)
+    : impl_(new Impl(ByteSource(bytes, chunk_size), UnitAction::ReadWrite, unit, std::move(file), path)) {}
 
 ListReader::~ListReader() {
   delete impl_;

@@ -4,22 +4,31 @@
 // commas, semicolons or line ends, with null values, repeat counts r*c and
 // an early stop by a slash.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "core/workspace.hpp"
+#include "io/byte_source.hpp"
 #include "io/unit_open.hpp"
 
 namespace varscreen {
+
+// How real items are read: Fast lets a plain decimal number go straight to
+// the conversion; Full sends every item through the checking scanner. Both
+// give the same values and diagnostics (tests and fuzzing hold them to it).
+enum class RealItemPath { Fast, Full };
 
 class ListReader {
  public:
   // Reads from an open file descriptor connected as `unit` under `file`
   // (the name shown in diagnostics). Does not take ownership of fd.
   ListReader(int fd, UnitAction action, int unit, std::string file);
-  // Reads from bytes in memory (tests and fuzzing); action read-write.
-  ListReader(std::string_view bytes, int unit, std::string file);
+  // Reads from bytes in memory (tests and fuzzing); action read-write. The
+  // bytes arrive in chunks of chunk_size, as from a file.
+  ListReader(std::string_view bytes, int unit, std::string file, RealItemPath path = RealItemPath::Fast,
+             std::size_t chunk_size = ByteSource::kChunkSize);
   ~ListReader();
   ListReader(const ListReader&) = delete;
   ListReader& operator=(const ListReader&) = delete;

@@ -8,14 +8,27 @@
 
 #include "core/system_error.hpp"
 #include "varscreen/driver.hpp"
+#include "varscreen/huge_pages.hpp"
+
+namespace {
+
+// The run's tables alone in whole huge pages: aligned to one, and padded
+// to its size, so that the kernel can map the region with huge pages.
+struct alignas(varscreen::kHugePageSize) TableRegion {
+  varscreen::RunTables tables;
+};
+
+}  // namespace
 
 int main() {
   // The run's tables: constant-initialised to zeros, so they sit in the
   // zero-filled part of the program's static storage and cost no page
-  // until the run writes it (see RunTables).
-  static constinit varscreen::RunTables tables;
+  // until the run writes it (see RunTables); with huge pages, the first
+  // write costs one fault for the whole region.
+  static constinit TableRegion region;
+  varscreen::advise_huge_pages(&region, sizeof region);
   try {
-    return varscreen::run(tables);
+    return varscreen::run(region.tables);
   } catch (const std::bad_alloc&) {
     // No allocation here: memory has just run out.
     varscreen::ErrorTextBuffer buffer;
