@@ -170,22 +170,71 @@ CostInputs cost_inputs(const WardTables& st) {
   return {st.live_t[0], st.ssq, st.ess, st.count};
 }
 
-// Searches the row of the slot at position p for its best later partner.
-template <bool singletons = false>
-void rescan(WardTables& st, const CostKernels& kernels, int p) {
-  int q = kNone;
-  double cost = kNaN;
-  if (p + 1 < st.npos && st.nlive == 1) {
-    const Least least = kernels.least_in_row(cost_inputs(st), p, p + 1, st.npos - 1, singletons);
-    q = least.position;
-    cost = least.value;
-  } else if (p + 1 < st.npos) {
-    pair_costs<true, singletons>(st, p, p + 1, st.npos - 1);
-    q = first_least(st.row, p + 1, st.npos - 1);
-    if (q != kNone) cost = st.row[q];
+// Recomputes the least of block b from the bests it holds.
+void refresh_block(WardTables& st, int b) {
+  const int lo = b << kBlockShift;
+  const int hi = std::min(lo + kBlockSize, st.npos);
+  double least = kInf;
+  for (int p = lo; p < hi; ++p) least = st.best_cost[p] < least ? st.best_cost[p] : least;
+  st.block_least[b] = least;
+}
+
+void refresh_blocks(WardTables& st, int from_position) {
+  const int blocks = blocks_for(st.npos);
+  for (int b = from_position >> kBlockShift; b < blocks; ++b) refresh_block(st, b);
+}
+
+// Sets the best of row p to `cost` (at partner slot `partner`) and keeps
+// its block's least: a smaller cost is the new least; a row that held the
+// least and now holds something else (larger, or NaN) makes its block
+// be read again, as another row may hold the same least.
+void set_best(WardTables& st, int p, double cost, int partner) {
+  const double old = st.best_cost[p];
+  st.best_cost[p] = cost;
+  st.best_partner[p] = partner;
+  double& least = st.block_least[p >> kBlockShift];
+  if (cost < least) {
+    least = cost;
+  } else if (old == least && !(cost == old)) {
+    refresh_block(st, p >> kBlockShift);
   }
-  st.best_cost[p] = q == kNone ? kNaN : cost;
-  st.best_partner[p] = q == kNone ? kNoPartner : st.slot[q];
+}
+
+// The best later partner of the slot at position p (kNone for none) and
+// its cost.
+template <bool singletons = false>
+Least search_row(WardTables& st, const CostKernels& kernels, int p) {
+  if (p + 1 < st.npos && st.nlive == 1) {
+    return kernels.least_in_row(cost_inputs(st), p, p + 1, st.npos - 1, singletons);
+  }
+  if (p + 1 < st.npos) {
+    pair_costs<true, singletons>(st, p, p + 1, st.npos - 1);
+    const int q = first_least(st.row, p + 1, st.npos - 1);
+    if (q != kNone) return {q, st.row[q]};
+  }
+  return {};
+}
+
+// Searches the row of the slot at position p for its best later partner.
+void rescan(WardTables& st, const CostKernels& kernels, int p) {
+  const Least least = search_row(st, kernels, p);
+  if (least.position == kNone) {
+    set_best(st, p, kNaN, kNoPartner);
+  } else {
+    set_best(st, p, least.value, st.slot[least.position]);
+  }
+}
+
+// The first position whose cached best is strictly least (kNone when
+// every one is NaN): the first block of least value holds it, since every
+// earlier block's values are larger or NaN. A least of +inf may sit in a
+// block after some blocks of NaNs only (also +inf), so that rare case
+// reads every row.
+Least least_best(const WardTables& st, const CostKernels& kernels) {
+  const Least block = kernels.least_of(st.block_least, 0, blocks_for(st.npos) - 1);
+  if (block.position == kNone || !(block.value < kInf)) return kernels.least_of(st.best_cost, 0, st.npos - 1);
+  const int lo = block.position << kBlockShift;
+  return kernels.least_of(st.best_cost, lo, std::min(lo + kBlockSize, st.npos) - 1);
 }
 
 void set_up(WardTables& st, const WardData& data) {
@@ -254,8 +303,7 @@ void merge(WardTables& st, int pb, int pj, int nvar) {
   // values: each operation of a cost passes a NaN operand on.
   st.slot[pj] = 0;
   st.ssq[pj] = kNaN;
-  st.best_cost[pj] = kNaN;
-  st.best_partner[pj] = kNoPartner;
+  set_best(st, pj, kNaN, kNoPartner);
   st.hole[static_cast<std::size_t>(st.holes++)] = pj;
 }
 
@@ -292,6 +340,7 @@ void compact(WardTables& st) {
   st.npos = npos;
   st.holes = 0;
   for (int p = h[0]; p < npos; ++p) st.position[st.slot[p] - 1] = p;
+  refresh_blocks(st, h[0]);
 }
 
 // Brings the cached bests up to date after merging jb into ib (at
@@ -305,7 +354,7 @@ void update_after_merge(WardTables& st, const CostKernels& kernels, int pb, int 
     // kStale is never ib, jb or 0, and no slot number ib is <= kStale, so
     // the kernel leaves it stale unless its new cost is below the bound.
     const int listed = kernels.update_rows_before(cost_inputs(st), pb, pj, ib, jb, st.best_cost,
-                                                  st.best_partner, st.search_again);
+                                                  st.best_partner, st.search_again, st.block_least);
     for (int k = 0; k < listed; ++k) st.best_partner[st.search_again[k]] = kStale;
     rescan(st, kernels, pb);
     return;
@@ -327,8 +376,7 @@ void update_after_merge(WardTables& st, const CostKernels& kernels, int pb, int 
       const double best = st.best_cost[p];
       const bool was_merged = partner == ib || partner == jb;
       if (beats(c, ib, best, partner) || (was_merged && c == best)) {
-        st.best_cost[p] = c;
-        st.best_partner[p] = ib;
+        set_best(st, p, c, ib);
       } else if (was_merged) {
         st.best_partner[p] = kStale;
       }
@@ -355,7 +403,12 @@ void agglomerate(const WardData& data, WardTables& st, Width width) {
 
   if (nsub >= 2) {
     const CostKernels& kernels = cost_kernels(width);
-    for (int p = 0; p < st.npos; ++p) rescan<true>(st, kernels, p);
+    for (int p = 0; p < st.npos; ++p) {
+      const Least least = search_row<true>(st, kernels, p);
+      st.best_cost[p] = least.position == kNone ? kNaN : least.value;
+      st.best_partner[p] = least.position == kNone ? kNoPartner : st.slot[least.position];
+    }
+    refresh_blocks(st, 0);
 
     int nleft = nsub;
     do {
@@ -365,7 +418,7 @@ void agglomerate(const WardData& data, WardTables& st, Width width) {
       int pb = kNone;
       int pj = kNone;
       for (;;) {
-        pb = kernels.least_of(st.best_cost, 0, st.npos - 1).position;
+        pb = least_best(st, kernels).position;
         if (pb == kNone || st.best_partner[pb] != kStale) break;
         rescan(st, kernels, pb);
       }
