@@ -229,12 +229,15 @@ void rescan(WardTables& st, const CostKernels& kernels, int p) {
 // every one is NaN): the first block of least value holds it, since every
 // earlier block's values are larger or NaN. A least of +inf may sit in a
 // block after some blocks of NaNs only (also +inf), so that rare case
-// reads every row.
-Least least_best(const WardTables& st, const CostKernels& kernels) {
-  const Least block = kernels.least_of(st.block_least, 0, blocks_for(st.npos) - 1);
-  if (block.position == kNone || !(block.value < kInf)) return kernels.least_of(st.best_cost, 0, st.npos - 1);
-  const int lo = block.position << kBlockShift;
-  return kernels.least_of(st.best_cost, lo, std::min(lo + kBlockSize, st.npos) - 1);
+// reads every row. The two short searches are inlined: a call through the
+// kernel table costs more than their few vectors.
+int least_best(const WardTables& st, const CostKernels& kernels) {
+  const int block = first_least(st.block_least, 0, blocks_for(st.npos) - 1);
+  if (block == kNone || !(st.block_least[block] < kInf)) {
+    return kernels.least_of(st.best_cost, 0, st.npos - 1).position;
+  }
+  const int lo = block << kBlockShift;
+  return first_least(st.best_cost, lo, std::min(lo + kBlockSize, st.npos) - 1);
 }
 
 void set_up(WardTables& st, const WardData& data) {
@@ -418,7 +421,7 @@ void agglomerate(const WardData& data, WardTables& st, Width width) {
       int pb = kNone;
       int pj = kNone;
       for (;;) {
-        pb = least_best(st, kernels).position;
+        pb = least_best(st, kernels);
         if (pb == kNone || st.best_partner[pb] != kStale) break;
         rescan(st, kernels, pb);
       }
