@@ -103,14 +103,10 @@ Pair load_pair(const double* p) {
   return v;
 }
 
-// The first position p in lo..hi whose v[p] is least, NaN never counting,
-// or kNone when every entry is NaN: the winner of an ascending scan that
-// replaces only on a strictly smaller value. Found in two passes: the
-// least value (taken in any order: only the sign of a zero can depend on
-// it, and no comparison sees that), then the first entry equal to it.
-// A least value of +inf is found like any other; when every entry is
-// NaN, no entry equals the start value +inf.
-int first_least(const double* d, int lo, int hi) {
+// The least of d[lo..hi], NaN never counting (+inf when every entry is
+// NaN), taken in any order: only the sign of a zero can depend on it, and
+// no comparison sees that.
+[[gnu::always_inline]] inline double least_value(const double* d, int lo, int hi) {
   Pair m0 = {kInf, kInf};
   Pair m1 = {kInf, kInf};
   int p = lo;
@@ -123,9 +119,20 @@ int first_least(const double* d, int lo, int hi) {
   m0 = m1 < m0 ? m1 : m0;
   double least = m0[1] < m0[0] ? m0[1] : m0[0];
   for (; p <= hi; ++p) least = d[p] < least ? d[p] : least;
+  return least;
+}
 
+// The first position p in lo..hi whose v[p] is least, NaN never counting,
+// or kNone when every entry is NaN: the winner of an ascending scan that
+// replaces only on a strictly smaller value. Found in two passes: the
+// least value (taken in any order: only the sign of a zero can depend on
+// it, and no comparison sees that), then the first entry equal to it.
+// A least value of +inf is found like any other; when every entry is
+// NaN, no entry equals the start value +inf.
+[[gnu::always_inline]] inline int first_least(const double* d, int lo, int hi) {
+  const double least = least_value(d, lo, hi);
   const Pair target = {least, least};
-  p = lo;
+  int p = lo;
   for (; p + 3 <= hi; p += 4) {
     const auto hit = (load_pair(d + p) == target) | (load_pair(d + p + 2) == target);
     if (hit[0] != 0 || hit[1] != 0) break;
@@ -173,10 +180,7 @@ CostInputs cost_inputs(const WardTables& st) {
 // Recomputes the least of block b from the bests it holds.
 void refresh_block(WardTables& st, int b) {
   const int lo = b << kBlockShift;
-  const int hi = std::min(lo + kBlockSize, st.npos);
-  double least = kInf;
-  for (int p = lo; p < hi; ++p) least = st.best_cost[p] < least ? st.best_cost[p] : least;
-  st.block_least[b] = least;
+  st.block_least[b] = least_value(st.best_cost, lo, std::min(lo + kBlockSize, st.npos) - 1);
 }
 
 void refresh_blocks(WardTables& st, int from_position) {
