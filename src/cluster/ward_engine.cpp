@@ -50,6 +50,14 @@
 //     every row after it one >= v, so p holds the scan's first least
 //     pair. A stale bound is never NaN (a row whose best is NaN has no
 //     partner to lose), so when a stale row exists some value is found.
+//   - That first least position is found through blocks of kBlockSize
+//     rows, each with the least value it holds: the first block whose
+//     least is the least of all holds it, since every earlier block holds
+//     only larger values or NaN. A block's least is exact, not a bound: a
+//     best that falls (only ever at a comparison with the merged slot) is
+//     folded in, and a row that held its block's least and gets a larger
+//     or NaN best has the block read again. Only the values take part,
+//     so a stale bound counts as the value it is.
 //   - No pair below the start value: as in the reference, the least-cost
 //     pair is merged anyway (which the cached bests already give), and when
 //     every cost is NaN the first two active slots. Whenever some cost is
