@@ -241,15 +241,30 @@ void rescan(WardTables& st, const CostKernels& kernels, int p) {
 // every one is NaN): the first block of least value holds it, since every
 // earlier block's values are larger or NaN. A least of +inf may sit in a
 // block after some blocks of NaNs only (also +inf), so that rare case
-// reads every row. The two short searches are inlined: a call through the
-// kernel table costs more than their few vectors.
+// reads every row. The two short searches are plain loops: on a few
+// dozen values a call through the kernel table, or two vector passes,
+// cost more than they save.
 int least_best(const WardTables& st, const CostKernels& kernels) {
-  const int block = first_least(st.block_least, 0, blocks_for(st.npos) - 1);
-  if (block == kNone || !(st.block_least[block] < kInf)) {
-    return kernels.least_of(st.best_cost, 0, st.npos - 1).position;
+  // Strictly smaller only, so the first of equal values stays; NaN never
+  // compares below.
+  const int blocks = blocks_for(st.npos);
+  int block = kNone;
+  double least = kInf;
+  for (int b = 0; b < blocks; ++b) {
+    if (st.block_least[b] < least) {
+      least = st.block_least[b];
+      block = b;
+    }
   }
+  if (block == kNone) return kernels.least_of(st.best_cost, 0, st.npos - 1).position;
   const int lo = block << kBlockShift;
-  return first_least(st.best_cost, lo, std::min(lo + kBlockSize, st.npos) - 1);
+  const int hi = std::min(lo + kBlockSize, st.npos);
+  for (int p = lo; p < hi; ++p) {
+    if (st.best_cost[p] == least) return p;
+  }
+  // Not reached while every block's least is exact; the full search keeps
+  // the scan's choice should it ever be.
+  return kernels.least_of(st.best_cost, 0, st.npos - 1).position;
 }
 
 void set_up(WardTables& st, const WardData& data) {
