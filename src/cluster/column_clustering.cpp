@@ -38,6 +38,7 @@ struct ColumnScratch::Tables {
   std::vector<double> ssq;
   std::vector<double> ess;
   std::vector<double> best_cost;
+  std::vector<double> block_least;
   std::vector<std::int32_t> best_partner;
   std::vector<int> position;
   std::vector<double> row;
@@ -51,6 +52,7 @@ struct ColumnScratch::Tables {
       for (auto* v : {&t, &live, &count, &ssq, &ess, &best_cost, &row, &column}) v->resize(size);
       for (auto* v : {&nmem, &best_partner}) v->resize(size);
       for (auto* v : {&slot, &position, &search_again}) v->resize(size);
+      block_least.resize(static_cast<std::size_t>(ward_detail::blocks_for(n)));
     }
     ward_detail::WardTables tables{};
     tables.t = t.data();
@@ -62,6 +64,7 @@ struct ColumnScratch::Tables {
     tables.ssq = ssq.data();
     tables.ess = ess.data();
     tables.best_cost = best_cost.data();
+    tables.block_least = block_least.data();
     tables.best_partner = best_partner.data();
     tables.position = position.data();
     tables.row = row.data();

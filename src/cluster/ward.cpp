@@ -4,6 +4,7 @@
 
 #include "cluster/ward.hpp"
 
+#include <array>
 #include <cstddef>
 
 #include "cluster/ward_costs.hpp"
@@ -13,6 +14,9 @@
 namespace varscreen {
 
 namespace {
+
+static_assert(std::tuple_size_v<decltype(WardScratch::block_least)> >=
+              static_cast<std::size_t>(ward_detail::blocks_for(kMaxWorkingObjects)));
 
 ward_detail::WardTables fixed_tables(WardScratch& st) {
   ward_detail::WardTables tables{};
@@ -25,6 +29,7 @@ ward_detail::WardTables fixed_tables(WardScratch& st) {
   tables.ssq = st.ssq.data();
   tables.ess = st.ess.data();
   tables.best_cost = st.best_cost.data();
+  tables.block_least = st.block_least.data();
   tables.best_partner = st.best_partner.data();
   tables.position = st.position.data();
   tables.row = st.row.data();

@@ -142,10 +142,18 @@ template <class V, bool Singletons>
   return (partner == 0 && !std::isnan(c)) || c < best || (c == best && ib <= partner);
 }
 
+// Folds a row's new best c into the least of its block. NaN never
+// replaces; a taken c is never NaN.
+[[gnu::always_inline]] inline void fold_into_block(double* block_least, int p, double c) {
+  double& least = block_least[p >> kBlockShift];
+  least = c < least ? c : least;
+}
+
 template <class V, class P>
 [[gnu::always_inline]] inline int update_rows_before_body(const CostInputs& in, int a, int end, int ib,
                                                           int jb, double* best_cost,
-                                                          std::int32_t* best_partner, int* again) {
+                                                          std::int32_t* best_partner, int* again,
+                                                          double* block_least) {
   using M = decltype(V{} < V{});
   using N = decltype(P{} < P{});
   constexpr int kLanes = sizeof(V) / sizeof(double);
@@ -181,6 +189,13 @@ template <class V, class P>
     packed_partner = __builtin_convertvector(take ? ibv : partner, P);
     std::memcpy(best_cost + p, &best, sizeof best);
     std::memcpy(best_partner + p, &packed_partner, sizeof packed_partner);
+    std::int64_t any_taken = 0;
+    for (int l = 0; l < kLanes; ++l) any_taken |= take[l];
+    if (any_taken != 0) {
+      for (int l = 0; l < kLanes; ++l) {
+        if (take[l] != 0) fold_into_block(block_least, p + l, c[l]);
+      }
+    }
     std::int64_t any_lost = 0;
     for (int l = 0; l < kLanes; ++l) any_lost |= lost[l];
     if (any_lost == 0) continue;
@@ -194,6 +209,7 @@ template <class V, class P>
     if (takes_over(c, best_cost[p], partner, ib)) {
       best_cost[p] = c;
       best_partner[p] = ib;
+      fold_into_block(block_least, p, c);
     } else if (partner == ib || partner == jb) {
       again[listed++] = p;
     }

@@ -27,6 +27,16 @@ namespace varscreen::ward_detail {
 
 inline constexpr int kNoPosition = -1;
 
+// The cached bests are grouped in blocks of 1 << kBlockShift positions,
+// each with its least value kept up to date, so that finding the least of
+// them reads the blocks' leasts and one block rather than every row.
+inline constexpr int kBlockShift = 5;
+inline constexpr int kBlockSize = 1 << kBlockShift;
+// Blocks for n positions.
+constexpr int blocks_for(int n) {
+  return (n + kBlockSize - 1) >> kBlockShift;
+}
+
 // Vector widths in doubles: 2 (the generic kernels, on every processor), 4
 // (AVX2), 8 (AVX-512 F, DQ, VL and BW).
 enum class Width { k2 = 2, k4 = 4, k8 = 8 };
@@ -66,9 +76,11 @@ struct CostKernels {
   // in ascending order, the rows that lost their best: those before a
   // whose partner was ib or jb and whose best c does not take over, and
   // those between a and end whose partner was jb. Returns how many it
-  // listed.
+  // listed. Every best that changes only falls (or stays equal), and is
+  // folded into the least of its block in block_least (positions p with
+  // the same p >> kBlockShift), which thus stays the least of its block.
   int (*update_rows_before)(const CostInputs& in, int a, int end, int ib, int jb, double* best_cost,
-                            std::int32_t* best_partner, int* again);
+                            std::int32_t* best_partner, int* again, double* block_least);
   // The first least of v[lo..hi].
   Least (*least_of)(const double* v, int lo, int hi);
 };

@@ -20,6 +20,7 @@ namespace varscreen::ward_detail {
 namespace {
 
 using body::column_cost;
+using body::fold_into_block;
 using body::kInf;
 using body::least_in_row_body;
 using body::least_of_body;
@@ -36,8 +37,9 @@ using P4 = std::int32_t __attribute__((vector_size(16)));
                     : least_in_row_body<V4, false>(in, a, lo, hi);
 }
 [[gnu::target("avx2")]] int update_rows_before_4(const CostInputs& in, int a, int end, int ib, int jb,
-                                                 double* best_cost, std::int32_t* best_partner, int* again) {
-  return update_rows_before_body<V4, P4>(in, a, end, ib, jb, best_cost, best_partner, again);
+                                                 double* best_cost, std::int32_t* best_partner, int* again,
+                                                 double* block_least) {
+  return update_rows_before_body<V4, P4>(in, a, end, ib, jb, best_cost, best_partner, again, block_least);
 }
 [[gnu::target("avx2")]] Least least_of_4(const double* v, int lo, int hi) {
   return least_of_body<V4>(v, lo, hi);
@@ -152,11 +154,9 @@ template <bool Singletons>
 // The body above, written with the AVX-512 operations that keep each
 // comparison as a bit mask: built from the body, the compilers combine the
 // lanes' comparisons one lane at a time.
-[[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] int update_rows_before_8(const CostInputs& in, int a,
-                                                                               int end, int ib, int jb,
-                                                                               double* best_cost,
-                                                                               std::int32_t* best_partner,
-                                                                               int* again) {
+[[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] int update_rows_before_8(
+    const CostInputs& in, int a, int end, int ib, int jb, double* best_cost, std::int32_t* best_partner,
+    int* again, double* block_least) {
   constexpr int kLanes = 8;
   const __m512d ta = _mm512_set1_pd(in.t[a]);
   const __m512d sa = _mm512_set1_pd(in.ssq[a]);
@@ -188,6 +188,14 @@ template <bool Singletons>
     _mm512_storeu_pd(best_cost + p, _mm512_mask_blend_pd(static_cast<__mmask8>(take), best, c));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(best_partner + p),
                         _mm256_mask_blend_epi32(static_cast<__mmask8>(take), partner, ibv));
+    if ((take & 0xffU) != 0) {
+      alignas(64) std::array<double, kLanes> taken{};
+      _mm512_store_pd(taken.data(), c);
+      for (unsigned t = take & 0xffU; t != 0; t &= t - 1) {
+        const int l = std::countr_zero(t);
+        fold_into_block(block_least, p + l, taken[static_cast<std::size_t>(l)]);
+      }
+    }
     for (unsigned lost = ~take & merged; lost != 0; lost &= lost - 1)
       again[listed++] = p + std::countr_zero(lost);
   }
@@ -197,6 +205,7 @@ template <bool Singletons>
     if (takes_over(c, best_cost[p], partner, ib)) {
       best_cost[p] = c;
       best_partner[p] = ib;
+      fold_into_block(block_least, p, c);
     } else if (partner == ib || partner == jb) {
       again[listed++] = p;
     }

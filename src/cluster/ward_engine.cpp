@@ -50,6 +50,14 @@
 //     every row after it one >= v, so p holds the scan's first least
 //     pair. A stale bound is never NaN (a row whose best is NaN has no
 //     partner to lose), so when a stale row exists some value is found.
+//   - That first least position is found through blocks of kBlockSize
+//     rows, each with the least value it holds: the first block whose
+//     least is the least of all holds it, since every earlier block holds
+//     only larger values or NaN. A block's least is exact, not a bound: a
+//     best that falls (only ever at a comparison with the merged slot) is
+//     folded in, and a row that held its block's least and gets a larger
+//     or NaN best has the block read again. Only the values take part,
+//     so a stale bound counts as the value it is.
 //   - No pair below the start value: as in the reference, the least-cost
 //     pair is merged anyway (which the cached bests already give), and when
 //     every cost is NaN the first two active slots. Whenever some cost is
@@ -103,14 +111,10 @@ Pair load_pair(const double* p) {
   return v;
 }
 
-// The first position p in lo..hi whose v[p] is least, NaN never counting,
-// or kNone when every entry is NaN: the winner of an ascending scan that
-// replaces only on a strictly smaller value. Found in two passes: the
-// least value (taken in any order: only the sign of a zero can depend on
-// it, and no comparison sees that), then the first entry equal to it.
-// A least value of +inf is found like any other; when every entry is
-// NaN, no entry equals the start value +inf.
-int first_least(const double* d, int lo, int hi) {
+// The least of d[lo..hi], NaN never counting (+inf when every entry is
+// NaN), taken in any order: only the sign of a zero can depend on it, and
+// no comparison sees that.
+[[gnu::always_inline]] inline double least_value(const double* d, int lo, int hi) {
   Pair m0 = {kInf, kInf};
   Pair m1 = {kInf, kInf};
   int p = lo;
@@ -123,9 +127,20 @@ int first_least(const double* d, int lo, int hi) {
   m0 = m1 < m0 ? m1 : m0;
   double least = m0[1] < m0[0] ? m0[1] : m0[0];
   for (; p <= hi; ++p) least = d[p] < least ? d[p] : least;
+  return least;
+}
 
+// The first position p in lo..hi whose v[p] is least, NaN never counting,
+// or kNone when every entry is NaN: the winner of an ascending scan that
+// replaces only on a strictly smaller value. Found in two passes: the
+// least value (taken in any order: only the sign of a zero can depend on
+// it, and no comparison sees that), then the first entry equal to it.
+// A least value of +inf is found like any other; when every entry is
+// NaN, no entry equals the start value +inf.
+[[gnu::always_inline]] inline int first_least(const double* d, int lo, int hi) {
+  const double least = least_value(d, lo, hi);
   const Pair target = {least, least};
-  p = lo;
+  int p = lo;
   for (; p + 3 <= hi; p += 4) {
     const auto hit = (load_pair(d + p) == target) | (load_pair(d + p + 2) == target);
     if (hit[0] != 0 || hit[1] != 0) break;
@@ -170,22 +185,86 @@ CostInputs cost_inputs(const WardTables& st) {
   return {st.live_t[0], st.ssq, st.ess, st.count};
 }
 
-// Searches the row of the slot at position p for its best later partner.
-template <bool singletons = false>
-void rescan(WardTables& st, const CostKernels& kernels, int p) {
-  int q = kNone;
-  double cost = kNaN;
-  if (p + 1 < st.npos && st.nlive == 1) {
-    const Least least = kernels.least_in_row(cost_inputs(st), p, p + 1, st.npos - 1, singletons);
-    q = least.position;
-    cost = least.value;
-  } else if (p + 1 < st.npos) {
-    pair_costs<true, singletons>(st, p, p + 1, st.npos - 1);
-    q = first_least(st.row, p + 1, st.npos - 1);
-    if (q != kNone) cost = st.row[q];
+// Recomputes the least of block b from the bests it holds.
+void refresh_block(WardTables& st, int b) {
+  const int lo = b << kBlockShift;
+  st.block_least[b] = least_value(st.best_cost, lo, std::min(lo + kBlockSize, st.npos) - 1);
+}
+
+void refresh_blocks(WardTables& st, int from_position) {
+  const int blocks = blocks_for(st.npos);
+  for (int b = from_position >> kBlockShift; b < blocks; ++b) refresh_block(st, b);
+}
+
+// Sets the best of row p to `cost` (at partner slot `partner`) and keeps
+// its block's least: a smaller cost is the new least; a row that held the
+// least and now holds something else (larger, or NaN) makes its block
+// be read again, as another row may hold the same least.
+void set_best(WardTables& st, int p, double cost, int partner) {
+  const double old = st.best_cost[p];
+  st.best_cost[p] = cost;
+  st.best_partner[p] = partner;
+  double& least = st.block_least[p >> kBlockShift];
+  if (cost < least) {
+    least = cost;
+  } else if (old == least && !(cost == old)) {
+    refresh_block(st, p >> kBlockShift);
   }
-  st.best_cost[p] = q == kNone ? kNaN : cost;
-  st.best_partner[p] = q == kNone ? kNoPartner : st.slot[q];
+}
+
+// The best later partner of the slot at position p (kNone for none) and
+// its cost.
+template <bool singletons = false>
+Least search_row(WardTables& st, const CostKernels& kernels, int p) {
+  if (p + 1 < st.npos && st.nlive == 1) {
+    return kernels.least_in_row(cost_inputs(st), p, p + 1, st.npos - 1, singletons);
+  }
+  if (p + 1 < st.npos) {
+    pair_costs<true, singletons>(st, p, p + 1, st.npos - 1);
+    const int q = first_least(st.row, p + 1, st.npos - 1);
+    if (q != kNone) return {q, st.row[q]};
+  }
+  return {};
+}
+
+// Searches the row of the slot at position p for its best later partner.
+void rescan(WardTables& st, const CostKernels& kernels, int p) {
+  const Least least = search_row(st, kernels, p);
+  if (least.position == kNone) {
+    set_best(st, p, kNaN, kNoPartner);
+  } else {
+    set_best(st, p, least.value, st.slot[least.position]);
+  }
+}
+
+// The first position whose cached best is strictly least (kNone when
+// every one is NaN): the first block of least value holds it, since every
+// earlier block's values are larger or NaN. A least of +inf may sit in a
+// block after some blocks of NaNs only (also +inf), so that rare case
+// reads every row. The two short searches are plain loops: on a few
+// dozen values a call through the kernel table, or two vector passes,
+// cost more than they save.
+int least_best(const WardTables& st, const CostKernels& kernels) {
+  // Strictly smaller only, so the first of equal values stays; NaN never
+  // compares below.
+  const int blocks = blocks_for(st.npos);
+  int block = kNone;
+  double least = kInf;
+  for (int b = 0; b < blocks; ++b) {
+    if (st.block_least[b] < least) {
+      least = st.block_least[b];
+      block = b;
+    }
+  }
+  if (block == kNone) return kernels.least_of(st.best_cost, 0, st.npos - 1).position;
+  const int lo = block << kBlockShift;
+  const int hi = std::min(lo + kBlockSize, st.npos);
+  for (int p = lo; p < hi; ++p) {
+    if (st.best_cost[p] == least) return p;
+  }
+  // Not reached while every block's least is exact; the full search keeps
+  // the scan's choice should it ever be.
+  return kernels.least_of(st.best_cost, 0, st.npos - 1).position;
 }
 
 void set_up(WardTables& st, const WardData& data) {
@@ -254,8 +333,7 @@ void merge(WardTables& st, int pb, int pj, int nvar) {
   // values: each operation of a cost passes a NaN operand on.
   st.slot[pj] = 0;
   st.ssq[pj] = kNaN;
-  st.best_cost[pj] = kNaN;
-  st.best_partner[pj] = kNoPartner;
+  set_best(st, pj, kNaN, kNoPartner);
   st.hole[static_cast<std::size_t>(st.holes++)] = pj;
 }
 
@@ -292,6 +370,7 @@ void compact(WardTables& st) {
   st.npos = npos;
   st.holes = 0;
   for (int p = h[0]; p < npos; ++p) st.position[st.slot[p] - 1] = p;
+  refresh_blocks(st, h[0]);
 }
 
 // Brings the cached bests up to date after merging jb into ib (at
@@ -305,7 +384,7 @@ void update_after_merge(WardTables& st, const CostKernels& kernels, int pb, int 
     // kStale is never ib, jb or 0, and no slot number ib is <= kStale, so
     // the kernel leaves it stale unless its new cost is below the bound.
     const int listed = kernels.update_rows_before(cost_inputs(st), pb, pj, ib, jb, st.best_cost,
-                                                  st.best_partner, st.search_again);
+                                                  st.best_partner, st.search_again, st.block_least);
     for (int k = 0; k < listed; ++k) st.best_partner[st.search_again[k]] = kStale;
     rescan(st, kernels, pb);
     return;
@@ -327,8 +406,7 @@ void update_after_merge(WardTables& st, const CostKernels& kernels, int pb, int 
       const double best = st.best_cost[p];
       const bool was_merged = partner == ib || partner == jb;
       if (beats(c, ib, best, partner) || (was_merged && c == best)) {
-        st.best_cost[p] = c;
-        st.best_partner[p] = ib;
+        set_best(st, p, c, ib);
       } else if (was_merged) {
         st.best_partner[p] = kStale;
       }
@@ -355,7 +433,12 @@ void agglomerate(const WardData& data, WardTables& st, Width width) {
 
   if (nsub >= 2) {
     const CostKernels& kernels = cost_kernels(width);
-    for (int p = 0; p < st.npos; ++p) rescan<true>(st, kernels, p);
+    for (int p = 0; p < st.npos; ++p) {
+      const Least least = search_row<true>(st, kernels, p);
+      st.best_cost[p] = least.position == kNone ? kNaN : least.value;
+      st.best_partner[p] = least.position == kNone ? kNoPartner : st.slot[least.position];
+    }
+    refresh_blocks(st, 0);
 
     int nleft = nsub;
     do {
@@ -365,7 +448,7 @@ void agglomerate(const WardData& data, WardTables& st, Width width) {
       int pb = kNone;
       int pj = kNone;
       for (;;) {
-        pb = kernels.least_of(st.best_cost, 0, st.npos - 1).position;
+        pb = least_best(st, kernels);
         if (pb == kNone || st.best_partner[pb] != kStale) break;
         rescan(st, kernels, pb);
       }

@@ -57,6 +57,10 @@ struct WardTables {
   // and the row is searched again when that bound comes out least.
   double* best_cost;
   std::int32_t* best_partner;
+  // The least of best_cost over each block of kBlockSize positions (NaN
+  // never counting; +inf for a block of NaNs), for blocks_for(npos)
+  // blocks.
+  double* block_least;
   // Position of each active slot (slot i at index i - 1).
   int* position;
   // Costs of one slot with the later slots (row) and of the merged slot

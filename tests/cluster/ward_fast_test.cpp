@@ -376,6 +376,69 @@ TEST(WardFast, RowsThatLoseTheirPartner) {
   }
 }
 
+// The least cached best is found from the least of each block of rows:
+// data that put NaN rows, +inf costs or equal leasts in several blocks.
+//   - leading objects holding NaN: their rows (and every cost with them)
+//     are NaN, so the first blocks hold no value at all;
+//   - values +-1e160 after NaN objects: a pair of opposite signs costs
+//     +inf (its sum is 0, its sum of squares overflows), a pair of equal
+//     signs NaN, so the least is +inf behind blocks holding only NaN;
+//   - each object's value repeated 250 positions later: zero costs, equal,
+//     in many blocks at once, where the first must win;
+//   - a few objects with values far apart among many equal ones, so that
+//     the rows holding the least come and go within one block.
+TEST(WardFast, LeastAcrossBlocks) {
+  enum class Kind { kLeadingNaN, kInfiniteAfterNaN, kRepeatedFarOn, kFewApart };
+  const struct {
+    const char* what;
+    Kind kind;
+  } kData[] = {
+      {"leading NaN objects", Kind::kLeadingNaN},
+      {"infinite costs after NaN objects", Kind::kInfiniteAfterNaN},
+      {"values repeated 250 positions on", Kind::kRepeatedFarOn},
+      {"few values apart among equal ones", Kind::kFewApart},
+  };
+  const struct {
+    int nsub;
+    int ncl;
+    int live;
+  } kSizes[] = {{500, 20, 1}, {500, 1, 1}, {131, 7, 1}, {131, 3, 2}, {70, 20, 1}, {70, 1, 3}};
+  std::mt19937_64 rng(0x5eed0006);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  auto ws = std::make_unique<Workspace>();
+  for (const auto& data : kData) {
+    for (const auto& size : kSizes) {
+      ws->nsub = size.nsub;
+      ws->nobj = size.nsub;
+      ws->nvar = 3;
+      ws->ncl = size.ncl;
+      for (int k = 1; k <= ws->nvar; ++k) {
+        for (int i = 1; i <= ws->nsub; ++i) {
+          double x = 0.0;
+          switch (data.kind) {
+            case Kind::kLeadingNaN:
+              x = i <= 70 ? kNaN : unit(rng);
+              break;
+            case Kind::kInfiniteAfterNaN:
+              x = i <= 40 ? kNaN : (rng() % 2 == 0 ? 1e160 : -1e160);
+              break;
+            case Kind::kRepeatedFarOn:
+              x = i > 250 ? ws->cdata(i - 250, k) : unit(rng);
+              break;
+            case Kind::kFewApart:
+              x = rng() % 16 == 0 ? unit(rng) * 1e3 : 0.5;
+              break;
+          }
+          ws->cdata(i, k) = k <= size.live ? x : 0.0;
+        }
+      }
+      ws->cent.fill(0.0);
+      ASSERT_TRUE(same_result(*ws)) << data.what << ", nsub " << size.nsub << ", ncl " << size.ncl << ", "
+                                    << size.live << " live";
+    }
+  }
+}
+
 // Inputs, in tenths, on which versions that differ from the reference in a
 // detail were seen to merge differently: subtracting a row's two ess terms
 // in the other order; letting an equal cost to the merged slot take over a
