@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "explain/explain_program.hpp"
 #include "support/run_command.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -17,9 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScratchDir;
 
-testing::RunResult explain(const ScratchDir& dir, const std::vector<std::string>& arguments) {
-  return testing::run_command(dir.path(), VARSCREEN_EXPLAIN_PROGRAM, arguments);
-}
+using testing::explain;
 
 // Eight objects in two groups: q and r split them alike (rows 1-4 and 5-8),
 // p nearly so (it puts row 4 with the high ones), and n alternates. The cut

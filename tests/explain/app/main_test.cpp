@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "explain/explain_program.hpp"
 #include "explain/generated_data.hpp"
 #include "io/list_reader.hpp"
 #include "io/report_lines.hpp"
@@ -31,9 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScratchDir;
 
-testing::RunResult explain(const ScratchDir& dir, const std::vector<std::string>& arguments) {
-  return testing::run_command(dir.path(), VARSCREEN_EXPLAIN_PROGRAM, arguments);
-}
+using testing::explain;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;

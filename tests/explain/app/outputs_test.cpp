@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "explain/explain_program.hpp"
 #include "explain/generated_data.hpp"
 #include "support/run_command.hpp"
 #include "support/scratch_dir.hpp"
@@ -32,9 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScratchDir;
 
-testing::RunResult explain(const ScratchDir& dir, const std::vector<std::string>& arguments) {
-  return testing::run_command(dir.path(), VARSCREEN_EXPLAIN_PROGRAM, arguments);
-}
+using testing::explain;
 
 // Every name under `dir` with its bytes, to show that a refused run wrote
 // nothing anywhere.
