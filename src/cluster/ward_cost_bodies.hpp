@@ -149,6 +149,22 @@ template <class V, bool Singletons>
   least = c < least ? c : least;
 }
 
+// One row p < a of update_rows_before, alone: the rows past the last whole
+// vector, and the rule every lane of the vector bodies follows.
+[[gnu::always_inline]] inline void update_row_before(const CostInputs& in, int a, int p, int ib, int jb,
+                                                     double* best_cost, std::int32_t* best_partner,
+                                                     int* again, int& listed, double* block_least) {
+  const double c = column_cost(in, a, p);
+  const std::int32_t partner = best_partner[p];
+  if (takes_over(c, best_cost[p], partner, ib)) {
+    best_cost[p] = c;
+    best_partner[p] = ib;
+    fold_into_block(block_least, p, c);
+  } else if (partner == ib || partner == jb) {
+    again[listed++] = p;
+  }
+}
+
 template <class V, class P>
 [[gnu::always_inline]] inline int update_rows_before_body(const CostInputs& in, int a, int end, int ib,
                                                           int jb, double* best_cost,
@@ -203,17 +219,7 @@ template <class V, class P>
       if (lost[l] != 0) again[listed++] = p + l;
     }
   }
-  for (; p < a; ++p) {
-    const double c = column_cost(in, a, p);
-    const std::int32_t partner = best_partner[p];
-    if (takes_over(c, best_cost[p], partner, ib)) {
-      best_cost[p] = c;
-      best_partner[p] = ib;
-      fold_into_block(block_least, p, c);
-    } else if (partner == ib || partner == jb) {
-      again[listed++] = p;
-    }
-  }
+  for (; p < a; ++p) update_row_before(in, a, p, ib, jb, best_cost, best_partner, again, listed, block_least);
   // The rows between a and end hold a pair with jb, and none with ib.
   const N jbn = jb - N{};
   for (p = a + 1; p + kLanes <= end; p += kLanes) {

@@ -19,13 +19,12 @@ namespace varscreen::ward_detail {
 
 namespace {
 
-using body::column_cost;
 using body::fold_into_block;
 using body::kInf;
 using body::least_in_row_body;
 using body::least_of_body;
 using body::row_cost;
-using body::takes_over;
+using body::update_row_before;
 using body::update_rows_before_body;
 
 using V4 = double __attribute__((vector_size(32)));
@@ -199,17 +198,7 @@ template <bool Singletons>
     for (unsigned lost = ~take & merged; lost != 0; lost &= lost - 1)
       again[listed++] = p + std::countr_zero(lost);
   }
-  for (; p < a; ++p) {
-    const double c = column_cost(in, a, p);
-    const std::int32_t partner = best_partner[p];
-    if (takes_over(c, best_cost[p], partner, ib)) {
-      best_cost[p] = c;
-      best_partner[p] = ib;
-      fold_into_block(block_least, p, c);
-    } else if (partner == ib || partner == jb) {
-      again[listed++] = p;
-    }
-  }
+  for (; p < a; ++p) update_row_before(in, a, p, ib, jb, best_cost, best_partner, again, listed, block_least);
   for (p = a + 1; p + kLanes <= end; p += kLanes) {
     const __m256i partner = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(best_partner + p));
     for (unsigned lost = _mm256_cmpeq_epi32_mask(partner, jbv); lost != 0; lost &= lost - 1)
