@@ -86,11 +86,11 @@ std::int32_t column_capacity() {
   return kColumnCapacity;
 }
 
-void column_internal::cluster_column_at_width(const double* values, std::ptrdiff_t stride, std::int32_t n,
-                                              std::int32_t ncl, ColumnScratch& scratch, std::int32_t* labels,
-                                              ward_detail::Width width) {
-  assert(n >= 2 && n <= column_capacity() && ncl >= 1 && ncl <= kMaxClusters);
-  ward_detail::WardTables tables = scratch.tables().grown_to(n);
+namespace {
+
+// Ward on `tables`, then the relocation from its centroids.
+void cluster_on_tables(const double* values, std::ptrdiff_t stride, std::int32_t n, std::int32_t ncl,
+                       ward_detail::WardTables& tables, std::int32_t* labels, ward_detail::Width width) {
   ward_detail::agglomerate({values, stride, 1, n, 1, ncl}, tables, width);
 
   // The starting centroids: the clusters left, numbered by their smallest
@@ -106,8 +106,32 @@ void column_internal::cluster_column_at_width(const double* values, std::ptrdiff
   column_kmeans(values, stride, n, ncl, cent.data(), 1, labels, kmeans_internal::kMaxRelocationPasses);
 }
 
+}  // namespace
+
+void column_internal::cluster_column_at_width(const double* values, std::ptrdiff_t stride, std::int32_t n,
+                                              std::int32_t ncl, ColumnScratch& scratch, std::int32_t* labels,
+                                              ward_detail::Width width) {
+  assert(n >= 2 && n <= column_capacity() && ncl >= 1 && ncl <= kMaxClusters);
+  ward_detail::WardTables tables = scratch.tables().grown_to(n);
+  cluster_on_tables(values, stride, n, ncl, tables, labels, width);
+}
+
+void column_internal::cluster_column_at_width(const double* values, std::ptrdiff_t stride, std::int32_t n,
+                                              std::int32_t ncl, WardScratch& scratch, std::int32_t* labels,
+                                              ward_detail::Width width) {
+  assert(n >= 2 && n <= kMaxWorkingObjects && ncl >= 1 && ncl <= kMaxClusters);
+  ward_detail::WardTables tables = ward_detail::fixed_tables(scratch);
+  cluster_on_tables(values, stride, n, ncl, tables, labels, width);
+}
+
 void cluster_column(const double* values, std::ptrdiff_t stride, std::int32_t n, std::int32_t ncl,
                     ColumnScratch& scratch, std::int32_t* labels) {
+  column_internal::cluster_column_at_width(values, stride, n, ncl, scratch, labels,
+                                           ward_detail::widest_width());
+}
+
+void cluster_column(const double* values, std::ptrdiff_t stride, std::int32_t n, std::int32_t ncl,
+                    WardScratch& scratch, std::int32_t* labels) {
   column_internal::cluster_column_at_width(values, stride, n, ncl, scratch, labels,
                                            ward_detail::widest_width());
 }

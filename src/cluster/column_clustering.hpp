@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "cluster/ward_scratch.hpp"
+
 namespace varscreen {
 
 // The working tables of column clusterings. Reused from call to call, so
@@ -38,5 +40,11 @@ std::int32_t column_capacity();
 // and finite values; ncl >= n behaves as the batch program does.
 void cluster_column(const double* values, std::ptrdiff_t stride, std::int32_t n, std::int32_t ncl,
                     ColumnScratch& scratch, std::int32_t* labels);
+
+// The same on the batch program's fixed tables, for n <= 500 objects: the
+// labels that ward() then kmeans() give when cdata holds these values in
+// one column and zeros in every other, without the other columns' work.
+void cluster_column(const double* values, std::ptrdiff_t stride, std::int32_t n, std::int32_t ncl,
+                    WardScratch& scratch, std::int32_t* labels);
 
 }  // namespace varscreen

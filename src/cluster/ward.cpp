@@ -13,12 +13,10 @@
 
 namespace varscreen {
 
-namespace {
-
 static_assert(std::tuple_size_v<decltype(WardScratch::block_least)> >=
               static_cast<std::size_t>(ward_detail::blocks_for(kMaxWorkingObjects)));
 
-ward_detail::WardTables fixed_tables(WardScratch& st) {
+ward_detail::WardTables ward_detail::fixed_tables(WardScratch& st) {
   ward_detail::WardTables tables{};
   tables.t = st.t.data.data();
   tables.t_stride = kMaxVariables;
@@ -37,8 +35,6 @@ ward_detail::WardTables fixed_tables(WardScratch& st) {
   tables.search_again = st.search_again.data();
   return tables;
 }
-
-}  // namespace
 
 void ward(Workspace& ws, WardScratch& st) {
   ward_detail::ward_at_width(ws, st, ward_detail::widest_width());

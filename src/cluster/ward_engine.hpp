@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "cluster/ward_costs.hpp"
+#include "cluster/ward_scratch.hpp"
 #include "core/capacities.hpp"
 
 namespace varscreen::ward_detail {
@@ -89,5 +90,8 @@ struct WardTables {
 // `width`. Leaves each slot's count in nmem and each active slot's column
 // sums in t.
 void agglomerate(const WardData& data, WardTables& tables, Width width);
+
+// The tables of the batch program's fixed-capacity scratch (ward.cpp).
+WardTables fixed_tables(WardScratch& scratch);
 
 }  // namespace varscreen::ward_detail

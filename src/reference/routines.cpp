@@ -2,6 +2,7 @@
 
 namespace varscreen {
 
-const Routines kReferenceRoutines{reference::ward, reference::kmeans, reference::randx};
+// No routine for one column: the straight screening masks every variable.
+const Routines kReferenceRoutines{reference::ward, reference::kmeans, reference::randx, nullptr};
 
 }  // namespace varscreen

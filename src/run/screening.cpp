@@ -5,7 +5,9 @@
 #include "run/screening.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "cluster/column_clustering.hpp"
 #include "cluster/kmeans.hpp"
 #include "cluster/ward.hpp"
 #include "ranking/gap_cut.hpp"
@@ -15,12 +17,41 @@ namespace varscreen {
 
 namespace {
 
+// Whether every working value is finite: masking a variable then leaves
+// exact zeros in every other column.
+bool all_finite(const Workspace& ws, const WorkingMatrix& working) {
+  for (int i = 1; i <= ws.nsub; ++i) {
+    for (int j = 1; j <= ws.nvar; ++j) {
+      if (!std::isfinite(working(i, j))) return false;
+    }
+  }
+  return true;
+}
+
+bool any_nonzero(const Workspace& ws, const WorkingMatrix& working, int l) {
+  for (int i = 1; i <= ws.nsub; ++i) {
+    if (working(i, l) != 0.0) return true;
+  }
+  return false;
+}
+
 // Clusters the working objects on each variable alone (ward, then kmeans)
-// and keeps the labels of variable l in labels(., l).
+// and keeps the labels of variable l in labels(., l). A variable that
+// holds some value other than zero, among finite values only, goes to the
+// routine for one column, which gives the masked data's labels without
+// the other columns' work.
 void cluster_variables(ScreeningScratch& scratch, LabelMatrix& labels, const Routines& routines) {
   Workspace& ws = scratch.ws;
+  const bool by_column = routines.column != nullptr && ws.nsub >= 2 && ws.nsub <= kMaxWorkingObjects &&
+                         ws.nvar >= 1 && ws.nvar <= kMaxVariables && ws.ncl >= 1 && ws.ncl <= kMaxClusters &&
+                         all_finite(ws, scratch.working);
   VariableVector weight;
   for (int l = 1; l <= ws.nvar; ++l) {
+    if (by_column && any_nonzero(ws, scratch.working, l)) {
+      routines.column(&scratch.working(1, l), kMaxVariables, ws.nsub, ws.ncl, scratch.ward, &ws.lab(1));
+      for (int i = 1; i <= ws.nsub; ++i) labels(i, l) = ws.lab(i);
+      continue;
+    }
     ws.cent.fill(0.0);
     for (int j = 1; j <= ws.nvar; ++j) weight(j) = 0.0;
     weight(l) = 1.0;
@@ -52,7 +83,7 @@ void compare_partitions(Workspace& ws, const LabelMatrix& labels, AgreementMatri
 
 }  // namespace
 
-const Routines kFastRoutines{ward, kmeans, randx};
+const Routines kFastRoutines{ward, kmeans, randx, cluster_column};
 
 void screen(const Header& header, const InputMatrix& input, ScreeningScratch& scratch, Screening& result,
             const Routines& routines) {

@@ -15,6 +15,7 @@
 // header and of working_objects are unspecified. The same data always give
 // the same bits, on every thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -61,6 +62,12 @@ struct Routines {
   void (*ward)(Workspace&, WardScratch&);
   void (*kmeans)(Workspace&);
   void (*randx)(Workspace&);
+  // Optional: the labels that ward then kmeans give on the masked data of
+  // one variable, computed from that variable's values alone (stride apart,
+  // n of them, ncl clusters); called only when every working value is
+  // finite, so that the masked columns hold zeros only.
+  void (*column)(const double* values, std::ptrdiff_t stride, std::int32_t n, std::int32_t ncl,
+                 WardScratch& scratch, std::int32_t* labels) = nullptr;
 };
 extern const Routines kFastRoutines;
 

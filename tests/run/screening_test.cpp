@@ -11,6 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "cluster/kmeans.hpp"
+#include "cluster/ward.hpp"
+#include "ranking/randx.hpp"
+
 namespace varscreen {
 namespace {
 
@@ -21,20 +25,25 @@ struct Screened {
   std::unique_ptr<ScreeningScratch> scratch = std::make_unique<ScreeningScratch>();
   std::unique_ptr<Screening> result = std::make_unique<Screening>();
 
-  Screened(const std::vector<std::vector<double>>& rows, std::int32_t ncl) {
+  Screened(const std::vector<std::vector<double>>& rows, std::int32_t ncl,
+           const Routines& routines = kFastRoutines) {
     const Header header{static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(rows[0].size()),
                         ncl};
     for (std::size_t i = 0; i < rows.size(); ++i)
       for (std::size_t j = 0; j < rows[i].size(); ++j)
         (*input)(static_cast<int>(i) + 1, static_cast<int>(j) + 1) = rows[i][j];
-    screen(header, *input, *scratch, *result);
+    screen(header, *input, *scratch, *result, routines);
   }
 };
 
 // The masking multiplies: the other variables' values reach the clustering
-// as x * 0.0, so a negative one is -0.0 and an infinite one NaN.
+// as x * 0.0, so a negative one is -0.0 and an infinite one NaN. (With
+// finite data the fast routines cluster each variable on its own column
+// instead, so the masking is looked at without that routine.)
 TEST(Screen, MasksByMultiplicationAndKeepsEachVariablesLabels) {
-  const Screened run({{-3.0, 1.0}, {-2.0, 1.0}, {5.0, 9.0}, {6.0, 9.0}}, 2);
+  const std::vector<std::vector<double>> rows{{-3.0, 1.0}, {-2.0, 1.0}, {5.0, 9.0}, {6.0, 9.0}};
+  const Screened run(rows, 2, Routines{ward, kmeans, randx});
+  const Screened by_column(rows, 2);
   const Workspace& ws = run.scratch->ws;
 
   // The last pass clustered variable 2: column 1 holds the masked values.
@@ -48,6 +57,7 @@ TEST(Screen, MasksByMultiplicationAndKeepsEachVariablesLabels) {
     EXPECT_EQ(run.result->labels(2, l), 1) << l;
     EXPECT_EQ(run.result->labels(3, l), 2) << l;
     EXPECT_EQ(run.result->labels(4, l), 2) << l;
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(by_column.result->labels(i, l), run.result->labels(i, l));
   }
 }
 

@@ -7,11 +7,15 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <random>
 
+#include "cluster/kmeans.hpp"
+#include "cluster/ward.hpp"
+#include "ranking/randx.hpp"
 #include "reference/routines.hpp"
 #include "run/screening.hpp"
 #include "support/case_count.hpp"
@@ -75,6 +79,74 @@ TEST(WholeRunFast, SameLabelsAndAgreementsAsTheStraightRoutines) {
     for (int q = 1; q <= header.nvar; ++q)
       for (int r = 1; r <= header.nvar; ++r)
         ASSERT_TRUE(same_bits(fast->agreement(q, r), straight->agreement(q, r))) << "round " << round;
+  }
+}
+
+// Which way each variable goes: every finite data set clusters a variable
+// that holds some value other than zero on its column alone, and masks
+// only the variables of zeros; one value that is not finite anywhere masks
+// every variable. Each case is also checked against the straight routines.
+TEST(WholeRunFast, ColumnRoutineTakenExactlyWhereTheMaskedColumnsHoldZeros) {
+  struct Case {
+    const char* name;
+    int nobj;
+    int ncl;
+    double special;    // written at (2, 3) when not 1
+    bool zero_column;  // variable 5 all zeros, of both signs
+    bool by_column;    // whether the column routine clusters the other variables
+  };
+  const Case cases[] = {
+      {"finite, full width of clusters", 200, 20, 1.0, false, true},
+      {"finite, a variable of zeros", 150, 6, 1.0, true, true},
+      {"negative zeros among the values", 120, 4, -0.0, true, true},
+      {"an infinite value", 120, 5, std::numeric_limits<double>::infinity(), false, false},
+      {"a NaN", 90, 3, std::numeric_limits<double>::quiet_NaN(), true, false},
+      {"two objects", 2, 1, 1.0, false, true},
+  };
+  const Routines masked_only{
+      ward,
+      kmeans,
+      randx,
+      [](const double*, std::ptrdiff_t, std::int32_t, std::int32_t, WardScratch&, std::int32_t*) {
+        ADD_FAILURE() << "a variable went to the column routine";
+      },
+  };
+  // Masks only variables of zeros.
+  const Routines zeros_masked{
+      [](Workspace& ws, WardScratch& st) {
+        for (int i = 1; i <= ws.nsub; ++i)
+          for (int j = 1; j <= ws.nvar; ++j) EXPECT_EQ(ws.cdata(i, j), 0.0) << "a masked variable of values";
+        ward(ws, st);
+      },
+      kmeans,
+      randx,
+      kFastRoutines.column,
+  };
+  std::mt19937_64 engine(1216);
+  auto input = std::make_unique<InputMatrix>();
+  auto scratch = std::make_unique<ScreeningScratch>();
+  auto fast = std::make_unique<Screening>();
+  auto straight = std::make_unique<Screening>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Header header{c.nobj, 8, c.ncl};
+    for (int i = 1; i <= header.nobj; ++i) {
+      for (int j = 1; j <= header.nvar; ++j) {
+        (*input)(i, j) =
+            j == 5 && c.zero_column ? (i % 2 == 0 ? -0.0 : 0.0) : value(Kind::Continuous, engine);
+      }
+    }
+    if (c.special != 1.0) (*input)(2, 3) = c.special;
+
+    screen(header, *input, *scratch, *fast, c.by_column ? zeros_masked : masked_only);
+    screen(header, *input, *scratch, *fast, kFastRoutines);
+    screen(header, *input, *scratch, *straight, kReferenceRoutines);
+    for (int l = 1; l <= header.nvar; ++l)
+      for (int i = 1; i <= fast->working_objects; ++i)
+        ASSERT_EQ(fast->labels(i, l), straight->labels(i, l)) << "variable " << l;
+    for (int q = 1; q <= header.nvar; ++q)
+      for (int r = 1; r <= header.nvar; ++r)
+        ASSERT_TRUE(same_bits(fast->agreement(q, r), straight->agreement(q, r)));
   }
 }
 
