@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "cluster/ward.hpp"
 #include "cluster/ward_costs.hpp"
+#include "cluster/ward_engine.hpp"
 #include "core/capacities.hpp"
 #include "core/workspace.hpp"
 #include "reference/routines.hpp"
@@ -87,6 +89,45 @@ void BM_WardWidth_Continuous(benchmark::State& s) {
 void BM_WardWidth_Likert(benchmark::State& s) {
   at_width(s, Data::kLikert);
 }
+
+// Twenty different columns of 500 objects in turn, one live column each,
+// at each width (argument: lanes): a screening's Ward passes. A benchmark
+// that runs one column again and again lets the processor learn its
+// branches, which it cannot do in a screening: per variable this one is
+// the honest figure (time shown: all twenty).
+void twenty_columns(benchmark::State& state, Data data) {
+  const auto width = static_cast<varscreen::ward_detail::Width>(state.range(0));
+  if (!varscreen::ward_detail::runs(width)) {
+    state.SkipWithError("this processor does not run the width");
+    return;
+  }
+  constexpr int kColumns = 20;
+  std::mt19937_64 rng(1215);
+  std::normal_distribution<double> normal(0.0, 10.0);
+  std::uniform_int_distribution<int> likert(1, 5);
+  std::vector<double> values(static_cast<std::size_t>(kColumns * kMaxWorkingObjects));
+  for (double& v : values) v = data == Data::kLikert ? likert(rng) : normal(rng);
+  const auto scratch = std::make_unique<varscreen::WardScratch>();
+  varscreen::ward_detail::WardTables tables = varscreen::ward_detail::fixed_tables(*scratch);
+  for (auto _ : state) {
+    for (int c = 0; c < kColumns; ++c) {
+      const varscreen::ward_detail::WardData column{values.data() + c, kColumns, 1, kMaxWorkingObjects, 1,
+                                                    kMaxClusters};
+      varscreen::ward_detail::agglomerate(column, tables, width);
+      benchmark::DoNotOptimize(tables.t);
+    }
+  }
+}
+
+void BM_WardTwentyColumns_Continuous(benchmark::State& s) {
+  twenty_columns(s, Data::kContinuous);
+}
+void BM_WardTwentyColumns_Likert(benchmark::State& s) {
+  twenty_columns(s, Data::kLikert);
+}
+
+BENCHMARK(BM_WardTwentyColumns_Continuous)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WardTwentyColumns_Likert)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_WardWidth_Continuous)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WardWidth_Likert)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
