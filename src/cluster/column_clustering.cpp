@@ -39,6 +39,7 @@ struct ColumnScratch::Tables {
   std::vector<double> ess;
   std::vector<double> best_cost;
   std::vector<double> block_least;
+  std::vector<int> block_at;
   std::vector<std::int32_t> best_partner;
   std::vector<int> position;
   std::vector<double> row;
@@ -53,6 +54,7 @@ struct ColumnScratch::Tables {
       for (auto* v : {&nmem, &best_partner}) v->resize(size);
       for (auto* v : {&slot, &position, &search_again}) v->resize(size);
       block_least.resize(static_cast<std::size_t>(ward_detail::blocks_for(n)));
+      block_at.resize(static_cast<std::size_t>(ward_detail::blocks_for(n)));
     }
     ward_detail::WardTables tables{};
     tables.t = t.data();
@@ -65,6 +67,7 @@ struct ColumnScratch::Tables {
     tables.ess = ess.data();
     tables.best_cost = best_cost.data();
     tables.block_least = block_least.data();
+    tables.block_at = block_at.data();
     tables.best_partner = best_partner.data();
     tables.position = position.data();
     tables.row = row.data();

@@ -14,7 +14,9 @@
 namespace varscreen {
 
 static_assert(std::tuple_size_v<decltype(WardScratch::block_least)> >=
-              static_cast<std::size_t>(ward_detail::blocks_for(kMaxWorkingObjects)));
+                  static_cast<std::size_t>(ward_detail::blocks_for(kMaxWorkingObjects)) &&
+              std::tuple_size_v<decltype(WardScratch::block_at)> >=
+                  static_cast<std::size_t>(ward_detail::blocks_for(kMaxWorkingObjects)));
 
 ward_detail::WardTables ward_detail::fixed_tables(WardScratch& st) {
   ward_detail::WardTables tables{};
@@ -28,6 +30,7 @@ ward_detail::WardTables ward_detail::fixed_tables(WardScratch& st) {
   tables.ess = st.ess.data();
   tables.best_cost = st.best_cost.data();
   tables.block_least = st.block_least.data();
+  tables.block_at = st.block_at.data();
   tables.best_partner = st.best_partner.data();
   tables.position = st.position.data();
   tables.row = st.row.data();

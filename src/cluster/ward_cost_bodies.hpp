@@ -142,24 +142,27 @@ template <class V, bool Singletons>
   return (partner == 0 && !std::isnan(c)) || c < best || (c == best && ib <= partner);
 }
 
-// Folds a row's new best c into the least of its block. NaN never
-// replaces; a taken c is never NaN.
-[[gnu::always_inline]] inline void fold_into_block(double* block_least, int p, double c) {
-  double& least = block_least[p >> kBlockShift];
-  least = c < least ? c : least;
+// Folds a row's new best c into the least of its block and the first
+// position holding it. NaN never replaces; a taken c is never NaN.
+[[gnu::always_inline]] inline void fold_into_block(BlockLeasts blocks, int p, double c) {
+  const int b = p >> kBlockShift;
+  if (c < blocks.value[b] || (c == blocks.value[b] && p < blocks.at[b])) {
+    blocks.value[b] = c;
+    blocks.at[b] = p;
+  }
 }
 
 // One row p < a of update_rows_before, alone: the rows past the last whole
 // vector, and the rule every lane of the vector bodies follows.
 [[gnu::always_inline]] inline void update_row_before(const CostInputs& in, int a, int p, int ib, int jb,
                                                      double* best_cost, std::int32_t* best_partner,
-                                                     int* again, int& listed, double* block_least) {
+                                                     int* again, int& listed, BlockLeasts blocks) {
   const double c = column_cost(in, a, p);
   const std::int32_t partner = best_partner[p];
   if (takes_over(c, best_cost[p], partner, ib)) {
     best_cost[p] = c;
     best_partner[p] = ib;
-    fold_into_block(block_least, p, c);
+    fold_into_block(blocks, p, c);
   } else if (partner == ib || partner == jb) {
     again[listed++] = p;
   }
@@ -169,7 +172,7 @@ template <class V, class P>
 [[gnu::always_inline]] inline int update_rows_before_body(const CostInputs& in, int a, int end, int ib,
                                                           int jb, double* best_cost,
                                                           std::int32_t* best_partner, int* again,
-                                                          double* block_least) {
+                                                          BlockLeasts blocks) {
   using M = decltype(V{} < V{});
   using N = decltype(P{} < P{});
   constexpr int kLanes = sizeof(V) / sizeof(double);
@@ -209,7 +212,7 @@ template <class V, class P>
     for (int l = 0; l < kLanes; ++l) any_taken |= take[l];
     if (any_taken != 0) {
       for (int l = 0; l < kLanes; ++l) {
-        if (take[l] != 0) fold_into_block(block_least, p + l, c[l]);
+        if (take[l] != 0) fold_into_block(blocks, p + l, c[l]);
       }
     }
     std::int64_t any_lost = 0;
@@ -219,7 +222,7 @@ template <class V, class P>
       if (lost[l] != 0) again[listed++] = p + l;
     }
   }
-  for (; p < a; ++p) update_row_before(in, a, p, ib, jb, best_cost, best_partner, again, listed, block_least);
+  for (; p < a; ++p) update_row_before(in, a, p, ib, jb, best_cost, best_partner, again, listed, blocks);
   // The rows between a and end hold a pair with jb, and none with ib.
   const N jbn = jb - N{};
   for (p = a + 1; p + kLanes <= end; p += kLanes) {

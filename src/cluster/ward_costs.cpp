@@ -25,8 +25,8 @@ Least least_in_row_2(const CostInputs& in, int a, int lo, int hi, bool singleton
                     : least_in_row_body<V2, false>(in, a, lo, hi);
 }
 int update_rows_before_2(const CostInputs& in, int a, int end, int ib, int jb, double* best_cost,
-                         std::int32_t* best_partner, int* again, double* block_least) {
-  return update_rows_before_body<V2, P2>(in, a, end, ib, jb, best_cost, best_partner, again, block_least);
+                         std::int32_t* best_partner, int* again, BlockLeasts blocks) {
+  return update_rows_before_body<V2, P2>(in, a, end, ib, jb, best_cost, best_partner, again, blocks);
 }
 Least least_of_2(const double* v, int lo, int hi) {
   return least_of_body<V2>(v, lo, hi);

@@ -37,6 +37,15 @@ constexpr int blocks_for(int n) {
   return (n + kBlockSize - 1) >> kBlockShift;
 }
 
+// The least cached best of each block (NaN never counting; +inf for a
+// block of NaNs) and the first position in the block that holds it
+// (kNoLeast for a block of NaNs).
+struct BlockLeasts {
+  double* value;
+  int* at;
+};
+inline constexpr int kNoLeast = 0x7fffffff;
+
 // Vector widths in doubles: 2 (the generic kernels, on every processor), 4
 // (AVX2), 8 (AVX-512 F, DQ, VL and BW).
 enum class Width { k2 = 2, k4 = 4, k8 = 8 };
@@ -77,10 +86,11 @@ struct CostKernels {
   // whose partner was ib or jb and whose best c does not take over, and
   // those between a and end whose partner was jb. Returns how many it
   // listed. Every best that changes only falls (or stays equal), and is
-  // folded into the least of its block in block_least (positions p with
-  // the same p >> kBlockShift), which thus stays the least of its block.
+  // folded into its block's least and first position in `blocks`
+  // (positions p with the same p >> kBlockShift), which thus stay the
+  // least of the block and the first position holding it.
   int (*update_rows_before)(const CostInputs& in, int a, int end, int ib, int jb, double* best_cost,
-                            std::int32_t* best_partner, int* again, double* block_least);
+                            std::int32_t* best_partner, int* again, BlockLeasts blocks);
   // The first least of v[lo..hi].
   Least (*least_of)(const double* v, int lo, int hi);
 };

@@ -37,8 +37,8 @@ using P4 = std::int32_t __attribute__((vector_size(16)));
 }
 [[gnu::target("avx2")]] int update_rows_before_4(const CostInputs& in, int a, int end, int ib, int jb,
                                                  double* best_cost, std::int32_t* best_partner, int* again,
-                                                 double* block_least) {
-  return update_rows_before_body<V4, P4>(in, a, end, ib, jb, best_cost, best_partner, again, block_least);
+                                                 BlockLeasts blocks) {
+  return update_rows_before_body<V4, P4>(in, a, end, ib, jb, best_cost, best_partner, again, blocks);
 }
 [[gnu::target("avx2")]] Least least_of_4(const double* v, int lo, int hi) {
   return least_of_body<V4>(v, lo, hi);
@@ -155,7 +155,7 @@ template <bool Singletons>
 // lanes' comparisons one lane at a time.
 [[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] int update_rows_before_8(
     const CostInputs& in, int a, int end, int ib, int jb, double* best_cost, std::int32_t* best_partner,
-    int* again, double* block_least) {
+    int* again, BlockLeasts blocks) {
   constexpr int kLanes = 8;
   const __m512d ta = _mm512_set1_pd(in.t[a]);
   const __m512d sa = _mm512_set1_pd(in.ssq[a]);
@@ -192,13 +192,13 @@ template <bool Singletons>
       _mm512_store_pd(taken.data(), c);
       for (unsigned t = take & 0xffU; t != 0; t &= t - 1) {
         const int l = std::countr_zero(t);
-        fold_into_block(block_least, p + l, taken[static_cast<std::size_t>(l)]);
+        fold_into_block(blocks, p + l, taken[static_cast<std::size_t>(l)]);
       }
     }
     for (unsigned lost = ~take & merged; lost != 0; lost &= lost - 1)
       again[listed++] = p + std::countr_zero(lost);
   }
-  for (; p < a; ++p) update_row_before(in, a, p, ib, jb, best_cost, best_partner, again, listed, block_least);
+  for (; p < a; ++p) update_row_before(in, a, p, ib, jb, best_cost, best_partner, again, listed, blocks);
   for (p = a + 1; p + kLanes <= end; p += kLanes) {
     const __m256i partner = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(best_partner + p));
     for (unsigned lost = _mm256_cmpeq_epi32_mask(partner, jbv); lost != 0; lost &= lost - 1)

@@ -51,13 +51,16 @@
 //     pair. A stale bound is never NaN (a row whose best is NaN has no
 //     partner to lose), so when a stale row exists some value is found.
 //   - That first least position is found through blocks of kBlockSize
-//     rows, each with the least value it holds: the first block whose
-//     least is the least of all holds it, since every earlier block holds
-//     only larger values or NaN. A block's least is exact, not a bound: a
-//     best that falls (only ever at a comparison with the merged slot) is
-//     folded in, and a row that held its block's least and gets a larger
-//     or NaN best has the block read again. Only the values take part,
-//     so a stale bound counts as the value it is.
+//     rows, each with the least value it holds and the first position
+//     holding it: the first block whose least is the least of all holds
+//     it, since every earlier block holds only larger values or NaN. Both
+//     are exact, not bounds: a best that falls below the block's least, or
+//     equals it at an earlier position, takes them over (a best falls only
+//     at a comparison with the merged slot), and when the row at the first
+//     position gets a larger or NaN best the block is read again (a row
+//     after it may hold the same least; one before it cannot, or it would
+//     be first). Any other row's change leaves both true. Only the values
+//     take part, so a stale bound counts as the value it is.
 //   - No pair below the start value: as in the reference, the least-cost
 //     pair is merged anyway (which the cached bests already give), and when
 //     every cost is NaN the first two active slots. Whenever some cost is
@@ -76,6 +79,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -185,10 +189,18 @@ CostInputs cost_inputs(const WardTables& st) {
   return {st.live_t[0], st.ssq, st.ess, st.count};
 }
 
-// Recomputes the least of block b from the bests it holds.
+// Recomputes the least of block b and its first position from the bests
+// it holds: the least value, then the entries equal to it gathered as bits
+// with no branch on the values (which a processor cannot predict).
 void refresh_block(WardTables& st, int b) {
+  static_assert(kBlockSize <= 32);
   const int lo = b << kBlockShift;
-  st.block_least[b] = least_value(st.best_cost, lo, std::min(lo + kBlockSize, st.npos) - 1);
+  const int hi = std::min(lo + kBlockSize, st.npos) - 1;
+  const double least = least_value(st.best_cost, lo, hi);
+  std::uint32_t equal = 0;
+  for (int p = lo; p <= hi; ++p) equal |= static_cast<std::uint32_t>(st.best_cost[p] == least) << (p - lo);
+  st.block_least[b] = least;
+  st.block_at[b] = equal == 0 ? kNoLeast : lo + std::countr_zero(equal);
 }
 
 void refresh_blocks(WardTables& st, int from_position) {
@@ -197,18 +209,19 @@ void refresh_blocks(WardTables& st, int from_position) {
 }
 
 // Sets the best of row p to `cost` (at partner slot `partner`) and keeps
-// its block's least: a smaller cost is the new least; a row that held the
-// least and now holds something else (larger, or NaN) makes its block
-// be read again, as another row may hold the same least.
+// its block's least and first position: a smaller cost, or the same cost
+// at an earlier position, takes over; when the row that held the first
+// least gets something else (larger, or NaN), the block is read again,
+// as a later row may hold the same least.
 void set_best(WardTables& st, int p, double cost, int partner) {
-  const double old = st.best_cost[p];
   st.best_cost[p] = cost;
   st.best_partner[p] = partner;
-  double& least = st.block_least[p >> kBlockShift];
-  if (cost < least) {
-    least = cost;
-  } else if (old == least && !(cost == old)) {
-    refresh_block(st, p >> kBlockShift);
+  const int b = p >> kBlockShift;
+  if (cost < st.block_least[b] || (cost == st.block_least[b] && p < st.block_at[b])) {
+    st.block_least[b] = cost;
+    st.block_at[b] = p;
+  } else if (p == st.block_at[b] && !(cost == st.block_least[b])) {
+    refresh_block(st, b);
   }
 }
 
@@ -238,12 +251,12 @@ void rescan(WardTables& st, const CostKernels& kernels, int p) {
 }
 
 // The first position whose cached best is strictly least (kNone when
-// every one is NaN): the first block of least value holds it, since every
-// earlier block's values are larger or NaN. A least of +inf may sit in a
-// block after some blocks of NaNs only (also +inf), so that rare case
-// reads every row. The two short searches are plain loops: on a few
-// dozen values a call through the kernel table, or two vector passes,
-// cost more than they save.
+// every one is NaN): the first position holding the least of the first
+// block of least value, since every earlier block's values are larger or
+// NaN. A least of +inf may sit in a block after some blocks of NaNs only
+// (also +inf), so that rare case reads every row. The search over the
+// blocks is a plain loop: on a few dozen values a call through the kernel
+// table costs more than it saves.
 int least_best(const WardTables& st, const CostKernels& kernels) {
   // Strictly smaller only, so the first of equal values stays; NaN never
   // compares below.
@@ -257,14 +270,7 @@ int least_best(const WardTables& st, const CostKernels& kernels) {
     }
   }
   if (block == kNone) return kernels.least_of(st.best_cost, 0, st.npos - 1).position;
-  const int lo = block << kBlockShift;
-  const int hi = std::min(lo + kBlockSize, st.npos);
-  for (int p = lo; p < hi; ++p) {
-    if (st.best_cost[p] == least) return p;
-  }
-  // Not reached while every block's least is exact; the full search keeps
-  // the scan's choice should it ever be.
-  return kernels.least_of(st.best_cost, 0, st.npos - 1).position;
+  return st.block_at[block];
 }
 
 void set_up(WardTables& st, const WardData& data) {
@@ -272,6 +278,7 @@ void set_up(WardTables& st, const WardData& data) {
   const int nvar = data.nvar;
   st.npos = nsub;
   st.holes = 0;
+  st.first_hole = nsub;
   // Whether each column holds a value other than a zero (NaN included),
   // gathered row by row as the values are read.
   std::array<bool, kMaxVariables> nonzero{};
@@ -334,43 +341,43 @@ void merge(WardTables& st, int pb, int pj, int nvar) {
   st.slot[pj] = 0;
   st.ssq[pj] = kNaN;
   set_best(st, pj, kNaN, kNoPartner);
-  st.hole[static_cast<std::size_t>(st.holes++)] = pj;
+  st.holes = st.holes + 1;
+  st.first_hole = std::min(st.first_hole, pj);
 }
 
-// Closes up the holes once they cost more in the cost loops, which run
-// over them, than moving the arrays does: at one hole in kHoleShare
-// positions, or WardTables::kMaxHoles holes.
-constexpr int kHoleShare = 32;
-
-// Moves the runs between the sorted holes h[0..n-1] of a down over them.
-template <class T>
-void close_up(T* a, const int* h, int n, int end) {
-  int to = h[0];
-  for (int k = 0; k < n; ++k) {
-    const int from = h[k] + 1;
-    const int until = k + 1 < n ? h[k + 1] : end;
-    std::copy(a + from, a + until, a + to);
-    to += until - from;
-  }
-}
+// Closes up the holes once kMaxHoles have gathered. Rows are searched
+// over their holes until then (a few dozen NaN costs a row at most), which
+// costs less than moving the arrays more often: a compaction moves every
+// array from the first hole on, one position at a time, so that the only
+// branch that depends on the data is the one at each hole.
+constexpr int kMaxHoles = 32;
 
 void compact(WardTables& st) {
-  int* h = st.hole.data();
-  const int n = st.holes;
-  std::sort(h, h + n);
-  const int end = st.npos;
-  for (int m = 0; m < st.nlive; ++m) close_up(st.live_t[static_cast<std::size_t>(m)], h, n, end);
-  close_up(st.count, h, n, end);
-  close_up(st.ssq, h, n, end);
-  close_up(st.ess, h, n, end);
-  close_up(st.best_cost, h, n, end);
-  close_up(st.best_partner, h, n, end);
-  close_up(st.slot, h, n, end);
-  const int npos = end - n;
-  st.npos = npos;
+  const int from = st.first_hole;
+  double* t = st.live_t[0];
+  int w = from;
+  for (int p = from; p < st.npos; ++p) {
+    const int s = st.slot[p];
+    if (s == 0) continue;
+    if (st.nlive == 1) {
+      t[w] = t[p];
+    } else {
+      for (int m = 0; m < st.nlive; ++m)
+        st.live_t[static_cast<std::size_t>(m)][w] = st.live_t[static_cast<std::size_t>(m)][p];
+    }
+    st.count[w] = st.count[p];
+    st.ssq[w] = st.ssq[p];
+    st.ess[w] = st.ess[p];
+    st.best_cost[w] = st.best_cost[p];
+    st.best_partner[w] = st.best_partner[p];
+    st.slot[w] = s;
+    st.position[s - 1] = w;
+    ++w;
+  }
+  st.npos = w;
   st.holes = 0;
-  for (int p = h[0]; p < npos; ++p) st.position[st.slot[p] - 1] = p;
-  refresh_blocks(st, h[0]);
+  st.first_hole = w;
+  refresh_blocks(st, from);
 }
 
 // Brings the cached bests up to date after merging jb into ib (at
@@ -383,8 +390,9 @@ void update_after_merge(WardTables& st, const CostKernels& kernels, int pb, int 
     // their best are listed, and marked stale after. A stale row's partner
     // kStale is never ib, jb or 0, and no slot number ib is <= kStale, so
     // the kernel leaves it stale unless its new cost is below the bound.
-    const int listed = kernels.update_rows_before(cost_inputs(st), pb, pj, ib, jb, st.best_cost,
-                                                  st.best_partner, st.search_again, st.block_least);
+    const int listed =
+        kernels.update_rows_before(cost_inputs(st), pb, pj, ib, jb, st.best_cost, st.best_partner,
+                                   st.search_again, {st.block_least, st.block_at});
     for (int k = 0; k < listed; ++k) st.best_partner[st.search_again[k]] = kStale;
     rescan(st, kernels, pb);
     return;
@@ -464,7 +472,7 @@ void agglomerate(const WardData& data, WardTables& st, Width width) {
       nleft = nleft - 1;
       if (nleft > target) {
         update_after_merge(st, kernels, pb, pj, ib, jb);
-        if (st.holes == WardTables::kMaxHoles || st.holes * kHoleShare >= st.npos) compact(st);
+        if (st.holes == kMaxHoles) compact(st);
       }
     } while (nleft > target);
   }

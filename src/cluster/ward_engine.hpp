@@ -59,9 +59,11 @@ struct WardTables {
   double* best_cost;
   std::int32_t* best_partner;
   // The least of best_cost over each block of kBlockSize positions (NaN
-  // never counting; +inf for a block of NaNs), for blocks_for(npos)
+  // never counting; +inf for a block of NaNs) and the first position
+  // holding it (kNoLeast for a block of NaNs), for blocks_for(npos)
   // blocks.
   double* block_least;
+  int* block_at;
   // Position of each active slot (slot i at index i - 1).
   int* position;
   // Costs of one slot with the later slots (row) and of the merged slot
@@ -73,10 +75,9 @@ struct WardTables {
   int* search_again;
 
   int npos = 0;  // positions in use, holes included
-  // Positions of the slots merged away since the last compaction.
-  static constexpr int kMaxHoles = 8;
-  std::array<int, kMaxHoles> hole{};
+  // Holes since the last compaction, and the lowest position among them.
   int holes = 0;
+  int first_hole = 0;
   int nlive = 0;
   // The live columns' numbers (1..nvar), ascending.
   std::array<int, kMaxVariables> live_column{};

@@ -37,9 +37,11 @@ struct WardScratch {
   // number) and its cost; no partner (0) and a NaN cost when every later
   // cost is NaN, or there is no later slot.
   Packed best_cost{};
-  // The least best cost of each block of 32 positions (ward.cpp checks the
-  // size against the engine's blocks).
+  // The least best cost of each block of 32 positions and the first
+  // position holding it (ward.cpp checks the size against the engine's
+  // blocks).
   std::array<double, (kMaxWorkingObjects + 31) / 32> block_least{};
+  std::array<int, (kMaxWorkingObjects + 31) / 32> block_at{};
   std::array<std::int32_t, kMaxWorkingObjects> best_partner{};
   // Position of each active slot, indexed by slot.
   std::array<int, kMaxWorkingObjects> position{};
