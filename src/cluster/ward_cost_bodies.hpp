@@ -6,6 +6,7 @@
 // bodies keep vectors in locals only, so no vector crosses a call between
 // code built for different instruction sets.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -279,6 +280,29 @@ template <class V>
     if (v[q] == least) return {q, v[q]};
   }
   return {};
+}
+
+// least_of_body for at most 32 values, the second pass gathering the
+// entries equal to the least as bits rather than stopping at the first.
+template <class V>
+[[gnu::always_inline]] inline Least least_of_block_body(const double* v, int lo, int hi) {
+  static_assert(kBlockSize <= 32);
+  constexpr int kLanes = sizeof(V) / sizeof(double);
+  V m = kInf - V{};
+  int q = lo;
+  for (; q + kLanes - 1 <= hi; q += kLanes) {
+    V c;
+    std::memcpy(&c, v + q, sizeof c);
+    m = c < m ? c : m;
+  }
+  double least = kInf;
+  for (int l = 0; l < kLanes; ++l) least = m[l] < least ? m[l] : least;
+  for (; q <= hi; ++q) least = v[q] < least ? v[q] : least;
+  std::uint32_t equal = 0;
+  for (q = lo; q <= hi; ++q) equal |= static_cast<std::uint32_t>(v[q] == least) << (q - lo);
+  if (equal == 0) return {};
+  const int p = lo + std::countr_zero(equal);
+  return {p, v[p]};
 }
 
 }  // namespace varscreen::ward_detail::body

@@ -14,6 +14,7 @@ namespace varscreen::ward_detail {
 namespace {
 
 using body::least_in_row_body;
+using body::least_of_block_body;
 using body::least_of_body;
 using body::update_rows_before_body;
 
@@ -32,7 +33,11 @@ Least least_of_2(const double* v, int lo, int hi) {
   return least_of_body<V2>(v, lo, hi);
 }
 
-constexpr CostKernels kKernels2{least_in_row_2, update_rows_before_2, least_of_2};
+Least least_of_block_2(const double* v, int lo, int hi) {
+  return least_of_block_body<V2>(v, lo, hi);
+}
+
+constexpr CostKernels kKernels2{least_in_row_2, update_rows_before_2, least_of_2, least_of_block_2};
 
 }  // namespace
 

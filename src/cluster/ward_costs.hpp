@@ -93,6 +93,10 @@ struct CostKernels {
                             std::int32_t* best_partner, int* again, BlockLeasts blocks);
   // The first least of v[lo..hi].
   Least (*least_of)(const double* v, int lo, int hi);
+  // The same for the bests of one block (hi - lo < kBlockSize), with no
+  // branch on the values: a block is read again at most merges, and a
+  // branch on where its least lies is one the processor cannot predict.
+  Least (*least_of_block)(const double* v, int lo, int hi);
 };
 
 const CostKernels& cost_kernels(Width width);

@@ -22,6 +22,7 @@ namespace {
 using body::fold_into_block;
 using body::kInf;
 using body::least_in_row_body;
+using body::least_of_block_body;
 using body::least_of_body;
 using body::row_cost;
 using body::update_row_before;
@@ -42,6 +43,9 @@ using P4 = std::int32_t __attribute__((vector_size(16)));
 }
 [[gnu::target("avx2")]] Least least_of_4(const double* v, int lo, int hi) {
   return least_of_body<V4>(v, lo, hi);
+}
+[[gnu::target("avx2")]] Least least_of_block_4(const double* v, int lo, int hi) {
+  return least_of_block_body<V4>(v, lo, hi);
 }
 
 // The costs of the slot at a (broadcast in ta, sa, ea, ca) with the
@@ -250,8 +254,42 @@ template <bool Singletons>
   return {};
 }
 
-constexpr CostKernels kKernels4{least_in_row_4, update_rows_before_4, least_of_4};
-constexpr CostKernels kKernels8{least_in_row_8, update_rows_before_8, least_of_8};
+// least_of_block_body in AVX-512 operations: the block's four vectors
+// loaded under masks (+inf past hi), their least, and the lanes equal to
+// it as one 32-bit mask.
+[[gnu::target("avx512f,avx512dq,avx512vl,avx512bw")]] Least least_of_block_8(const double* v, int lo,
+                                                                             int hi) {
+  constexpr int kLanes = 8;
+  constexpr int kVectors = kBlockSize / kLanes;
+  static_assert(kBlockSize % kLanes == 0 && kBlockSize <= 32);
+  const __m512d inf = _mm512_set1_pd(kInf);
+  __m512d c[kVectors];
+  __mmask8 in[kVectors];
+  __m512d m = inf;
+  for (int k = 0; k < kVectors; ++k) {
+    const int left = hi - (lo + k * kLanes) + 1;
+    in[k] = static_cast<__mmask8>(left >= kLanes ? 0xFF : left > 0 ? (1u << left) - 1u : 0u);
+    c[k] = _mm512_mask_loadu_pd(inf, in[k], v + lo + k * kLanes);
+    // NaN never replaces.
+    m = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(c[k], m, _CMP_LT_OQ), m, c[k]);
+  }
+  alignas(64) std::array<double, kLanes> lanes{};
+  _mm512_store_pd(lanes.data(), m);
+  double least = kInf;
+  for (const double x : lanes) least = x < least ? x : least;
+  const __m512d target = _mm512_set1_pd(least);
+  std::uint32_t equal = 0;
+  for (int k = 0; k < kVectors; ++k) {
+    equal |= static_cast<std::uint32_t>(_mm512_mask_cmp_pd_mask(in[k], c[k], target, _CMP_EQ_OQ))
+             << (k * kLanes);
+  }
+  if (equal == 0) return {};
+  const int p = lo + std::countr_zero(equal);
+  return {p, v[p]};
+}
+
+constexpr CostKernels kKernels4{least_in_row_4, update_rows_before_4, least_of_4, least_of_block_4};
+constexpr CostKernels kKernels8{least_in_row_8, update_rows_before_8, least_of_8, least_of_block_8};
 
 }  // namespace
 

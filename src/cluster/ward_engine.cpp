@@ -79,7 +79,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -190,22 +189,17 @@ CostInputs cost_inputs(const WardTables& st) {
 }
 
 // Recomputes the least of block b and its first position from the bests
-// it holds: the least value, then the entries equal to it gathered as bits
-// with no branch on the values (which a processor cannot predict).
-void refresh_block(WardTables& st, int b) {
-  static_assert(kBlockSize <= 32);
+// it holds.
+void refresh_block(WardTables& st, const CostKernels& kernels, int b) {
   const int lo = b << kBlockShift;
-  const int hi = std::min(lo + kBlockSize, st.npos) - 1;
-  const double least = least_value(st.best_cost, lo, hi);
-  std::uint32_t equal = 0;
-  for (int p = lo; p <= hi; ++p) equal |= static_cast<std::uint32_t>(st.best_cost[p] == least) << (p - lo);
-  st.block_least[b] = least;
-  st.block_at[b] = equal == 0 ? kNoLeast : lo + std::countr_zero(equal);
+  const Least least = kernels.least_of_block(st.best_cost, lo, std::min(lo + kBlockSize, st.npos) - 1);
+  st.block_least[b] = least.position == kNone ? kInf : least.value;
+  st.block_at[b] = least.position == kNone ? kNoLeast : least.position;
 }
 
-void refresh_blocks(WardTables& st, int from_position) {
+void refresh_blocks(WardTables& st, const CostKernels& kernels, int from_position) {
   const int blocks = blocks_for(st.npos);
-  for (int b = from_position >> kBlockShift; b < blocks; ++b) refresh_block(st, b);
+  for (int b = from_position >> kBlockShift; b < blocks; ++b) refresh_block(st, kernels, b);
 }
 
 // Sets the best of row p to `cost` (at partner slot `partner`) and keeps
@@ -213,7 +207,7 @@ void refresh_blocks(WardTables& st, int from_position) {
 // at an earlier position, takes over; when the row that held the first
 // least gets something else (larger, or NaN), the block is read again,
 // as a later row may hold the same least.
-void set_best(WardTables& st, int p, double cost, int partner) {
+void set_best(WardTables& st, const CostKernels& kernels, int p, double cost, int partner) {
   st.best_cost[p] = cost;
   st.best_partner[p] = partner;
   const int b = p >> kBlockShift;
@@ -221,7 +215,7 @@ void set_best(WardTables& st, int p, double cost, int partner) {
     st.block_least[b] = cost;
     st.block_at[b] = p;
   } else if (p == st.block_at[b] && !(cost == st.block_least[b])) {
-    refresh_block(st, b);
+    refresh_block(st, kernels, b);
   }
 }
 
@@ -244,9 +238,9 @@ Least search_row(WardTables& st, const CostKernels& kernels, int p) {
 void rescan(WardTables& st, const CostKernels& kernels, int p) {
   const Least least = search_row(st, kernels, p);
   if (least.position == kNone) {
-    set_best(st, p, kNaN, kNoPartner);
+    set_best(st, kernels, p, kNaN, kNoPartner);
   } else {
-    set_best(st, p, least.value, st.slot[least.position]);
+    set_best(st, kernels, p, least.value, st.slot[least.position]);
   }
 }
 
@@ -309,7 +303,7 @@ void set_up(WardTables& st, const WardData& data) {
 
 // Merges the slot at position pj into the one at pb with the reference's
 // operations, and leaves a hole at pj.
-void merge(WardTables& st, int pb, int pj, int nvar) {
+void merge(WardTables& st, const CostKernels& kernels, int pb, int pj, int nvar) {
   const int ib = st.slot[pb];
   const int jb = st.slot[pj];
   st.members(ib) = st.members(ib) + st.members(jb);
@@ -340,7 +334,7 @@ void merge(WardTables& st, int pb, int pj, int nvar) {
   // values: each operation of a cost passes a NaN operand on.
   st.slot[pj] = 0;
   st.ssq[pj] = kNaN;
-  set_best(st, pj, kNaN, kNoPartner);
+  set_best(st, kernels, pj, kNaN, kNoPartner);
   st.holes = st.holes + 1;
   st.first_hole = std::min(st.first_hole, pj);
 }
@@ -352,7 +346,7 @@ void merge(WardTables& st, int pb, int pj, int nvar) {
 // branch that depends on the data is the one at each hole.
 constexpr int kMaxHoles = 32;
 
-void compact(WardTables& st) {
+void compact(WardTables& st, const CostKernels& kernels) {
   const int from = st.first_hole;
   double* t = st.live_t[0];
   int w = from;
@@ -377,7 +371,7 @@ void compact(WardTables& st) {
   st.npos = w;
   st.holes = 0;
   st.first_hole = w;
-  refresh_blocks(st, from);
+  refresh_blocks(st, kernels, from);
 }
 
 // Brings the cached bests up to date after merging jb into ib (at
@@ -414,7 +408,7 @@ void update_after_merge(WardTables& st, const CostKernels& kernels, int pb, int 
       const double best = st.best_cost[p];
       const bool was_merged = partner == ib || partner == jb;
       if (beats(c, ib, best, partner) || (was_merged && c == best)) {
-        set_best(st, p, c, ib);
+        set_best(st, kernels, p, c, ib);
       } else if (was_merged) {
         st.best_partner[p] = kStale;
       }
@@ -446,7 +440,7 @@ void agglomerate(const WardData& data, WardTables& st, Width width) {
       st.best_cost[p] = least.position == kNone ? kNaN : least.value;
       st.best_partner[p] = least.position == kNone ? kNoPartner : st.slot[least.position];
     }
-    refresh_blocks(st, 0);
+    refresh_blocks(st, kernels, 0);
 
     int nleft = nsub;
     do {
@@ -468,11 +462,11 @@ void agglomerate(const WardData& data, WardTables& st, Width width) {
       const int ib = st.slot[pb];
       const int jb = st.slot[pj];
 
-      merge(st, pb, pj, data.nvar);
+      merge(st, kernels, pb, pj, data.nvar);
       nleft = nleft - 1;
       if (nleft > target) {
         update_after_merge(st, kernels, pb, pj, ib, jb);
-        if (st.holes == kMaxHoles) compact(st);
+        if (st.holes == kMaxHoles) compact(st, kernels);
       }
     } while (nleft > target);
   }
