@@ -9,6 +9,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "cluster/column_clustering_internal.hpp"
@@ -45,14 +46,22 @@ struct ColumnScratch::Tables {
   std::vector<double> row;
   std::vector<double> column;
   std::vector<int> search_again;
+  std::vector<int> by_value;
+  std::vector<int> sorting;
+  std::vector<std::uint64_t> keys[2];
+  std::vector<int> lower;
+  std::vector<int> higher;
+  std::vector<double> next_larger;
 
   // Room for n objects; keeps what it has when that is enough.
   ward_detail::WardTables grown_to(std::int32_t n) {
     const auto size = static_cast<std::size_t>(n);
     if (t.size() < size) {
-      for (auto* v : {&t, &live, &count, &ssq, &ess, &best_cost, &row, &column}) v->resize(size);
+      for (auto* v : {&t, &live, &count, &ssq, &ess, &best_cost, &row, &column, &next_larger})
+        v->resize(size);
       for (auto* v : {&nmem, &best_partner}) v->resize(size);
-      for (auto* v : {&slot, &position, &search_again}) v->resize(size);
+      for (auto* v : {&slot, &position, &search_again, &by_value, &sorting, &lower, &higher}) v->resize(size);
+      for (auto& v : keys) v.resize(size);
       block_least.resize(static_cast<std::size_t>(ward_detail::blocks_for(n)));
       block_at.resize(static_cast<std::size_t>(ward_detail::blocks_for(n)));
     }
@@ -73,6 +82,8 @@ struct ColumnScratch::Tables {
     tables.row = row.data();
     tables.column = column.data();
     tables.search_again = search_again.data();
+    tables.first_bests = {by_value.data(), sorting.data(), {keys[0].data(), keys[1].data()},
+                          lower.data(),    higher.data(),  next_larger.data()};
     return tables;
   }
 };

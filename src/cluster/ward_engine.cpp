@@ -70,10 +70,12 @@
 // Costs: the slots are kept packed in ascending order, so every cost loop
 // runs over contiguous arrays and vectorises. A merged-away slot leaves a
 // hole whose every cost is NaN, and the arrays are closed up only once a
-// few holes have gathered, rather than moved at every merge. The set-up
-// computes nsub(nsub-1)/2 costs; each merge then computes the merged
-// slot's costs with every active slot, plus a row for each stale row that
-// comes out least.
+// few holes have gathered, rather than moved at every merge. With one live
+// column of finite values, the set-up finds each row's best among the
+// values nearest to its own (ward_first_bests.cpp); otherwise it computes
+// nsub(nsub-1)/2 costs. Each merge then computes the merged slot's costs
+// with every active slot, plus a row for each stale row that comes out
+// least.
 
 #include "cluster/ward_engine.hpp"
 
@@ -435,10 +437,15 @@ void agglomerate(const WardData& data, WardTables& st, Width width) {
 
   if (nsub >= 2) {
     const CostKernels& kernels = cost_kernels(width);
-    for (int p = 0; p < st.npos; ++p) {
-      const Least least = search_row<true>(st, kernels, p);
-      st.best_cost[p] = least.position == kNone ? kNaN : least.value;
-      st.best_partner[p] = least.position == kNone ? kNoPartner : st.slot[least.position];
+    // One live column: the bests from the nearest values
+    // (ward_first_bests.cpp), unless the values do not allow it.
+    if (st.nlive != 1 || !singleton_bests(cost_inputs(st), st.slot, st.npos, kernels, st.first_bests,
+                                          st.best_cost, st.best_partner)) {
+      for (int p = 0; p < st.npos; ++p) {
+        const Least least = search_row<true>(st, kernels, p);
+        st.best_cost[p] = least.position == kNone ? kNaN : least.value;
+        st.best_partner[p] = least.position == kNone ? kNoPartner : st.slot[least.position];
+      }
     }
     refresh_blocks(st, kernels, 0);
 

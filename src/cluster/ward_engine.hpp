@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "cluster/ward_costs.hpp"
+#include "cluster/ward_first_bests.hpp"
 #include "cluster/ward_scratch.hpp"
 #include "core/capacities.hpp"
 
@@ -73,6 +74,8 @@ struct WardTables {
   double* column;
   // Positions of the rows that lost their best partner in a merge.
   int* search_again;
+  // Room for the set-up's search of the first bests in value order.
+  FirstBestScratch first_bests;
 
   int npos = 0;  // positions in use, holes included
   // Holes since the last compaction, and the lowest position among them.

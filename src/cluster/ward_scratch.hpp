@@ -52,6 +52,14 @@ struct WardScratch {
   Packed column{};
   // Positions of the rows that lost their best partner in a merge.
   std::array<int, kMaxWorkingObjects> search_again{};
+  // The positions in value order and each one's neighbours there, for the
+  // set-up's search of the first bests.
+  std::array<int, kMaxWorkingObjects> by_value{};
+  std::array<int, kMaxWorkingObjects> sorting{};
+  std::array<std::array<std::uint64_t, kMaxWorkingObjects>, 2> keys{};
+  std::array<int, kMaxWorkingObjects> lower{};
+  std::array<int, kMaxWorkingObjects> higher{};
+  Packed next_larger{};
 };
 
 }  // namespace varscreen

@@ -1,0 +1,34 @@
+#pragma once
+// The first cached bests of the Ward engine, when every slot is one object
+// with a finite value in the one live column: each row's best later
+// partner found among the values nearest to its own, rather than from the
+// costs of every later pair.
+
+#include <cstdint>
+
+#include "cluster/ward_costs.hpp"
+
+namespace varscreen::ward_detail {
+
+// Room for n positions each.
+struct FirstBestScratch {
+  int* by_value;  // the positions in ascending order of value
+  int* sorting;   // room for the sort
+  std::uint64_t* keys[2];
+  int* lower;   // each position's neighbour below in that order, or -1
+  int* higher;  // and above, or -1
+  // The least value above each position's own, +inf for none.
+  double* next_larger;
+};
+
+// For every position p in 0..n-1 of singletons (count 1, ess +0.0, ssq the
+// square of t): the first position q > p of least cost, by the scan's rule
+// and with the bits the scan's kernels give, into best_cost[p] and
+// best_partner[p] (slot[q]); NaN and 0 when p is the last. Returns false,
+// having written nothing, when some value is not finite or too large for
+// the bound below; a row whose nearest values cannot settle it is searched
+// whole with the kernels.
+bool singleton_bests(const CostInputs& in, const int* slot, int n, const CostKernels& kernels,
+                     FirstBestScratch scratch, double* best_cost, std::int32_t* best_partner);
+
+}  // namespace varscreen::ward_detail
