@@ -23,7 +23,7 @@ namespace varscreen {
 namespace {
 
 // Objects a column clustering takes. Memory grows linearly with it (about
-// 100 bytes an object, 2 MB here); time grows with its square: about 75 ms
+// 130 bytes an object, 2.6 MB here); time grows with its square: about 75 ms
 // of one core at 10,000 objects and 20 clusters, 0.3 s here
 // (bench/column_bench.cpp).
 constexpr std::int32_t kColumnCapacity = 20000;
