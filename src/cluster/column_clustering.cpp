@@ -52,15 +52,20 @@ struct ColumnScratch::Tables {
   std::vector<int> lower;
   std::vector<int> higher;
   std::vector<double> next_larger;
+  std::vector<double> mean;
+  std::vector<int> mean_lower;
+  std::vector<int> mean_higher;
 
   // Room for n objects; keeps what it has when that is enough.
   ward_detail::WardTables grown_to(std::int32_t n) {
     const auto size = static_cast<std::size_t>(n);
     if (t.size() < size) {
-      for (auto* v : {&t, &live, &count, &ssq, &ess, &best_cost, &row, &column, &next_larger})
+      for (auto* v : {&t, &live, &count, &ssq, &ess, &best_cost, &row, &column, &next_larger, &mean})
         v->resize(size);
       for (auto* v : {&nmem, &best_partner}) v->resize(size);
-      for (auto* v : {&slot, &position, &search_again, &by_value, &sorting, &lower, &higher}) v->resize(size);
+      for (auto* v :
+           {&slot, &position, &search_again, &by_value, &sorting, &lower, &higher, &mean_lower, &mean_higher})
+        v->resize(size);
       for (auto& v : keys) v.resize(size);
       block_least.resize(static_cast<std::size_t>(ward_detail::blocks_for(n)));
       block_at.resize(static_cast<std::size_t>(ward_detail::blocks_for(n)));
@@ -82,6 +87,7 @@ struct ColumnScratch::Tables {
     tables.row = row.data();
     tables.column = column.data();
     tables.search_again = search_again.data();
+    tables.mean_order = {mean.data(), mean_lower.data(), mean_higher.data()};
     tables.first_bests = {by_value.data(), sorting.data(), {keys[0].data(), keys[1].data()},
                           lower.data(),    higher.data(),  next_larger.data()};
     return tables;

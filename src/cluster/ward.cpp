@@ -36,6 +36,7 @@ ward_detail::WardTables ward_detail::fixed_tables(WardScratch& st) {
   tables.row = st.row.data();
   tables.column = st.column.data();
   tables.search_again = st.search_again.data();
+  tables.mean_order = {st.mean.data(), st.mean_lower.data(), st.mean_higher.data()};
   tables.first_bests = {st.by_value.data(), st.sorting.data(), {st.keys[0].data(), st.keys[1].data()},
                         st.lower.data(),    st.higher.data(),  st.next_larger.data()};
   return tables;

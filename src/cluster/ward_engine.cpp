@@ -225,6 +225,11 @@ void set_best(WardTables& st, const CostKernels& kernels, int p, double cost, in
 // its cost.
 template <bool singletons = false>
 Least search_row(WardTables& st, const CostKernels& kernels, int p) {
+  if (p + 1 < st.npos && st.mean_order.on) {
+    const NearestLeast nearest =
+        nearest_least(st.mean_order, cost_inputs(st), {st.slot, st.position, st.npos}, p);
+    if (nearest.found) return nearest.least;
+  }
   if (p + 1 < st.npos && st.nlive == 1) {
     return kernels.least_in_row(cost_inputs(st), p, p + 1, st.npos - 1, singletons);
   }
@@ -275,6 +280,7 @@ void set_up(WardTables& st, const WardData& data) {
   st.npos = nsub;
   st.holes = 0;
   st.first_hole = nsub;
+  st.mean_order.on = false;
   // Whether each column holds a value other than a zero (NaN included),
   // gathered row by row as the values are read.
   std::array<bool, kMaxVariables> nonzero{};
@@ -331,6 +337,7 @@ void merge(WardTables& st, const CostKernels& kernels, int pb, int pj, int nvar)
     double* tm = st.live_t[static_cast<std::size_t>(m)];
     tm[pb] = tm[pb] + tm[pj];
   }
+  if (st.mean_order.on) merged_in_mean_order(st.mean_order, ib, jb, st.live_t[0][pb], st.count[pb], ssq);
 
   // NaN in ssq makes every cost with the hole NaN, whatever its other
   // values: each operation of a cost passes a NaN operand on.
@@ -438,9 +445,18 @@ void agglomerate(const WardData& data, WardTables& st, Width width) {
   if (nsub >= 2) {
     const CostKernels& kernels = cost_kernels(width);
     // One live column: the bests from the nearest values
-    // (ward_first_bests.cpp), unless the values do not allow it.
-    if (st.nlive != 1 || !singleton_bests(cost_inputs(st), st.slot, st.npos, kernels, st.first_bests,
-                                          st.best_cost, st.best_partner)) {
+    // (ward_first_bests.cpp), and from then on the rows searched among the
+    // slots of nearest mean (ward_mean_order.cpp), unless the values do not
+    // allow it.
+    const ValueOrder order = st.nlive == 1 ? singleton_bests(cost_inputs(st), st.slot, st.npos, kernels,
+                                                             st.first_bests, st.best_cost, st.best_partner)
+                                           : ValueOrder{};
+    // Many equal values make many equal means, which a search by nearest
+    // mean cannot tell apart from afar: there the kernels search faster.
+    if (order.by_value != nullptr && order.distinct * 4 >= st.npos * 3) {
+      start_mean_order(st.mean_order, st.live_t[0], st.ssq, order.by_value, st.npos, order.largest);
+    }
+    if (order.by_value == nullptr) {
       for (int p = 0; p < st.npos; ++p) {
         const Least least = search_row<true>(st, kernels, p);
         st.best_cost[p] = least.position == kNone ? kNaN : least.value;

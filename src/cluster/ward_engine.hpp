@@ -11,6 +11,7 @@
 
 #include "cluster/ward_costs.hpp"
 #include "cluster/ward_first_bests.hpp"
+#include "cluster/ward_mean_order.hpp"
 #include "cluster/ward_scratch.hpp"
 #include "core/capacities.hpp"
 
@@ -76,6 +77,9 @@ struct WardTables {
   int* search_again;
   // Room for the set-up's search of the first bests in value order.
   FirstBestScratch first_bests;
+  // The active slots in the order of their means (one live column of
+  // values that allow it), room for nsub slots.
+  MeanOrder mean_order;
 
   int npos = 0;  // positions in use, holes included
   // Holes since the last compaction, and the lowest position among them.

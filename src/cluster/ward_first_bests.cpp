@@ -52,8 +52,7 @@ constexpr int kNone = -1;
 constexpr int kMaxVisits = 24;
 constexpr double kSlack = 0x1p-48;
 constexpr double kTiny = 0x1p-1000;
-// Values up to this size keep every square and sum of the costs finite.
-constexpr double kLargest = 0x1p500;
+constexpr double kLargest = 0x1p480;
 
 // Whether a value at distance d (computed, >= 0) from the row's value
 // surely costs more than u_least, every cost being within e of its exact
@@ -111,14 +110,18 @@ struct RowLeast {
 
 }  // namespace
 
-bool singleton_bests(const CostInputs& in, const int* slot, int n, const CostKernels& kernels,
-                     FirstBestScratch scratch, double* best_cost, std::int32_t* best_partner) {
-  double largest = 0.0;
+bool values_allow_nearest_search(const double* t, int n) {
   for (int p = 0; p < n; ++p) {
-    const double x = std::abs(in.t[p]);
-    if (!(x <= kLargest)) return false;  // infinite or NaN
-    largest = std::max(largest, x);
+    if (!(std::abs(t[p]) <= kLargest)) return false;  // also infinite or NaN
   }
+  return true;
+}
+
+ValueOrder singleton_bests(const CostInputs& in, const int* slot, int n, const CostKernels& kernels,
+                           FirstBestScratch scratch, double* best_cost, std::int32_t* best_partner) {
+  if (!values_allow_nearest_search(in.t, n)) return {};
+  double largest = 0.0;
+  for (int p = 0; p < n; ++p) largest = std::max(largest, std::abs(in.t[p]));
   const double e = largest * largest * kSlack + kTiny;
 
   const double* t = in.t;
@@ -128,9 +131,13 @@ bool singleton_bests(const CostInputs& in, const int* slot, int n, const CostKer
     scratch.higher[order[k]] = k + 1 < n ? order[k + 1] : kNone;
   }
   double larger = std::numeric_limits<double>::infinity();
+  int distinct = n > 0 ? 1 : 0;
   for (int k = n - 1; k >= 0; --k) {
     scratch.next_larger[order[k]] = larger;
-    if (k > 0 && t[order[k - 1]] < t[order[k]]) larger = t[order[k]];
+    if (k > 0 && t[order[k - 1]] < t[order[k]]) {
+      larger = t[order[k]];
+      ++distinct;
+    }
   }
 
   for (int p = 0; p < n; ++p) {
@@ -170,7 +177,7 @@ bool singleton_bests(const CostInputs& in, const int* slot, int n, const CostKer
     best_cost[p] = least.position == kNone ? std::numeric_limits<double>::quiet_NaN() : least.cost;
     best_partner[p] = least.position == kNone ? 0 : slot[least.position];
   }
-  return true;
+  return {order, largest, distinct};
 }
 
 }  // namespace varscreen::ward_detail

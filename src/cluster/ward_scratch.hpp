@@ -60,6 +60,10 @@ struct WardScratch {
   std::array<int, kMaxWorkingObjects> lower{};
   std::array<int, kMaxWorkingObjects> higher{};
   Packed next_larger{};
+  // The slots' means, and their neighbours in the order of the means.
+  Packed mean{};
+  std::array<int, kMaxWorkingObjects> mean_lower{};
+  std::array<int, kMaxWorkingObjects> mean_higher{};
 };
 
 }  // namespace varscreen

@@ -60,14 +60,15 @@ bool from_nearest(const Column& c, const CostKernels& kernels, Bests& b) {
   std::vector<std::uint64_t> keys0(n), keys1(n);
   std::vector<double> next_larger(n);
   b = {std::vector<double>(n, -1.0), std::vector<std::int32_t>(n, -1)};
-  return singleton_bests(c.inputs(), c.slot.data(), static_cast<int>(n), kernels,
-                         {by_value.data(),
-                          sorting.data(),
-                          {keys0.data(), keys1.data()},
-                          lower.data(),
-                          higher.data(),
-                          next_larger.data()},
-                         b.cost.data(), b.partner.data());
+  return nullptr != singleton_bests(c.inputs(), c.slot.data(), static_cast<int>(n), kernels,
+                                    {by_value.data(),
+                                     sorting.data(),
+                                     {keys0.data(), keys1.data()},
+                                     lower.data(),
+                                     higher.data(),
+                                     next_larger.data()},
+                                    b.cost.data(), b.partner.data())
+                        .by_value;
 }
 
 TEST(WardFirstBests, SameBestsAsEveryRowSearchedWhole) {
@@ -93,7 +94,7 @@ TEST(WardFirstBests, SameBestsAsEveryRowSearchedWhole) {
          const auto pick = engine() % 4;
          return pick == 0 ? 0.0 : pick == 1 ? -0.0 : pick == 2 ? 1.0e-300 * normal(engine) : 4.0e-320;
        }},
-      {"near the largest bounded size", [&](int) { return 0x1p499 * unit(engine); }},
+      {"near the largest bounded size", [&](int) { return 0x1p479 * unit(engine); }},
       {"mixed magnitudes",
        [&](int) { return std::ldexp(normal(engine), static_cast<int>(engine() % 80) - 40); }},
   };
@@ -123,7 +124,7 @@ TEST(WardFirstBests, SameBestsAsEveryRowSearchedWhole) {
 TEST(WardFirstBests, RefusesValuesItCannotBoundAndWritesNothing) {
   const CostKernels& kernels = cost_kernels(Width::k2);
   const double cases[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                          -std::numeric_limits<double>::infinity(), 0x1p501, -1.0e300};
+                          -std::numeric_limits<double>::infinity(), 0x1p481, -1.0e300};
   for (const double bad : cases) {
     const Column column({1.0, 2.0, bad, 3.0});
     Bests b;
