@@ -267,9 +267,10 @@ template <bool Singletons>
   __mmask8 in[kVectors];
   __m512d m = inf;
   for (int k = 0; k < kVectors; ++k) {
-    const int left = hi - (lo + k * kLanes) + 1;
+    const int q = lo + k * kLanes;
+    const int left = hi - q + 1;
     in[k] = static_cast<__mmask8>(left >= kLanes ? 0xFF : left > 0 ? (1u << left) - 1u : 0u);
-    c[k] = _mm512_mask_loadu_pd(inf, in[k], v + lo + k * kLanes);
+    c[k] = _mm512_mask_loadu_pd(inf, in[k], v + q);
     // NaN never replaces.
     m = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(c[k], m, _CMP_LT_OQ), m, c[k]);
   }
