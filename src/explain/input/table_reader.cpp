@@ -13,6 +13,7 @@
 #include "explain/input/data_set.hpp"
 #include "explain/input/line_feeder.hpp"
 #include "explain/input/printable.hpp"
+#include "explain/input/row_cells.hpp"
 #include "explain/input/table_cell.hpp"
 
 namespace varscreen::explain {
@@ -141,7 +142,7 @@ class TableBuilder {
       return;
     }
     row_bytes_ += cell.size();
-    cells_.emplace_back(cell);
+    cells_.push_back(cell);
   }
 
   void on_row() {
@@ -220,7 +221,7 @@ class TableBuilder {
                            [](const Cell& c) { return c.kind == CellKind::Text; });
     }
     if (header) {
-      header_ = cells_;
+      header_ = cells_.copy();
       return;
     }
     settle(cells_.size(), row_line_);
@@ -423,7 +424,7 @@ class TableBuilder {
   std::vector<std::string>& notices_;
   std::optional<InputError> failure_;
 
-  std::vector<std::string> cells_;  // of the row being read
+  RowCells cells_;  // of the row being read
   std::size_t row_bytes_ = 0;
   std::int64_t row_line_ = 1;
   std::int64_t next_row_line_ = 1;  // the first line after the last complete row

@@ -44,7 +44,11 @@ class JsonOut {
     if (number.find_first_of(".en") == std::string_view::npos) raw(".0");
     return *this;
   }
-  JsonOut& integer(std::int64_t value) { return raw(std::to_string(value)); }
+  JsonOut& integer(std::int64_t value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    return raw(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+  }
   JsonOut& boolean(bool value) { return raw(value ? "true" : "false"); }
   void flush() {
     if (buffer_.empty()) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "explain/report/explanation.hpp"
 
@@ -38,22 +39,26 @@ std::size_t undecided_objects(const Explanation& e, std::size_t k) {
     sum[label] += e.value(i, k);
     size[label] += 1;
   }
+  // Each mean is the same quotient wherever it is used, so it is computed
+  // once. An empty cluster's mean is NaN, whose distances compare false,
+  // and the object's own cluster is never nearer than itself: the test
+  // needs no branch per cluster and the compiler can vectorise it.
+  std::vector<double> mean(clusters + 1, std::numeric_limits<double>::quiet_NaN());
+  for (std::size_t c = 1; c <= clusters; ++c) {
+    if (size[c] > 0) mean[c] = sum[c] / static_cast<double>(size[c]);
+  }
   std::size_t undecided = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const auto own = static_cast<std::size_t>(e.label(i, k));
     if (own < 1 || own > clusters || size[own] == 0) continue;
     const double x = e.value(i, k);
-    const double own_distance =
-        (x - sum[own] / static_cast<double>(size[own])) * (x - sum[own] / static_cast<double>(size[own]));
+    const double own_distance = (x - mean[own]) * (x - mean[own]);
+    bool nearer = false;
     for (std::size_t c = 1; c <= clusters; ++c) {
-      if (c == own || size[c] == 0) continue;
-      const double mean = sum[c] / static_cast<double>(size[c]);
-      const double distance = (x - mean) * (x - mean);
-      if (distance < own_distance && own_distance - distance <= kRelocationMargin) {
-        ++undecided;
-        break;
-      }
+      const double distance = (x - mean[c]) * (x - mean[c]);
+      nearer |= distance < own_distance && own_distance - distance <= kRelocationMargin;
     }
+    if (nearer) ++undecided;
   }
   return undecided;
 }
