@@ -508,11 +508,20 @@ Table TableBuilder::build() {
                          (missing > kMissingShown ? "; ..." : "") +
                          "; --drop-incomplete leaves out the rows that hold one");
   }
-  for (std::size_t i = 0; i < row_lines_.size(); ++i) {
-    if (!complete[i]) continue;
-    table.row_lines.push_back(row_lines_[i]);
-    if (row_names_) table.row_names.push_back(std::move(row_names_read_[i]));
-    for (const std::size_t k : columns) table.values.push_back(values_[i * stride + k]);
+  if (incomplete_rows == 0 && columns.size() == stride) {
+    // Every row and every column read is screened: the values are already
+    // in place, and a copy of them would be the largest one of the reading.
+    table.row_lines = std::move(row_lines_);
+    table.row_names = std::move(row_names_read_);
+    table.values = std::move(values_);
+  } else {
+    table.values.reserve((row_lines_.size() - incomplete_rows) * columns.size());
+    for (std::size_t i = 0; i < row_lines_.size(); ++i) {
+      if (!complete[i]) continue;
+      table.row_lines.push_back(row_lines_[i]);
+      if (row_names_) table.row_names.push_back(std::move(row_names_read_[i]));
+      for (const std::size_t k : columns) table.values.push_back(values_[i * stride + k]);
+    }
   }
   if (layout_.keep_text) table.text = kept_text(complete, columns);
   if (incomplete_rows > 0) {
