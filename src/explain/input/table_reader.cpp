@@ -15,6 +15,7 @@
 #include "explain/input/printable.hpp"
 #include "explain/input/row_cells.hpp"
 #include "explain/input/table_cell.hpp"
+#include "explain/input/unquoted_line.hpp"
 
 namespace varscreen::explain {
 
@@ -85,6 +86,9 @@ class CsvParser {
   csv_parser* get() { return &parser_; }
   // The length of the cell being read.
   std::size_t open_cell_length() const { return parser_.entry_pos; }
+  // Whether the parser is between rows, nothing of a row begun (its state
+  // ROW_NOT_BEGUN, 0): only then may a whole line be cut without it.
+  bool at_row_start() const { return parser_.pstate == 0 && parser_.entry_pos == 0; }
 
  private:
   csv_parser parser_{};
@@ -576,14 +580,22 @@ Table read_table(InputStream& input, const std::string& file, const TableLayout&
   TableBuilder builder(file, layout, limits, separator, notices);
   builder.start_at(first_line);
   CsvParser parser(separator);
+  // Commas and semicolons leave the parser its default blanks, which
+  // split_unquoted_line follows; tabs and blanks give it blanks of its own.
+  const bool cut_unquoted = separator == Separator::Comma || separator == Separator::Semicolon;
+  const char delimiter = separator == Separator::Semicolon ? ';' : ',';
   bool line_ended = false;
   while (!builder.failed()) {
     const auto piece = feeder.next(kPieceSize);
     if (!piece) break;
     line_ended = piece->ends_line;
-    const std::size_t taken = csv_parse(parser.get(), piece->bytes.data(), piece->bytes.size(),
-                                        table_field_callback, table_row_callback, &builder);
-    if (taken != piece->bytes.size()) builder.parse_error(csv_error(parser.get()));
+    if (cut_unquoted && parser.at_row_start() && is_unquoted_line(piece->bytes, delimiter)) {
+      split_unquoted_line(piece->bytes, delimiter, table_field_callback, table_row_callback, &builder);
+    } else {
+      const std::size_t taken = csv_parse(parser.get(), piece->bytes.data(), piece->bytes.size(),
+                                          table_field_callback, table_row_callback, &builder);
+      if (taken != piece->bytes.size()) builder.parse_error(csv_error(parser.get()));
+    }
     builder.check_open_cell(parser.open_cell_length());
     if (piece->ends_line && !builder.failed()) ++builder.line;
   }
