@@ -49,8 +49,7 @@ void split_unquoted_line(std::string_view line, char separator, FieldCallback fi
     } else {
       // The parser hands its own copy to a callback that takes a non-const
       // pointer; the callbacks only read it.
-      field(const_cast<char*>(body.data() + first), last - first,
-            data);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+      field(const_cast<char*>(body.data() + first), last - first, data);
     }
     if (found == nullptr) break;
     start = stop + 1;
