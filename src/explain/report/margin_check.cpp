@@ -41,8 +41,7 @@ std::size_t undecided_objects(const Explanation& e, std::size_t k) {
   }
   // Each mean is the same quotient wherever it is used, so it is computed
   // once. An empty cluster's mean is NaN, whose distances compare false,
-  // and the object's own cluster is never nearer than itself: the test
-  // needs no branch per cluster and the compiler can vectorise it.
+  // and the object's own cluster is never nearer than itself.
   std::vector<double> mean(clusters + 1, std::numeric_limits<double>::quiet_NaN());
   for (std::size_t c = 1; c <= clusters; ++c) {
     if (size[c] > 0) mean[c] = sum[c] / static_cast<double>(size[c]);
@@ -53,12 +52,15 @@ std::size_t undecided_objects(const Explanation& e, std::size_t k) {
     if (own < 1 || own > clusters || size[own] == 0) continue;
     const double x = e.value(i, k);
     const double own_distance = (x - mean[own]) * (x - mean[own]);
-    bool nearer = false;
+    // Of the clusters nearer than its own, the least near: a difference
+    // of distances within the margin is there if anywhere, as a rounded
+    // difference never grows when what is taken away grows.
+    double nearer = -1.0;
     for (std::size_t c = 1; c <= clusters; ++c) {
       const double distance = (x - mean[c]) * (x - mean[c]);
-      nearer |= distance < own_distance && own_distance - distance <= kRelocationMargin;
+      nearer = distance < own_distance && distance > nearer ? distance : nearer;
     }
-    if (nearer) ++undecided;
+    if (nearer >= 0.0 && own_distance - nearer <= kRelocationMargin) ++undecided;
   }
   return undecided;
 }
