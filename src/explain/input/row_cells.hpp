@@ -2,7 +2,9 @@
 // The cells of the row being read, as text. Clearing keeps the strings and
 // their buffers, so the next row's cells are copied into memory already
 // held rather than allocated afresh: a row of numbers written with 17
-// digits is too long for the strings' own small buffer.
+// digits is too long for the strings' own small buffer. Only a buffer of
+// the size of a number is kept, so that what the rows leave behind stays
+// far below the limit on a row's bytes, however long a cell once was.
 
 #include <cstddef>
 #include <string>
@@ -28,10 +30,16 @@ class RowCells {
     }
     ++count_;
   }
-  void clear() { count_ = 0; }
+  void clear() {
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (cells_[i].capacity() > kKeptCapacity) std::string().swap(cells_[i]);
+    }
+    count_ = 0;
+  }
   std::vector<std::string> copy() const { return {begin(), end()}; }
 
  private:
+  static constexpr std::size_t kKeptCapacity = 64;
   std::vector<std::string> cells_;  // the first count_ are the row's
   std::size_t count_ = 0;
 };
