@@ -3,18 +3,29 @@
 // the ordered pool with one scratch per thread, on 1 thread and on every
 // core. Each data set is kept in a compact block and copied into its
 // worker's input table before it is screened (as a read would fill it).
+//
+// Then what varscreen-explain does with one such data set besides the
+// screening: reading it as a CSV file (a header, 17 significant digits a
+// value, as numpy writes it), the margin check and the JSON line.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "explain/app/ordered_pool.hpp"
+#include "explain/input/input_stream.hpp"
+#include "explain/input/table_data_set.hpp"
+#include "explain/report/explanation.hpp"
+#include "explain/report/json_report.hpp"
+#include "explain/report/margin_check.hpp"
 #include "run/screening.hpp"
 
 namespace {
@@ -89,5 +100,71 @@ BENCHMARK(BM_ScreenThousandDataSets)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+
+// The first generated data set as a CSV file: a header of names, then one
+// object a line, each value with 17 significant digits.
+const std::string& csv_text() {
+  static const std::string text = [] {
+    std::string csv;
+    for (int j = 0; j < kMaxVariables; ++j) csv += (j > 0 ? ",v" : "v") + std::to_string(j + 1);
+    csv += '\n';
+    const std::vector<double>& values = data_sets().front();
+    char digits[32];
+    for (int i = 0; i < kObjects; ++i) {
+      for (int j = 0; j < kMaxVariables; ++j) {
+        const double value =
+            values[static_cast<std::size_t>(i) * kMaxVariables + static_cast<std::size_t>(j)];
+        (void)std::snprintf(digits, sizeof digits, "%.17g", value);
+        if (j > 0) csv += ',';
+        csv += digits;
+      }
+      csv += '\n';
+    }
+    return csv;
+  }();
+  return text;
+}
+
+explain::DataSet read_csv() {
+  const auto input = explain::memory_input(csv_text());
+  std::vector<std::string> notices;
+  return explain::read_table_data_set(*input, "bench.csv", explain::TableLayout{}, kClusters, notices);
+}
+
+const explain::Explanation& screened_csv() {
+  static const explain::Explanation explanation = [] {
+    Screener screener;
+    return explain::explain(read_csv(), screener, explain::ExplainOptions{});
+  }();
+  return explanation;
+}
+
+void BM_ExplainReadCsv(benchmark::State& state) {
+  for (auto _ : state) {
+    explain::DataSet data = read_csv();
+    benchmark::DoNotOptimize(data.values.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(csv_text().size()));
+}
+BENCHMARK(BM_ExplainReadCsv)->Unit(benchmark::kMicrosecond);
+
+void BM_ExplainMarginCheck(benchmark::State& state) {
+  const explain::Explanation& explanation = screened_csv();
+  for (auto _ : state) {
+    auto warnings = explain::margin_warnings(explanation);
+    benchmark::DoNotOptimize(warnings.data());
+  }
+}
+BENCHMARK(BM_ExplainMarginCheck)->Unit(benchmark::kMicrosecond);
+
+void BM_ExplainJsonLine(benchmark::State& state) {
+  const explain::Explanation& explanation = screened_csv();
+  for (auto _ : state) {
+    std::string line = explain::json_line(explanation);
+    benchmark::DoNotOptimize(line.data());
+  }
+}
+BENCHMARK(BM_ExplainJsonLine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -46,7 +46,19 @@ struct InputOutcome {
   std::string page;          // the page, when it goes to standard output
   std::string kept;          // the kept table, when it goes to standard output
   std::string kept_refusal;  // why the kept table is not written, the input screened all the same
+  std::string json;          // the JSON line and its line end, when made ahead (see below)
 };
+
+// The JSON line of a data set with at most this many labels and
+// agreements is made by the thread that screened it (a few MB at most),
+// so that the thread writing the results in order has little to do; a
+// larger one is written in pieces as it is made, never held whole.
+constexpr std::size_t kJsonMadeAhead = std::size_t{1} << 16;
+
+bool json_made_ahead(const Explanation& explanation) {
+  const std::size_t p = explanation.variables();
+  return explanation.working() * p + p * p <= kJsonMadeAhead;
+}
 
 // Where the outputs of one option go (the pages, the kept tables): one
 // path per input ("-" for standard output), or none; and whether they need
@@ -105,7 +117,7 @@ void write_kept(const Explanation& explanation, const TableText& text, const std
 }
 
 InputOutcome screen_input(const Options& options, const std::string& file, const std::string& page,
-                          const std::string& kept, bool summary, Screener& screener) {
+                          const std::string& kept, bool summary, bool json, Screener& screener) {
   InputOutcome outcome;
   std::vector<std::string> notices;
   // The notices are told even when the input is then refused: a wrong
@@ -127,6 +139,7 @@ InputOutcome screen_input(const Options& options, const std::string& file, const
         std::make_shared<const Explanation>(explain(std::move(data), screener, explain_options));
     stop_if_interrupted();
     if (summary) outcome.summary = text_summary(*explanation);
+    if (json && json_made_ahead(*explanation)) outcome.json = json_line(*explanation).append("\n");
     if (page == "-") {
       outcome.page = html_page(*explanation);
     } else if (!page.empty()) {
@@ -208,7 +221,7 @@ int run_batch(const Options& options) {
         count, jobs, std::size_t{4} * jobs,
         [&](std::size_t item, unsigned worker) {
           return screen_input(options, options.files[item], planned(pages, item), planned(kept, item),
-                              summary, screeners[worker]);
+                              summary, !options.json.empty(), screeners[worker]);
         },
         [&](std::size_t item, const InputOutcome& outcome) {
           // After a signal nothing more is written: every line already
@@ -234,14 +247,18 @@ int run_batch(const Options& options) {
             warned = true;
           }
           if (!options.json.empty()) {
-            if (json_file) {
-              write_json(explanation, [&](std::string_view piece) { json_file->write(piece); });
-              json_file->write("\n");
-            } else {
-              write_json(explanation, [](std::string_view piece) {
+            const auto write = [&](std::string_view piece) {
+              if (json_file) {
+                json_file->write(piece);
+              } else {
                 (void)std::fwrite(piece.data(), 1, piece.size(), stdout);
-              });
-              (void)std::fputc('\n', stdout);
+              }
+            };
+            if (outcome.json.empty()) {
+              write_json(explanation, write);
+              write("\n");
+            } else {
+              write(outcome.json);
             }
           }
           if (!outcome.page.empty()) (void)std::fputs(outcome.page.c_str(), stdout);

@@ -3,12 +3,25 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace varscreen::explain {
 
 namespace {
 
 constexpr std::size_t kReadSize = 65536;
+
+// Where the first CR or LF of `text` is, or npos. Two memchr passes, the
+// second only over the bytes before the first LF: find_first_of would
+// look each byte up in the set of two, several times slower on long lines.
+std::size_t first_line_end(std::string_view text) {
+  const void* const lf = std::memchr(text.data(), '\n', text.size());
+  const std::size_t before_lf =
+      lf == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
+  const void* const cr = std::memchr(text.data(), '\r', before_lf);
+  if (cr != nullptr) return static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
+  return lf == nullptr ? std::string_view::npos : before_lf;
+}
 
 }  // namespace
 
@@ -47,7 +60,7 @@ std::optional<LineFeeder::Piece> LineFeeder::next(std::size_t size) {
   fill(size + 1);
   const std::string_view rest = this->rest();
   if (rest.empty()) return std::nullopt;
-  const std::size_t end = rest.substr(0, size).find_first_of("\r\n");
+  const std::size_t end = first_line_end(rest.substr(0, size));
   Piece piece;
   std::size_t length = std::min(size, rest.size());
   if (end != std::string_view::npos) {

@@ -13,7 +13,9 @@
 #include "explain/input/data_set.hpp"
 #include "explain/input/line_feeder.hpp"
 #include "explain/input/printable.hpp"
+#include "explain/input/row_cells.hpp"
 #include "explain/input/table_cell.hpp"
+#include "explain/input/unquoted_line.hpp"
 
 namespace varscreen::explain {
 
@@ -84,6 +86,9 @@ class CsvParser {
   csv_parser* get() { return &parser_; }
   // The length of the cell being read.
   std::size_t open_cell_length() const { return parser_.entry_pos; }
+  // Whether the parser is between rows, nothing of a row begun (its state
+  // ROW_NOT_BEGUN, 0): only then may a whole line be cut without it.
+  bool at_row_start() const { return parser_.pstate == 0 && parser_.entry_pos == 0; }
 
  private:
   csv_parser parser_{};
@@ -141,7 +146,7 @@ class TableBuilder {
       return;
     }
     row_bytes_ += cell.size();
-    cells_.emplace_back(cell);
+    cells_.push_back(cell);
   }
 
   void on_row() {
@@ -220,7 +225,7 @@ class TableBuilder {
                            [](const Cell& c) { return c.kind == CellKind::Text; });
     }
     if (header) {
-      header_ = cells_;
+      header_ = cells_.copy();
       return;
     }
     settle(cells_.size(), row_line_);
@@ -423,7 +428,7 @@ class TableBuilder {
   std::vector<std::string>& notices_;
   std::optional<InputError> failure_;
 
-  std::vector<std::string> cells_;  // of the row being read
+  RowCells cells_;  // of the row being read
   std::size_t row_bytes_ = 0;
   std::int64_t row_line_ = 1;
   std::int64_t next_row_line_ = 1;  // the first line after the last complete row
@@ -507,11 +512,20 @@ Table TableBuilder::build() {
                          (missing > kMissingShown ? "; ..." : "") +
                          "; --drop-incomplete leaves out the rows that hold one");
   }
-  for (std::size_t i = 0; i < row_lines_.size(); ++i) {
-    if (!complete[i]) continue;
-    table.row_lines.push_back(row_lines_[i]);
-    if (row_names_) table.row_names.push_back(std::move(row_names_read_[i]));
-    for (const std::size_t k : columns) table.values.push_back(values_[i * stride + k]);
+  if (incomplete_rows == 0 && columns.size() == stride) {
+    // Every row and every column read is screened: the values are already
+    // in place, and a copy of them would be the largest one of the reading.
+    table.row_lines = std::move(row_lines_);
+    table.row_names = std::move(row_names_read_);
+    table.values = std::move(values_);
+  } else {
+    table.values.reserve((row_lines_.size() - incomplete_rows) * columns.size());
+    for (std::size_t i = 0; i < row_lines_.size(); ++i) {
+      if (!complete[i]) continue;
+      table.row_lines.push_back(row_lines_[i]);
+      if (row_names_) table.row_names.push_back(std::move(row_names_read_[i]));
+      for (const std::size_t k : columns) table.values.push_back(values_[i * stride + k]);
+    }
   }
   if (layout_.keep_text) table.text = kept_text(complete, columns);
   if (incomplete_rows > 0) {
@@ -566,14 +580,22 @@ Table read_table(InputStream& input, const std::string& file, const TableLayout&
   TableBuilder builder(file, layout, limits, separator, notices);
   builder.start_at(first_line);
   CsvParser parser(separator);
+  // Commas and semicolons leave the parser its default blanks, which
+  // split_unquoted_line follows; tabs and blanks give it blanks of its own.
+  const bool cut_unquoted = separator == Separator::Comma || separator == Separator::Semicolon;
+  const char delimiter = separator == Separator::Semicolon ? ';' : ',';
   bool line_ended = false;
   while (!builder.failed()) {
     const auto piece = feeder.next(kPieceSize);
     if (!piece) break;
     line_ended = piece->ends_line;
-    const std::size_t taken = csv_parse(parser.get(), piece->bytes.data(), piece->bytes.size(),
-                                        table_field_callback, table_row_callback, &builder);
-    if (taken != piece->bytes.size()) builder.parse_error(csv_error(parser.get()));
+    if (cut_unquoted && parser.at_row_start() && is_unquoted_line(piece->bytes, delimiter)) {
+      split_unquoted_line(piece->bytes, delimiter, table_field_callback, table_row_callback, &builder);
+    } else {
+      const std::size_t taken = csv_parse(parser.get(), piece->bytes.data(), piece->bytes.size(),
+                                          table_field_callback, table_row_callback, &builder);
+      if (taken != piece->bytes.size()) builder.parse_error(csv_error(parser.get()));
+    }
     builder.check_open_cell(parser.open_cell_length());
     if (piece->ends_line && !builder.failed()) ++builder.line;
   }

@@ -44,8 +44,27 @@ class JsonOut {
     if (number.find_first_of(".en") == std::string_view::npos) raw(".0");
     return *this;
   }
-  JsonOut& integer(std::int64_t value) { return raw(std::to_string(value)); }
+  JsonOut& integer(std::int64_t value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    return raw(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+  }
   JsonOut& boolean(bool value) { return raw(value ? "true" : "false"); }
+  // "[a,b,...]" of value(0..count-1), the integers written straight into
+  // the buffer: the labels are most of a line's text.
+  template <class Value>
+  JsonOut& integers(std::size_t count, const Value& value) {
+    buffer_ += '[';
+    for (std::size_t i = 0; i < count; ++i) {
+      char digits[24];
+      digits[0] = ',';
+      const auto result = std::to_chars(digits + 1, digits + sizeof digits, std::int64_t{value(i)});
+      const char* const from = i > 0 ? digits : digits + 1;
+      buffer_.append(from, static_cast<std::size_t>(result.ptr - from));
+      if (buffer_.size() >= kBlock) flush();
+    }
+    return raw("]");
+  }
   void flush() {
     if (buffer_.empty()) return;
     write_(buffer_);
@@ -68,16 +87,14 @@ void write_json(const Explanation& e, const std::function<void(std::string_view)
   out.key("objects").integer(e.objects);
   out.key("variables").integer(static_cast<std::int64_t>(p));
   out.key("clusters").integer(e.clusters);
-  out.key("working_objects").raw("[");
-  for (std::size_t i = 0; i < n; ++i) out.raw(i > 0 ? "," : "").integer(e.result.working_rows[i] + 1);
-  out.raw("]").key("subsampled").boolean(e.subsampled());
+  out.key("working_objects").integers(n, [&](std::size_t i) { return e.result.working_rows[i] + 1; });
+  out.key("subsampled").boolean(e.subsampled());
   out.key("names").raw("[");
   for (std::size_t k = 0; k < p; ++k) out.raw(k > 0 ? "," : "").text(e.name(k));
   out.raw("]").key("labels").raw("[");
   for (std::size_t k = 0; k < p; ++k) {
-    out.raw(k > 0 ? ",[" : "[");
-    for (std::size_t i = 0; i < n; ++i) out.raw(i > 0 ? "," : "").integer(e.label(i, k));
-    out.raw("]");
+    if (k > 0) out.raw(",");
+    out.integers(n, [&](std::size_t i) { return e.label(i, k); });
   }
   out.raw("]").key("agreement").raw("[");
   for (std::size_t q = 0; q < p; ++q) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "explain/report/explanation.hpp"
 
@@ -25,9 +26,9 @@ struct Spread {
   double high = -INFINITY;
 };
 
-// Objects nearer another non-empty cluster's mean than their own by less
-// than the margin, on variable k.
-std::size_t undecided_objects(const Explanation& e, std::size_t k) {
+// Whether an object is nearer another non-empty cluster's mean than its
+// own by less than the margin, on variable k.
+bool any_undecided_object(const Explanation& e, std::size_t k) {
   const std::size_t n = e.working();
   const auto clusters = static_cast<std::size_t>(e.clusters);
   std::vector<double> sum(clusters + 1, 0.0);
@@ -38,24 +39,41 @@ std::size_t undecided_objects(const Explanation& e, std::size_t k) {
     sum[label] += e.value(i, k);
     size[label] += 1;
   }
-  std::size_t undecided = 0;
+  // Each mean is the same quotient wherever it is used, so it is computed
+  // once. An empty cluster's mean is NaN, whose distances compare false,
+  // and the object's own cluster is never nearer than itself.
+  std::vector<double> mean(clusters + 1, std::numeric_limits<double>::quiet_NaN());
+  std::vector<double> sorted;  // the means that are numbers, ascending
+  for (std::size_t c = 1; c <= clusters; ++c) {
+    if (size[c] > 0) mean[c] = sum[c] / static_cast<double>(size[c]);
+    if (!std::isnan(mean[c])) sorted.push_back(mean[c]);
+  }
+  std::sort(sorted.begin(), sorted.end());
+  const auto distance_to = [](double x, double m) { return (x - m) * (x - m); };
   for (std::size_t i = 0; i < n; ++i) {
     const auto own = static_cast<std::size_t>(e.label(i, k));
     if (own < 1 || own > clusters || size[own] == 0) continue;
     const double x = e.value(i, k);
-    const double own_distance =
-        (x - sum[own] / static_cast<double>(size[own])) * (x - sum[own] / static_cast<double>(size[own]));
+    const double own_distance = distance_to(x, mean[own]);
+    if (std::isnan(own_distance)) continue;
+    // The rounded distance grows as a mean lies further from x on either
+    // side, so the nearest mean is one of the two beside x: when neither
+    // is nearer than the object's own, none is (the usual case).
+    const auto above = std::lower_bound(sorted.begin(), sorted.end(), x);
+    const bool beside_nearer = (above != sorted.end() && distance_to(x, *above) < own_distance) ||
+                               (above != sorted.begin() && distance_to(x, *(above - 1)) < own_distance);
+    if (!beside_nearer) continue;
+    // Of the clusters nearer than its own, the least near: a difference
+    // of distances within the margin is there if anywhere, as a rounded
+    // difference never grows when what is taken away grows.
+    double nearer = -1.0;
     for (std::size_t c = 1; c <= clusters; ++c) {
-      if (c == own || size[c] == 0) continue;
-      const double mean = sum[c] / static_cast<double>(size[c]);
-      const double distance = (x - mean) * (x - mean);
-      if (distance < own_distance && own_distance - distance <= kRelocationMargin) {
-        ++undecided;
-        break;
-      }
+      const double distance = distance_to(x, mean[c]);
+      nearer = distance < own_distance && distance > nearer ? distance : nearer;
     }
+    if (nearer >= 0.0 && own_distance - nearer <= kRelocationMargin) return true;
   }
-  return undecided;
+  return false;
 }
 
 }  // namespace
@@ -76,7 +94,7 @@ std::vector<std::string> margin_warnings(const Explanation& e) {
     // A constant variable is warned about as such.
     if (range > 0 && range * range < 1e4 * kRelocationMargin) {
       small_scale.push_back(e.number(k));
-    } else if (undecided_objects(e, k) > 0) {
+    } else if (any_undecided_object(e, k)) {
       undecided.push_back(e.number(k));
     }
   }

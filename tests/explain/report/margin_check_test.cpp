@@ -1,0 +1,115 @@
+// The margin check against a straight statement of it: an object is
+// undecided when some other non-empty cluster's mean is nearer than its
+// own by at most the margin, each mean recomputed at every use. Compared
+// on generated partitions where the margin matters (values a few margins
+// apart, empty clusters, objects without a cluster, NaN) and on an
+// ordinary scale, where it warns of nothing.
+
+#include "explain/report/margin_check.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "explain/report/explanation.hpp"
+
+namespace varscreen::explain {
+namespace {
+
+// The check for one variable as it reads, without sharing anything.
+bool straight_undecided(const Explanation& e, std::size_t k) {
+  const std::size_t n = e.working();
+  const auto clusters = static_cast<std::size_t>(e.clusters);
+  std::vector<double> sum(clusters + 1, 0.0);
+  std::vector<std::size_t> size(clusters + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto label = static_cast<std::size_t>(e.label(i, k));
+    if (label < 1 || label > clusters) continue;
+    sum[label] += e.value(i, k);
+    size[label] += 1;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto own = static_cast<std::size_t>(e.label(i, k));
+    if (own < 1 || own > clusters || size[own] == 0) continue;
+    const double x = e.value(i, k);
+    const double own_mean = sum[own] / static_cast<double>(size[own]);
+    for (std::size_t c = 1; c <= clusters; ++c) {
+      if (c == own || size[c] == 0) continue;
+      const double mean = sum[c] / static_cast<double>(size[c]);
+      const double distance = (x - mean) * (x - mean);
+      const double own_distance = (x - own_mean) * (x - own_mean);
+      if (distance < own_distance && own_distance - distance <= kRelocationMargin) return true;
+    }
+  }
+  return false;
+}
+
+// One variable of n working objects: an object without a cluster at 0,
+// so that the values span far more than the margin, and the others on a
+// grid of `step` near 1 with labels drawn from 0..clusters (0 is no
+// cluster; the upper half of the labels left empty when asked), a few of
+// them NaN when asked.
+Explanation generated(std::mt19937_64& random, std::size_t n, int clusters, double step, bool empty_clusters,
+                      bool with_nan) {
+  Explanation e;
+  e.clusters = clusters;
+  e.result.variables.push_back(0);
+  e.result.working_rows.push_back(0);
+  e.result.labels.push_back(0);
+  e.working_values.push_back(0.0);
+  const int used = empty_clusters ? std::max(1, clusters / 2) : clusters;
+  for (std::size_t i = 1; i < n; ++i) {
+    e.result.working_rows.push_back(static_cast<std::int64_t>(i));
+    const auto label = static_cast<std::int32_t>(1 + random() % static_cast<std::uint64_t>(used));
+    e.result.labels.push_back(random() % 10 == 0 ? 0 : label);
+    double value = 1.0 + step * static_cast<double>(random() % 7);
+    if (with_nan && random() % 20 == 0) value = std::numeric_limits<double>::quiet_NaN();
+    e.working_values.push_back(value);
+  }
+  return e;
+}
+
+TEST(MarginCheck, FindsTheUndecidedObjectsAsTheStraightCheckDoes) {
+  std::mt19937_64 random(21);
+  int warned = 0;
+  int quiet = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    // Steps near the square root of the margin put differences of squared
+    // distances on either side of it.
+    const double step = std::sqrt(kRelocationMargin) * (0.2 + 0.05 * static_cast<double>(trial % 40));
+    const Explanation e = generated(random, 4 + static_cast<std::size_t>(trial % 40), 2 + trial % 7, step,
+                                    trial % 3 == 0, trial % 5 == 0);
+    const bool expected = straight_undecided(e, 0);
+    const std::vector<std::string> warnings = margin_warnings(e);
+    ASSERT_EQ(warnings.size(), expected ? 1U : 0U) << trial;
+    if (expected) {
+      EXPECT_NE(warnings.front().find("variable 1: an object is nearer another cluster's mean"),
+                std::string::npos);
+    }
+    ++(expected ? warned : quiet);
+  }
+  // Both outcomes were compared, each many times.
+  EXPECT_GT(warned, 400);
+  EXPECT_GT(quiet, 400);
+}
+
+TEST(MarginCheck, NamesTheVariablesOfSmallScaleAndWarnsOfNothingOnAnOrdinaryScale) {
+  Explanation e;
+  e.clusters = 2;
+  e.result.variables = {0, 1};
+  e.result.working_rows = {0, 1, 2, 3};
+  // Variable 1 spans 1e-5 (its square below 1e4 margins); variable 2 has
+  // two clusters far apart.
+  e.result.labels = {1, 1, 2, 2, 1, 1, 2, 2};
+  e.working_values = {0.0, 1e-6, 9e-6, 1e-5, 0.0, 1.0, 10.0, 11.0};
+  const std::vector<std::string> warnings = margin_warnings(e);
+  ASSERT_EQ(warnings.size(), 1U);
+  EXPECT_EQ(warnings.front().rfind("variable 1: the values span so little", 0), 0U) << warnings.front();
+}
+
+}  // namespace
+}  // namespace varscreen::explain
