@@ -56,10 +56,13 @@ struct ReportUnit::Impl {
   bool at_end = true;
   off_t position = 0;  // file offset of buffer[0]
   std::size_t held = 0;
-  std::array<char, kBufferBytes> buffer{};
+  // Neither buffer is cleared: only bytes written into it are read, and a
+  // short report touches one page of them, not the four that clearing
+  // 16 KiB would cost.
+  std::array<char, kBufferBytes> buffer;
   // The old bytes that the first write-out covers, to put them back if the
   // replacing fails half way.
-  std::array<char, kBufferBytes> old_bytes{};
+  std::array<char, kBufferBytes> old_bytes;
 
   int write_out() {
     const int error = write_all(file.get(), regular, position, buffer.data(), held);

@@ -27,8 +27,10 @@ int main() {
   // write costs one fault for the whole region.
   static constinit TableRegion region;
   varscreen::advise_huge_pages(&region, sizeof region);
+  // Zero-filled static storage too: a short input touches one page of it.
+  static constinit varscreen::InputReadBuffer input_buffer{};
   try {
-    return varscreen::run(region.tables);
+    return varscreen::run(region.tables, input_buffer);
   } catch (const std::bad_alloc&) {
     // No allocation here: memory has just run out.
     varscreen::ErrorTextBuffer buffer;
