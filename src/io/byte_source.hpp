@@ -25,9 +25,8 @@ class ByteSource {
   explicit ByteSource(int fd, std::size_t chunk_size = kChunkSize);
   // The same into the caller's buffer (at least 3 bytes; chunks of
   // buffer_size(chunk) bytes need buffer_size(chunk)), which must outlive
-  // the source. A program that keeps one in zero-filled static storage pays
-  // no allocation and no page for the part of it that a short file leaves
-  // untouched.
+  // the source. It is not cleared: a program that keeps one pays no
+  // allocation, and no page for the part that a short file leaves alone.
   ByteSource(int fd, std::span<char> buffer);
   // Reads from memory, in the same chunks as from a file (or in one, when
   // the bytes are fewer than chunk_size).

@@ -30,10 +30,9 @@ struct RunTables {
 };
 
 // The input's read buffer, one chunk of the reader. The program keeps it
-// in zero-filled static storage beside the tables, not among them (they
-// fill their huge page all but a few KiB): a short file then touches one
-// page of it, where a buffer from the heap costs the heap's growth and
-// shrinking and a page at each end.
+// on its stack, not among the tables (they fill their huge page all but a
+// few KiB): a short file then writes one page of it, where a buffer from
+// the heap costs the heap's growth and shrinking and a page at each end.
 using InputReadBuffer = std::array<char, ByteSource::buffer_size(ByteSource::kChunkSize)>;
 
 // Runs the program on `tables`, reading the input through `input_buffer`,
