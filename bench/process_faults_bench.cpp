@@ -3,8 +3,10 @@
 // full capacity (500 x 20, 20 clusters) and a 10000 x 20 file; and the same
 // for a static program that does nothing, the floor of any run. Page
 // faults cost about 12 us each on a small virtual machine, more than the
-// clustering of a short run. VARSCREEN_BENCH_PROGRAM=path runs another
-// build of the batch program instead.
+// clustering of a short run; so do the run's file system calls. The 3-object
+// run is also taken in alternation with the empty program, and the median
+// of the pairs' differences reported. VARSCREEN_BENCH_PROGRAM=path runs
+// another build of the batch program instead.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,11 +15,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,9 +120,35 @@ void BM_ProcessTenThousandObjects(benchmark::State& state) {
   process_runs(state, batch_program(), 10000, 20, 20);
 }
 
+// The 3-object run against the empty program, run alternately so that both
+// see the same load on a shared machine: the median of the pairs'
+// differences in wall time (over_empty_ms) is the run's own start-up cost,
+// steadier than the difference of two benchmarks taken one after the other.
+void BM_ProcessThreeObjectsOverEmpty(benchmark::State& state) {
+  const DataDirectory data(3, 2, 2);
+  std::vector<double> extra_ms;
+  double faults = 0.0;
+  double empty_faults = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const rusage empty = run_child(VARSCREEN_EMPTY_PROGRAM, data.path());
+    const auto middle = std::chrono::steady_clock::now();
+    const rusage run = run_child(batch_program(), data.path());
+    const auto end = std::chrono::steady_clock::now();
+    extra_ms.push_back(std::chrono::duration<double, std::milli>((end - middle) - (middle - start)).count());
+    faults += static_cast<double>(run.ru_minflt);
+    empty_faults += static_cast<double>(empty.ru_minflt);
+  }
+  std::sort(extra_ms.begin(), extra_ms.end());
+  state.counters["over_empty_ms"] = extra_ms.empty() ? 0.0 : extra_ms[extra_ms.size() / 2];
+  state.counters["minor_faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
+  state.counters["empty_faults"] = benchmark::Counter(empty_faults, benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ProcessEmptyStaticProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProcessThreeObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProcessThreeObjectsOverEmpty)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProcessFullCapacity)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProcessTenThousandObjects)->Unit(benchmark::kMillisecond)->UseRealTime();

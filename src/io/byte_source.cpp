@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
@@ -48,9 +49,19 @@ std::int64_t count_line_feeds(const char* p, const char* end) {
 }  // namespace
 
 ByteSource::ByteSource(int fd, std::size_t chunk_size)
-    : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(chunk_size + 2)), buffer_size_(chunk_size + 2) {
+    : fd_(fd),
+      owned_buffer_(std::make_unique_for_overwrite<char[]>(buffer_size(chunk_size))),
+      buffer_(owned_buffer_.get()),
+      buffer_size_(buffer_size(chunk_size)) {
   buffer_[0] = '\0';
-  next_ = end_ = buffer_.get() + 1;
+  next_ = end_ = buffer_ + 1;
+}
+
+ByteSource::ByteSource(int fd, std::span<char> buffer)
+    : fd_(fd), buffer_(buffer.data()), buffer_size_(buffer.size()) {
+  assert(buffer.size() >= buffer_size(1) && "read buffer too small for one byte");
+  buffer_[0] = '\0';
+  next_ = end_ = buffer_ + 1;
 }
 
 // Bytes in memory need no chunk larger than themselves: a short text (a
@@ -58,10 +69,11 @@ ByteSource::ByteSource(int fd, std::size_t chunk_size)
 ByteSource::ByteSource(std::string_view bytes, std::size_t chunk_size)
     : memory_(bytes),
       from_memory_(true),
-      buffer_size_(std::clamp(bytes.size(), std::size_t{1}, chunk_size) + 2) {
-  buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size_);
+      buffer_size_(buffer_size(std::clamp(bytes.size(), std::size_t{1}, chunk_size))) {
+  owned_buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size_);
+  buffer_ = owned_buffer_.get();
   buffer_[0] = '\0';
-  next_ = end_ = buffer_.get() + 1;
+  next_ = end_ = buffer_ + 1;
 }
 
 std::size_t ByteSource::read_raw(char* into, std::size_t size) {
@@ -79,8 +91,8 @@ std::size_t ByteSource::read_raw(char* into, std::size_t size) {
 }
 
 bool ByteSource::refill() {
-  char* const base = buffer_.get();
-  const std::size_t chunk = buffer_size_ - 2;
+  char* const base = buffer_;
+  const std::size_t chunk = buffer_size_ - buffer_size(0);
   // The chunk being left was taken whole.
   line_ends_before_chunk_ += count_line_feeds(base + 1, end_);
   // Keep the last byte handed out, so that it can still be put back.
@@ -125,7 +137,7 @@ int ByteSource::refill_and_get() {
 }
 
 std::int64_t ByteSource::line() const {
-  const char* const data = buffer_.get() + 1;
+  const char* const data = buffer_ + 1;
   if (next_ < data) {
     // The last byte of the previous chunk, put back, is counted there.
     return 1 + line_ends_before_chunk_ - (buffer_[0] == '\n' ? 1 : 0);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace varscreen {
@@ -17,8 +18,16 @@ class ByteSource {
   static constexpr int kEof = -1;
   static constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
+  // The buffer that chunks of chunk_size bytes are read into.
+  static constexpr std::size_t buffer_size(std::size_t chunk_size) { return chunk_size + 2; }
+
   // Reads from fd (not owned). A failed read counts as the end of the data.
   explicit ByteSource(int fd, std::size_t chunk_size = kChunkSize);
+  // The same into the caller's buffer (at least 3 bytes; chunks of
+  // buffer_size(chunk) bytes need buffer_size(chunk)), which must outlive
+  // the source. It is not cleared: a program that keeps one pays no
+  // allocation, and no page for the part that a short file leaves alone.
+  ByteSource(int fd, std::span<char> buffer);
   // Reads from memory, in the same chunks as from a file (or in one, when
   // the bytes are fewer than chunk_size).
   explicit ByteSource(std::string_view bytes, std::size_t chunk_size = kChunkSize);
@@ -86,7 +95,7 @@ class ByteSource {
   // True once the end of the data has been reached right after an LF: line()
   // then names the line after the last one.
   bool ended_after_line_end() const {
-    return at_end_ && next_ == end_ && next_ == buffer_.get() + 1 && buffer_[0] == '\n';
+    return at_end_ && next_ == end_ && next_ == buffer_ + 1 && buffer_[0] == '\n';
   }
 
  private:
@@ -102,7 +111,9 @@ class ByteSource {
   bool carry_cr_ = false;  // a CR ended the last chunk; its partner is unseen yet
   // [0] keeps the last byte of the previous chunk for unget. Not cleared:
   // only what is read is written, so a short file touches one page of it.
-  std::unique_ptr<char[]> buffer_;
+  // Either owned_buffer_ or the caller's.
+  std::unique_ptr<char[]> owned_buffer_;
+  char* buffer_ = nullptr;
   std::size_t buffer_size_ = 0;
   const char* next_ = nullptr;
   const char* end_ = nullptr;

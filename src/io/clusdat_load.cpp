@@ -60,4 +60,10 @@ LoadResult load_clusdat(int fd, UnitAction action, InputMatrix& values, std::int
   return load(reader, values, rows_written, options);
 }
 
+LoadResult load_clusdat(int fd, std::span<char> read_buffer, UnitAction action, InputMatrix& values,
+                        std::int32_t& rows_written, const LoadOptions& options) {
+  ListReader reader(fd, read_buffer, action, kInputUnit, kNoFile);
+  return load(reader, values, rows_written, options);
+}
+
 }  // namespace varscreen

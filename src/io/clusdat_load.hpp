@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -66,5 +67,8 @@ LoadResult load_clusdat(std::string_view bytes, InputMatrix& values, std::int32_
 // write-only connection fails at the header.
 LoadResult load_clusdat(int fd, UnitAction action, InputMatrix& values, std::int32_t& rows_written,
                         const LoadOptions& options = {});
+// The same, reading through the caller's buffer (see ByteSource).
+LoadResult load_clusdat(int fd, std::span<char> read_buffer, UnitAction action, InputMatrix& values,
+                        std::int32_t& rows_written, const LoadOptions& options = {});
 
 }  // namespace varscreen

@@ -273,6 +273,9 @@ struct ListReader::Impl {
 ListReader::ListReader(int fd, UnitAction action, int unit, std::string file)
     : impl_(new Impl(ByteSource(fd), action, unit, std::move(file), RealItemPath::Fast)) {}
 
+ListReader::ListReader(int fd, std::span<char> read_buffer, UnitAction action, int unit, std::string file)
+    : impl_(new Impl(ByteSource(fd, read_buffer), action, unit, std::move(file), RealItemPath::Fast)) {}
+
 ListReader::ListReader(std::string_view bytes, int unit, std::string file, RealItemPath path,
                        std::size_t chunk_size)
     : impl_(new Impl(ByteSource(bytes, chunk_size), UnitAction::ReadWrite, unit, std::move(file), path)) {}

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ class ListReader {
   // Reads from an open file descriptor connected as `unit` under `file`
   // (the name shown in diagnostics). Does not take ownership of fd.
   ListReader(int fd, UnitAction action, int unit, std::string file);
+  // The same, reading into the caller's buffer (see ByteSource).
+  ListReader(int fd, std::span<char> read_buffer, UnitAction action, int unit, std::string file);
   // Reads from bytes in memory (tests and fuzzing); action read-write. The
   // bytes arrive in chunks of chunk_size, as from a file.
   ListReader(std::string_view bytes, int unit, std::string file, RealItemPath path = RealItemPath::Fast,

@@ -56,10 +56,9 @@ struct ReportUnit::Impl {
   bool at_end = true;
   off_t position = 0;  // file offset of buffer[0]
   std::size_t held = 0;
-  std::array<char, kBufferBytes> buffer{};
-  // The old bytes that the first write-out covers, to put them back if the
-  // replacing fails half way.
-  std::array<char, kBufferBytes> old_bytes{};
+  // Not cleared: only bytes written into it are read, and a short report
+  // touches one page of it, not the two that clearing 8 KiB would cost.
+  std::array<char, kBufferBytes> buffer;
 
   int write_out() {
     const int error = write_all(file.get(), regular, position, buffer.data(), held);
@@ -98,6 +97,11 @@ void ReportUnit::Impl::replace_old_content(int statement) {
   struct stat status {};
   const bool sized = ::fstat(file.get(), &status) == 0;
   const off_t old_size = sized ? status.st_size : 0;
+  // The old bytes that the write-out covers, to put them back if the
+  // replacing fails half way. Here rather than in the unit, whose heap block
+  // they made a page larger for every run; the stack below this frame is
+  // used by its calls anyway.
+  std::array<char, kBufferBytes> old_bytes;
   std::size_t saved = 0;
   if (sized && action == UnitAction::ReadWrite && position < old_size) {
     const auto wanted =

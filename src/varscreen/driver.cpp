@@ -15,7 +15,7 @@ IoError load_diagnostic(const LoadFailure& failure) {
   return IoError(statement, kInputUnit, kInputFileName, failure.message);
 }
 
-int run(RunTables& tables) {
+int run(RunTables& tables, InputReadBuffer& input_buffer) {
   std::unique_ptr<ReportUnit> report;
   try {
     // The input's descriptor is closed when the run ends, however it ends.
@@ -23,7 +23,7 @@ int run(RunTables& tables) {
     report = std::make_unique<ReportUnit>(kReportFileName);
 
     const LoadResult loaded =
-        load_clusdat(input.fd.get(), input.action, tables.input, tables.input_rows_written);
+        load_clusdat(input.fd.get(), input_buffer, input.action, tables.input, tables.input_rows_written);
     if (loaded.failure) throw load_diagnostic(*loaded.failure);
     const Header& header = loaded.header;
 

@@ -2,9 +2,11 @@
 // The run driver: one whole run in the current working directory, from
 // opening the two files to the time line.
 
+#include <array>
 #include <cstdint>
 
 #include "core/workspace.hpp"
+#include "io/byte_source.hpp"
 #include "io/clusdat_load.hpp"
 #include "io/diagnostics.hpp"
 #include "run/screening.hpp"
@@ -27,10 +29,18 @@ struct RunTables {
   Screening result;
 };
 
-// Runs the program on `tables` and returns its exit status: 0 after a
-// normal run, 2 after a failed open, read or write (the diagnostic is on
-// standard error).
-int run(RunTables& tables);
+// The input's read buffer, one chunk of the reader. The program keeps it
+// on its stack, not among the tables (they fill their huge page all but a
+// few KiB): a short file then writes one page of it, where a buffer from
+// the heap costs the heap's growth and shrinking and a page at each end.
+using InputReadBuffer = std::array<char, ByteSource::buffer_size(ByteSource::kChunkSize)>;
+
+// Runs the program on `tables`, reading the input through `input_buffer`,
+// and returns its exit status: 0 after a normal run, 2 after a failed open,
+// read or write (the diagnostic is on standard error). Runs one after the
+// other may share the buffer: a run reads nothing in it that it has not
+// written.
+int run(RunTables& tables, InputReadBuffer& input_buffer);
 
 // A failed load as the program reports it: the statement that failed, on
 // the input unit.

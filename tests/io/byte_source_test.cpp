@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -157,6 +158,39 @@ TEST(ByteSource, ReadsAFileDescriptorAndEndsOnAFailedRead) {
   ByteSource refused(write_only);
   EXPECT_EQ(refused.get(), ByteSource::kEof);
   close(write_only);
+}
+
+// The batch program reads through a buffer of its own, kept from one run
+// to the next: every chunk size gives the bytes and lines of the file, and
+// what an earlier source left in the buffer never shows through.
+TEST(ByteSource, ReadsAFileDescriptorThroughTheCallersBuffer) {
+  const testing::ScratchDir dir;
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += (i % 7 == 0) ? "1.5\r\n" : (i % 5 == 0 ? "\r2\n" : "2.5 ");
+  dir.write("DATA", bytes);
+  dir.write("SHORT", "7 8\r\n9");
+  const std::string expected = folded(bytes);
+  const auto lines = static_cast<std::int64_t>(std::count(expected.begin(), expected.end(), '\n'));
+
+  for (const std::size_t chunk :
+       {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{4096}, ByteSource::kChunkSize}) {
+    SCOPED_TRACE(chunk);
+    std::vector<char> buffer(ByteSource::buffer_size(chunk), 'z');
+    for (const char* name : {"DATA", "SHORT", "DATA"}) {
+      SCOPED_TRACE(name);
+      const int fd = open((dir / name).c_str(), O_RDONLY);
+      ASSERT_GE(fd, 0);
+      ByteSource source(fd, buffer);
+      const std::string want = std::string(name) == "DATA" ? expected : "7 8\n9";
+      EXPECT_EQ(drain(source), want);
+      EXPECT_EQ(source.line(), std::string(name) == "DATA" ? 1 + lines : 2);
+      close(fd);
+    }
+    // The chunks went into the caller's buffer: none of its filling is left
+    // where a whole chunk of the longer file was read.
+    EXPECT_EQ(std::count(buffer.begin() + 1, buffer.begin() + 1 + static_cast<std::ptrdiff_t>(chunk), 'z'),
+              0);
+  }
 }
 
 }  // namespace
