@@ -51,6 +51,19 @@ bool same_bits(double a, double b) {
          std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
+// The fast screening's labels and agreements against the straight one's.
+::testing::AssertionResult same_screening(const Screening& fast, const Screening& straight, int nvar) {
+  for (int l = 1; l <= nvar; ++l)
+    for (int i = 1; i <= fast.working_objects; ++i)
+      if (fast.labels(i, l) != straight.labels(i, l))
+        return ::testing::AssertionFailure() << "label of row " << i << ", variable " << l;
+  for (int q = 1; q <= nvar; ++q)
+    for (int r = 1; r <= nvar; ++r)
+      if (!same_bits(fast.agreement(q, r), straight.agreement(q, r)))
+        return ::testing::AssertionFailure() << "agreement " << q << ", " << r;
+  return ::testing::AssertionSuccess();
+}
+
 TEST(WholeRunFast, SameLabelsAndAgreementsAsTheStraightRoutines) {
   std::mt19937_64 engine(20261215);
   auto input = std::make_unique<InputMatrix>();
@@ -72,13 +85,7 @@ TEST(WholeRunFast, SameLabelsAndAgreementsAsTheStraightRoutines) {
 
     screen(header, *input, *scratch, *fast, kFastRoutines);
     screen(header, *input, *scratch, *straight, kReferenceRoutines);
-
-    for (int l = 1; l <= header.nvar; ++l)
-      for (int i = 1; i <= fast->working_objects; ++i)
-        ASSERT_EQ(fast->labels(i, l), straight->labels(i, l)) << "round " << round;
-    for (int q = 1; q <= header.nvar; ++q)
-      for (int r = 1; r <= header.nvar; ++r)
-        ASSERT_TRUE(same_bits(fast->agreement(q, r), straight->agreement(q, r))) << "round " << round;
+    ASSERT_TRUE(same_screening(*fast, *straight, header.nvar)) << "round " << round;
   }
 }
 
@@ -141,12 +148,7 @@ TEST(WholeRunFast, ColumnRoutineTakenExactlyWhereTheMaskedColumnsHoldZeros) {
     screen(header, *input, *scratch, *fast, c.by_column ? zeros_masked : masked_only);
     screen(header, *input, *scratch, *fast, kFastRoutines);
     screen(header, *input, *scratch, *straight, kReferenceRoutines);
-    for (int l = 1; l <= header.nvar; ++l)
-      for (int i = 1; i <= fast->working_objects; ++i)
-        ASSERT_EQ(fast->labels(i, l), straight->labels(i, l)) << "variable " << l;
-    for (int q = 1; q <= header.nvar; ++q)
-      for (int r = 1; r <= header.nvar; ++r)
-        ASSERT_TRUE(same_bits(fast->agreement(q, r), straight->agreement(q, r)));
+    EXPECT_TRUE(same_screening(*fast, *straight, header.nvar));
   }
 }
 
