@@ -108,14 +108,14 @@ struct RowLeast {
   }
 };
 
-}  // namespace
-
 bool values_allow_nearest_search(const double* t, int n) {
   for (int p = 0; p < n; ++p) {
     if (!(std::abs(t[p]) <= kLargest)) return false;  // also infinite or NaN
   }
   return true;
 }
+
+}  // namespace
 
 ValueOrder singleton_bests(const CostInputs& in, const int* slot, int n, const CostKernels& kernels,
                            FirstBestScratch scratch, double* best_cost, std::int32_t* best_partner) {

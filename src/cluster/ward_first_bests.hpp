@@ -29,17 +29,14 @@ struct ValueOrder {
   int distinct = 0;
 };
 
-// The values of the one live column allow the searches by nearest value:
-// every one finite and at most 2^480 in magnitude (sums of up to 20,000
-// of them then square without overflow).
-bool values_allow_nearest_search(const double* t, int n);
-
 // For every position p in 0..n-1 of singletons (count 1, ess +0.0, ssq the
 // square of t): the first position q > p of least cost, by the scan's rule
 // and with the bits the scan's kernels give, into best_cost[p] and
 // best_partner[p] (slot[q]); NaN and 0 when p is the last. Refuses, having
-// written nothing, when the values do not allow it; a row whose nearest
-// values cannot settle it is searched whole with the kernels.
+// written nothing, unless every value is finite and at most 2^480 in
+// magnitude (sums of up to 20,000 of them then square without overflow);
+// a row whose nearest values cannot settle it is searched whole with the
+// kernels.
 ValueOrder singleton_bests(const CostInputs& in, const int* slot, int n, const CostKernels& kernels,
                            FirstBestScratch scratch, double* best_cost, std::int32_t* best_partner);
 
