@@ -111,8 +111,8 @@ void twenty_columns(benchmark::State& state, Data data) {
   varscreen::ward_detail::WardTables tables = varscreen::ward_detail::fixed_tables(*scratch);
   for (auto _ : state) {
     for (int c = 0; c < kColumns; ++c) {
-      const varscreen::ward_detail::WardData column{values.data() + c, kColumns, 1, kMaxWorkingObjects, 1,
-                                                    kMaxClusters};
+      const varscreen::ward_detail::WardData column{values.data() + c,  kColumns, 1,
+                                                    kMaxWorkingObjects, 1,        kMaxClusters};
       varscreen::ward_detail::agglomerate(column, tables, width);
       benchmark::DoNotOptimize(tables.t);
     }
