@@ -136,14 +136,6 @@ void column_internal::cluster_column_at_width(const double* values, std::ptrdiff
   cluster_on_tables(values, stride, n, ncl, tables, labels, width);
 }
 
-void column_internal::cluster_column_at_width(const double* values, std::ptrdiff_t stride, std::int32_t n,
-                                              std::int32_t ncl, WardScratch& scratch, std::int32_t* labels,
-                                              ward_detail::Width width) {
-  assert(n >= 2 && n <= kMaxWorkingObjects && ncl >= 1 && ncl <= kMaxClusters);
-  ward_detail::WardTables tables = ward_detail::fixed_tables(scratch);
-  cluster_on_tables(values, stride, n, ncl, tables, labels, width);
-}
-
 void cluster_column(const double* values, std::ptrdiff_t stride, std::int32_t n, std::int32_t ncl,
                     ColumnScratch& scratch, std::int32_t* labels) {
   column_internal::cluster_column_at_width(values, stride, n, ncl, scratch, labels,
@@ -152,8 +144,9 @@ void cluster_column(const double* values, std::ptrdiff_t stride, std::int32_t n,
 
 void cluster_column(const double* values, std::ptrdiff_t stride, std::int32_t n, std::int32_t ncl,
                     WardScratch& scratch, std::int32_t* labels) {
-  column_internal::cluster_column_at_width(values, stride, n, ncl, scratch, labels,
-                                           ward_detail::widest_width());
+  assert(n >= 2 && n <= kMaxWorkingObjects && ncl >= 1 && ncl <= kMaxClusters);
+  ward_detail::WardTables tables = ward_detail::fixed_tables(scratch);
+  cluster_on_tables(values, stride, n, ncl, tables, labels, ward_detail::widest_width());
 }
 
 }  // namespace varscreen

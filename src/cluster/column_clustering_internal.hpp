@@ -13,7 +13,5 @@ namespace varscreen::column_internal {
 // cluster_column with the kernels of `width`, which the processor must run.
 void cluster_column_at_width(const double* values, std::ptrdiff_t stride, std::int32_t n, std::int32_t ncl,
                              ColumnScratch& scratch, std::int32_t* labels, ward_detail::Width width);
-void cluster_column_at_width(const double* values, std::ptrdiff_t stride, std::int32_t n, std::int32_t ncl,
-                             WardScratch& scratch, std::int32_t* labels, ward_detail::Width width);
 
 }  // namespace varscreen::column_internal

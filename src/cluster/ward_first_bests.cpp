@@ -108,20 +108,16 @@ struct RowLeast {
   }
 };
 
-bool values_allow_nearest_search(const double* t, int n) {
-  for (int p = 0; p < n; ++p) {
-    if (!(std::abs(t[p]) <= kLargest)) return false;  // also infinite or NaN
-  }
-  return true;
-}
-
 }  // namespace
 
 ValueOrder singleton_bests(const CostInputs& in, const int* slot, int n, const CostKernels& kernels,
                            FirstBestScratch scratch, double* best_cost, std::int32_t* best_partner) {
-  if (!values_allow_nearest_search(in.t, n)) return {};
   double largest = 0.0;
-  for (int p = 0; p < n; ++p) largest = std::max(largest, std::abs(in.t[p]));
+  for (int p = 0; p < n; ++p) {
+    const double x = std::abs(in.t[p]);
+    if (!(x <= kLargest)) return {};  // also infinite or NaN
+    largest = std::max(largest, x);
+  }
   const double e = largest * largest * kSlack + kTiny;
 
   const double* t = in.t;

@@ -160,7 +160,6 @@ NearestLeast nearest_least(const MeanOrder& order, const CostInputs& in, Positio
       }
     }
   }
-  if (least.position == kNone) return {{}, true};
   return {least, true};
 }
 
