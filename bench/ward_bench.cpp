@@ -109,14 +109,25 @@ void twenty_columns(benchmark::State& state, Data data) {
   for (double& v : values) v = data == Data::kLikert ? likert(rng) : normal(rng);
   const auto scratch = std::make_unique<varscreen::WardScratch>();
   varscreen::ward_detail::WardTables tables = varscreen::ward_detail::fixed_tables(*scratch);
+  std::int64_t columns = 0;
+  std::int64_t by_neighbours = 0;
+  std::int64_t checks = 0;
   for (auto _ : state) {
     for (int c = 0; c < kColumns; ++c) {
       const varscreen::ward_detail::WardData column{values.data() + c,  kColumns, 1,
                                                     kMaxWorkingObjects, 1,        kMaxClusters};
-      varscreen::ward_detail::agglomerate(column, tables, width);
+      const auto path = varscreen::ward_detail::agglomerate(column, tables, width);
       benchmark::DoNotOptimize(tables.t);
+      ++columns;
+      by_neighbours += path.done ? 1 : 0;
+      checks += path.checks;
     }
   }
+  // The share of columns merged by neighbours throughout (the others fell
+  // back to the search of every row), and the merges a column needed the
+  // search around its cheapest pairs for.
+  state.counters["by_neighbours"] = static_cast<double>(by_neighbours) / static_cast<double>(columns);
+  state.counters["checks_per_column"] = static_cast<double>(checks) / static_cast<double>(columns);
 }
 
 void BM_WardTwentyColumns_Continuous(benchmark::State& s) {

@@ -76,6 +76,12 @@
 // nsub(nsub-1)/2 costs. Each merge then computes the merged slot's costs
 // with every active slot, plus a row for each stale row that comes out
 // least.
+//
+// Before all this, one live column of mostly distinct values is first
+// tried by merges of neighbours in the order of the means
+// (ward_adjacent.cpp), which need no search of rows at all; the cached
+// bests above take over, from the start, only when one of those merges
+// cannot be proven the scan's.
 
 #include "cluster/ward_engine.hpp"
 
@@ -86,7 +92,9 @@
 #include <cstring>
 #include <limits>
 
+#include "cluster/ward_adjacent.hpp"
 #include "cluster/ward_limits.hpp"
+#include "cluster/ward_merge.hpp"
 
 namespace varscreen::ward_detail {
 
@@ -314,30 +322,9 @@ void set_up(WardTables& st, const WardData& data) {
 void merge(WardTables& st, const CostKernels& kernels, int pb, int pj, int nvar) {
   const int ib = st.slot[pb];
   const int jb = st.slot[pj];
-  st.members(ib) = st.members(ib) + st.members(jb);
-  const double ssq = st.ssq[pb] + st.ssq[pj];
-  for (int k = 1; k <= nvar; ++k) st.t_at(ib, k) = merged_sum(st.t_at(ib, k), st.t_at(jb, k));
-  // The reference sums the squares over every column; a column that is
-  // not live holds zeros of either sign in every sum, whose square +0
-  // leaves s as it is (s starts at +0 and only ever gains squares, so it
-  // is never -0), so the live columns alone, in the same order, give the
-  // same bits.
-  double s = 0.0;
-  for (int m = 0; m < st.nlive; ++m) {
-    const double x = st.t_at(ib, st.live_column[static_cast<std::size_t>(m)]);
-    s = s + x * x;
-  }
-  s = s / static_cast<double>(st.members(ib));
-  st.ssq[pb] = ssq;
-  st.ess[pb] = ssq - s;
-  st.members(jb) = 0;
-
-  st.count[pb] = static_cast<double>(st.members(ib));
-  for (int m = 0; m < st.nlive; ++m) {
-    double* tm = st.live_t[static_cast<std::size_t>(m)];
-    tm[pb] = tm[pb] + tm[pj];
-  }
-  if (st.mean_order.on) merged_in_mean_order(st.mean_order, ib, jb, st.live_t[0][pb], st.count[pb], ssq);
+  merge_sums(st, pb, pj, nvar);
+  if (st.mean_order.on)
+    merged_in_mean_order(st.mean_order, ib, jb, st.live_t[0][pb], st.count[pb], st.ssq[pb]);
 
   // NaN in ssq makes every cost with the hole NaN, whatever its other
   // values: each operation of a cost passes a NaN operand on.
@@ -437,26 +424,36 @@ void first_two_active(const WardTables& st, int& pb, int& pj) {
 
 }  // namespace
 
-void agglomerate(const WardData& data, WardTables& st, Width width) {
+AdjacentRun agglomerate(const WardData& data, WardTables& st, Width width) {
   const int nsub = data.nsub;
   const int target = data.target;
   set_up(st, data);
+  AdjacentRun adjacent;
 
   if (nsub >= 2) {
     const CostKernels& kernels = cost_kernels(width);
-    // One live column: the bests from the nearest values
+    // One live column of values that allow it: the merges of neighbours in
+    // the order of the means, while each can be proven the scan's
+    // (ward_adjacent.cpp); else the bests from the nearest values
     // (ward_first_bests.cpp), and from then on the rows searched among the
-    // slots of nearest mean (ward_mean_order.cpp), unless the values do not
-    // allow it.
-    const ValueOrder order = st.nlive == 1 ? singleton_bests(cost_inputs(st), st.slot, st.npos, kernels,
-                                                             st.first_bests, st.best_cost, st.best_partner)
-                                           : ValueOrder{};
-    // Many equal values make many equal means, which a search by nearest
-    // mean cannot tell apart from afar: there the kernels search faster.
-    if (order.by_value != nullptr && order.distinct * 4 >= st.npos * 3) {
-      start_mean_order(st.mean_order, st.live_t[0], st.ssq, order.by_value, st.npos, order.largest);
+    // slots of nearest mean (ward_mean_order.cpp). Many equal values make
+    // many equal means, which neither can tell apart from afar: there the
+    // kernels search faster.
+    const ValueOrder order =
+        st.nlive == 1 ? order_by_value(st.live_t[0], st.npos, st.first_bests) : ValueOrder{};
+    const bool mostly_distinct = order.by_value != nullptr && order.distinct * 4 >= st.npos * 3;
+    if (mostly_distinct) {
+      adjacent = agglomerate_adjacent(order, data.nvar, target, st);
+      if (adjacent.done) return adjacent;
+      set_up(st, data);
     }
-    if (order.by_value == nullptr) {
+    if (order.by_value != nullptr) {
+      singleton_bests(cost_inputs(st), st.slot, st.npos, order, kernels, st.first_bests, st.best_cost,
+                      st.best_partner);
+      if (mostly_distinct) {
+        start_mean_order(st.mean_order, st.live_t[0], st.ssq, order.by_value, st.npos, order.largest);
+      }
+    } else {
       for (int p = 0; p < st.npos; ++p) {
         const Least least = search_row<true>(st, kernels, p);
         st.best_cost[p] = least.position == kNone ? kNaN : least.value;
@@ -493,6 +490,7 @@ void agglomerate(const WardData& data, WardTables& st, Width width) {
       }
     } while (nleft > target);
   }
+  return adjacent;
 }
 
 }  // namespace varscreen::ward_detail

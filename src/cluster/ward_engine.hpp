@@ -93,11 +93,17 @@ struct WardTables {
   std::int32_t& members(int i) const { return nmem[i - 1]; }
 };
 
+// How agglomerate() found its pairs, for the benchmarks.
+struct AdjacentRun {
+  bool done = false;  // by merges of neighbours in the order of the means
+  int checks = 0;     // merges whose pair needed the search around the cheapest pairs
+};
+
 // Agglomerates slots 1..nsub, one object each, until `target` clusters are
 // left (making at least one merge when nsub >= 2), with the kernels of
 // `width`. Leaves each slot's count in nmem and each active slot's column
 // sums in t.
-void agglomerate(const WardData& data, WardTables& tables, Width width);
+AdjacentRun agglomerate(const WardData& data, WardTables& tables, Width width);
 
 // The tables of the batch program's fixed-capacity scratch (ward.cpp).
 WardTables fixed_tables(WardScratch& scratch);

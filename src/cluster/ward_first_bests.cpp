@@ -110,30 +110,33 @@ struct RowLeast {
 
 }  // namespace
 
-ValueOrder singleton_bests(const CostInputs& in, const int* slot, int n, const CostKernels& kernels,
-                           FirstBestScratch scratch, double* best_cost, std::int32_t* best_partner) {
+ValueOrder order_by_value(const double* t, int n, FirstBestScratch scratch) {
   double largest = 0.0;
   for (int p = 0; p < n; ++p) {
-    const double x = std::abs(in.t[p]);
+    const double x = std::abs(t[p]);
     if (!(x <= kLargest)) return {};  // also infinite or NaN
     largest = std::max(largest, x);
   }
-  const double e = largest * largest * kSlack + kTiny;
-
-  const double* t = in.t;
   const int* order = sort_by_value(t, n, scratch);
+  int distinct = n > 0 ? 1 : 0;
+  for (int k = 1; k < n; ++k) distinct += t[order[k - 1]] < t[order[k]] ? 1 : 0;
+  return {order, largest, distinct};
+}
+
+void singleton_bests(const CostInputs& in, const int* slot, int n, const ValueOrder& value_order,
+                     const CostKernels& kernels, FirstBestScratch scratch, double* best_cost,
+                     std::int32_t* best_partner) {
+  const double e = value_order.largest * value_order.largest * kSlack + kTiny;
+  const double* t = in.t;
+  const int* order = value_order.by_value;
   for (int k = 0; k < n; ++k) {
     scratch.lower[order[k]] = k > 0 ? order[k - 1] : kNone;
     scratch.higher[order[k]] = k + 1 < n ? order[k + 1] : kNone;
   }
   double larger = std::numeric_limits<double>::infinity();
-  int distinct = n > 0 ? 1 : 0;
   for (int k = n - 1; k >= 0; --k) {
     scratch.next_larger[order[k]] = larger;
-    if (k > 0 && t[order[k - 1]] < t[order[k]]) {
-      larger = t[order[k]];
-      ++distinct;
-    }
+    if (k > 0 && t[order[k - 1]] < t[order[k]]) larger = t[order[k]];
   }
 
   for (int p = 0; p < n; ++p) {
@@ -173,7 +176,6 @@ ValueOrder singleton_bests(const CostInputs& in, const int* slot, int n, const C
     best_cost[p] = least.position == kNone ? std::numeric_limits<double>::quiet_NaN() : least.cost;
     best_partner[p] = least.position == kNone ? 0 : slot[least.position];
   }
-  return {order, largest, distinct};
 }
 
 }  // namespace varscreen::ward_detail

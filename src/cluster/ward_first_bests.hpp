@@ -29,15 +29,20 @@ struct ValueOrder {
   int distinct = 0;
 };
 
+// The values t[0..n-1] in order (into the scratch's sort arrays), or
+// nullptr, having sorted nothing, unless every value is finite and at most
+// 2^480 in magnitude (sums of up to 20,000 of them then square without
+// overflow).
+ValueOrder order_by_value(const double* t, int n, FirstBestScratch scratch);
+
 // For every position p in 0..n-1 of singletons (count 1, ess +0.0, ssq the
-// square of t): the first position q > p of least cost, by the scan's rule
-// and with the bits the scan's kernels give, into best_cost[p] and
-// best_partner[p] (slot[q]); NaN and 0 when p is the last. Refuses, having
-// written nothing, unless every value is finite and at most 2^480 in
-// magnitude (sums of up to 20,000 of them then square without overflow);
-// a row whose nearest values cannot settle it is searched whole with the
-// kernels.
-ValueOrder singleton_bests(const CostInputs& in, const int* slot, int n, const CostKernels& kernels,
-                           FirstBestScratch scratch, double* best_cost, std::int32_t* best_partner);
+// square of t), from the order of their values: the first position q > p
+// of least cost, by the scan's rule and with the bits the scan's kernels
+// give, into best_cost[p] and best_partner[p] (slot[q]); NaN and 0 when p
+// is the last. A row whose nearest values cannot settle it is searched
+// whole with the kernels.
+void singleton_bests(const CostInputs& in, const int* slot, int n, const ValueOrder& order,
+                     const CostKernels& kernels, FirstBestScratch scratch, double* best_cost,
+                     std::int32_t* best_partner);
 
 }  // namespace varscreen::ward_detail

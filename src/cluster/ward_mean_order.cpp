@@ -41,6 +41,7 @@
 #include <cmath>
 #include <limits>
 
+#include "cluster/ward_bounds.hpp"
 #include "cluster/ward_cost_bodies.hpp"
 
 namespace varscreen::ward_detail {
@@ -51,11 +52,6 @@ constexpr int kNoSlot = 0;
 constexpr int kNone = -1;
 // Slots looked at (earlier ones included) before a row is searched whole.
 constexpr int kMaxVisits = 48;
-constexpr double kSlack = 0x1p-48;
-constexpr double kTiny = 0x1p-1000;
-// A rounded sum of n <= 20,000 values is within 2^-38 of their magnitudes'
-// sum, so every rounded mean is within this factor of the largest value.
-constexpr double kMeanRoom = 1.0 + 0x1p-30;
 
 int& lower_of(const MeanOrder& order, int slot) {
   return order.lower[slot - 1];
@@ -69,17 +65,6 @@ void unlink(MeanOrder& order, int slot) {
   const int above = higher_of(order, slot);
   if (below != kNoSlot) higher_of(order, below) = above;
   if (above != kNoSlot) lower_of(order, above) = below;
-}
-
-// Whether a slot whose rounded mean lies `gap` (computed, >= 0) from the
-// row's surely costs more than `least`, each cost being at least
-// d^2/2 - e for the exact distance d of the means.
-bool surely_above(double gap, double largest_mean, double least, double e) {
-  const double d = gap - (largest_mean + gap) * kSlack;
-  if (!(d > 0.0)) return false;
-  const double lower = (d * d * 0.5) * (1.0 - kSlack);
-  const double upper = least + e;
-  return lower > upper + std::abs(upper) * kSlack + kTiny;
 }
 
 }  // namespace
@@ -124,7 +109,7 @@ void merged_in_mean_order(MeanOrder& order, int ib, int jb, double t, double n, 
 NearestLeast nearest_least(const MeanOrder& order, const CostInputs& in, Positions at, int p) {
   const int own = at.slot[p];
   const double mean = order.mean[own - 1];
-  const double e = (in.ssq[p] + order.largest_ssq) * kSlack + kTiny;
+  const double e = (in.ssq[p] + order.largest_ssq) * kCostSlack + kCostTiny;
   const double largest_mean = order.largest_value * kMeanRoom;
   Least least{kNone, std::numeric_limits<double>::infinity()};
   const auto take = [&](int slot) {
@@ -143,7 +128,7 @@ NearestLeast nearest_least(const MeanOrder& order, const CostInputs& in, Positio
     if (++visits > kMaxVisits) return {};
     if (below != kNoSlot) {
       if (least.position != kNone &&
-          surely_above(mean - order.mean[below - 1], largest_mean, least.value, e)) {
+          mean_gap_rules_out(mean - order.mean[below - 1], largest_mean, least.value, e)) {
         below = kNoSlot;
       } else {
         take(below);
@@ -152,7 +137,7 @@ NearestLeast nearest_least(const MeanOrder& order, const CostInputs& in, Positio
     }
     if (above != kNoSlot) {
       if (least.position != kNone &&
-          surely_above(order.mean[above - 1] - mean, largest_mean, least.value, e)) {
+          mean_gap_rules_out(order.mean[above - 1] - mean, largest_mean, least.value, e)) {
         above = kNoSlot;
       } else {
         take(above);

@@ -60,15 +60,13 @@ bool from_nearest(const Column& c, const CostKernels& kernels, Bests& b) {
   std::vector<std::uint64_t> keys0(n), keys1(n);
   std::vector<double> next_larger(n);
   b = {std::vector<double>(n, -1.0), std::vector<std::int32_t>(n, -1)};
-  return nullptr != singleton_bests(c.inputs(), c.slot.data(), static_cast<int>(n), kernels,
-                                    {by_value.data(),
-                                     sorting.data(),
-                                     {keys0.data(), keys1.data()},
-                                     lower.data(),
-                                     higher.data(),
-                                     next_larger.data()},
-                                    b.cost.data(), b.partner.data())
-                        .by_value;
+  const FirstBestScratch scratch{by_value.data(), sorting.data(), {keys0.data(), keys1.data()},
+                                 lower.data(),    higher.data(),  next_larger.data()};
+  const ValueOrder order = order_by_value(c.t.data(), static_cast<int>(n), scratch);
+  if (order.by_value == nullptr) return false;
+  singleton_bests(c.inputs(), c.slot.data(), static_cast<int>(n), order, kernels, scratch, b.cost.data(),
+                  b.partner.data());
+  return true;
 }
 
 TEST(WardFirstBests, SameBestsAsEveryRowSearchedWhole) {

@@ -1,0 +1,253 @@
+// Why merging neighbours in the order of the means gives the scan's merges,
+// bit for bit:
+//
+// Take each active slot as its count n at its exact mean x = t/n (t and n
+// as stored). Merging slots a and b costs exactly D(a, b) = h (x_a - x_b)^2,
+// h = n_a n_b/(n_a + n_b). For slots i, k, j with x_i <= x_k <= x_j and
+// L = min(D(i, k), D(k, j)): x_k - x_i >= sqrt(L/h_ik) and
+// x_j - x_k >= sqrt(L/h_kj), so
+//   D(i, j) >= L (sqrt(h_ij/h_ik) + sqrt(h_ij/h_kj))^2.
+// As h_ij/h_ik >= n_j/(n_i + n_j) and h_ij/h_kj >= n_i/(n_i + n_j), the
+// factor is at least 1 + 2 sqrt(n_i n_j)/(n_i + n_j) >= 1 + 1/sqrt(N), N
+// the number of objects (n_i n_j >= n_i + n_j - 1, n_i + n_j <= N), and so
+// at least 1 + g for the power of two g <= 1/sqrt(N). With the slots in a
+// list ordered by exact mean, induction over the slots between them gives:
+// a pair that are not neighbours costs at least (1 + g) A, A the least
+// exact cost of the neighbour pairs between them.
+//
+// Every computed cost lies within E = 2^-47 S + 2^-1000 of its exact cost,
+// S the largest ssq so far (the bound of ward_mean_order.cpp, with both
+// ssq at most S). Let m be the least computed cost of a neighbour pair. A
+// pair that are not neighbours and compute at most m have
+// (1 + g) A - E <= m, and the neighbour pair of exact cost A computes at
+// most A + E <= (m + E)/(1 + g) + E = tau. So when no neighbour pair
+// computes tau or less (m exceeds about 2E/g), every other pair computes
+// more than m, and the scan's pair is the neighbour pair of cost m that
+// comes first in the scan (lowest slot, then lowest partner): the tree
+// below holds the neighbour pairs in that order. Otherwise the pairs
+// around each neighbour pair of cost at most tau are computed, out to
+// where the distance of the rounded means rules out a cost of m (every
+// cost is at least d^2/2 - E, d the exact distance); should one of them
+// come before the neighbours' pair in the scan, the try stops.
+//
+// The list starts as the values in order (equal values by position). A
+// merged slot takes the place of its two, between whose means its exact
+// mean would lie but for the rounding of its sum; so its rounded mean is
+// checked to lie strictly between its neighbours' (rounding keeps order,
+// so the exact means are then in order too). Equal rounded means are kept
+// only between single objects, whose means are their values. Anything
+// else stops the try.
+//
+// The pairs spanning a cheap neighbour pair are few unless E swamps the
+// costs (values far from zero compared with their spread): past a budget
+// of computed costs the try stops, as it costs more than it saves there.
+
+#include "cluster/ward_adjacent.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "cluster/ward_bounds.hpp"
+#include "cluster/ward_cost_bodies.hpp"
+#include "cluster/ward_merge.hpp"
+
+namespace varscreen::ward_detail {
+
+namespace {
+
+constexpr int kNoRank = -1;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr std::int32_t kNoKey = std::numeric_limits<std::int32_t>::max();
+constexpr double kTauRoom = 0x1p-40;
+
+// A tournament over the neighbour pairs, one leaf for each rank in the
+// list (the pair of the slot there with its neighbour above), each node
+// holding the leaf that comes first under the scan's order: smaller cost,
+// or equal cost and smaller key. A rank without a pair holds +inf.
+class PairTree {
+ public:
+  PairTree(int leaves, const double* cost, const std::int32_t* key, int* winner)
+      : n_(leaves), cost_(cost), key_(key), winner_(winner) {}
+
+  void build() {
+    for (int j = n_ - 1; j >= 1; --j) play(j);
+  }
+  // After the value of `leaf` changed: a node whose winner is another leaf
+  // before and after holds what it held, and so do the nodes above it.
+  void update(int leaf) {
+    for (int j = (leaf + n_) >> 1; j >= 1; j >>= 1) {
+      const int before = winner_[j];
+      play(j);
+      if (winner_[j] == before && before != leaf) return;
+    }
+  }
+  int first() const { return winner_[1]; }
+
+ private:
+  int entrant(int node) const { return node >= n_ ? node - n_ : winner_[node]; }
+  void play(int j) {
+    const int a = entrant(2 * j);
+    const int b = entrant(2 * j + 1);
+    // Without a branch: which leaf wins is as good as random.
+    const bool b_first = (cost_[b] < cost_[a]) | ((cost_[b] == cost_[a]) & (key_[b] < key_[a]));
+    winner_[j] = b_first ? b : a;
+  }
+
+  int n_;
+  const double* cost_;
+  const std::int32_t* key_;
+  int* winner_;  // nodes 1..n-1
+};
+
+// The list of active slots by mean, by rank (a rank is a place in the
+// starting order of values; a merged slot keeps the lower rank of its
+// two).
+struct MeanList {
+  int* at;  // position of the slot at each rank
+  int* lower;
+  int* higher;
+  double* mean;  // rounded
+};
+
+class Adjacent {
+ public:
+  Adjacent(const ValueOrder& order, int nvar, WardTables& st)
+      : st_(st),
+        nvar_(nvar),
+        n_(st.npos),
+        in_{st.live_t[0], st.ssq, st.ess, st.count},
+        list_{st.first_bests.lower, st.mean_order.lower, st.mean_order.higher, st.mean_order.mean},
+        cost_(st.best_cost),
+        key_(st.best_partner),
+        tree_(st.npos, st.best_cost, st.best_partner, st.search_again),
+        largest_mean_(order.largest * kMeanRoom),
+        budget_(4 * st.npos + 256) {
+    for (int k = 0; k < n_; ++k) {
+      const int p = order.by_value[k];
+      list_.at[k] = p;
+      list_.mean[k] = in_.t[p];
+      list_.lower[k] = k - 1;
+      list_.higher[k] = k + 1 < n_ ? k + 1 : kNoRank;
+      largest_ssq_ = std::max(largest_ssq_, in_.ssq[p]);
+    }
+    int root = 1;
+    while (root * root < n_) root *= 2;
+    g_ = 1.0 / root;
+    for (int k = 0; k < n_; ++k) set_pair(k);
+    tree_.build();
+  }
+
+  AdjacentRun run(int target) {
+    AdjacentRun result;
+    int nleft = n_;
+    do {
+      const int k = tree_.first();
+      if (!proven(k, result)) return result;
+      if (!merge(k)) return result;
+      nleft = nleft - 1;
+    } while (nleft > target);
+    result.done = true;
+    return result;
+  }
+
+ private:
+  // The cost and key of slots at ranks a and b, the lower position first.
+  double cost_of(int a, int b) const {
+    const int p = std::min(list_.at[a], list_.at[b]);
+    const int q = std::max(list_.at[a], list_.at[b]);
+    return body::row_cost<false>(in_, p, q);
+  }
+  std::int32_t key_of(int a, int b) const {
+    const int p = std::min(list_.at[a], list_.at[b]);
+    const int q = std::max(list_.at[a], list_.at[b]);
+    return static_cast<std::int32_t>((p << 15) | q);
+  }
+
+  void set_pair(int k) {
+    const int above = list_.higher[k];
+    cost_[k] = above == kNoRank ? kInf : cost_of(k, above);
+    key_[k] = above == kNoRank ? kNoKey : key_of(k, above);
+  }
+
+  // Whether the neighbour pair at rank k, of least cost m, is the scan's
+  // pair (see the top of the file).
+  bool proven(int k, AdjacentRun& result) {
+    const double m = cost_[k];
+    const double e = largest_ssq_ * (2.0 * kCostSlack) + kCostTiny;
+    double tau = (m + e) / (1.0 + g_) + e;
+    tau = tau + (std::abs(tau) + std::abs(m) + e) * kTauRoom + kCostTiny;
+    if (m > tau) return true;
+    ++result.checks;
+    const std::int32_t first_key = key_[k];
+    for (int c = 0; c < n_; ++c) {
+      if (!(cost_[c] <= tau)) continue;
+      const int c_above = list_.higher[c];
+      for (int x = c; x != kNoRank; x = list_.lower[x]) {
+        if (mean_gap_rules_out(list_.mean[c_above] - list_.mean[x], largest_mean_, m, e)) break;
+        for (int y = c_above; y != kNoRank; y = list_.higher[y]) {
+          if (mean_gap_rules_out(list_.mean[y] - list_.mean[x], largest_mean_, m, e)) break;
+          if (y == list_.higher[x]) continue;
+          if (--budget_ < 0) return false;
+          const double cost = cost_of(x, y);
+          if (cost < m || (cost == m && key_of(x, y) < first_key)) return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  // Merges the neighbours at rank k and the one above, keeping the list in
+  // order of exact means; false when that order cannot be shown.
+  bool merge(int k) {
+    const int r = list_.higher[k];
+    const int pb = std::min(list_.at[k], list_.at[r]);
+    const int pj = std::max(list_.at[k], list_.at[r]);
+    merge_sums(st_, pb, pj, nvar_);
+    largest_ssq_ = std::max(largest_ssq_, st_.ssq[pb]);
+
+    list_.at[k] = pb;
+    const int above = list_.higher[r];
+    list_.higher[k] = above;
+    if (above != kNoRank) list_.lower[above] = k;
+    cost_[r] = kInf;
+    key_[r] = kNoKey;
+    tree_.update(r);
+
+    list_.mean[k] = in_.t[pb] / in_.count[pb];
+    const int below = list_.lower[k];
+    if (below != kNoRank && !(list_.mean[below] < list_.mean[k])) return false;
+    if (above != kNoRank && !(list_.mean[k] < list_.mean[above])) return false;
+    set_pair(k);
+    tree_.update(k);
+    if (below != kNoRank) {
+      set_pair(below);
+      tree_.update(below);
+    }
+    return true;
+  }
+
+  WardTables& st_;
+  int nvar_;
+  int n_;
+  CostInputs in_;
+  MeanList list_;
+  double* cost_;
+  std::int32_t* key_;
+  PairTree tree_;
+  double largest_mean_;
+  double largest_ssq_ = 0.0;
+  double g_ = 1.0;
+  int budget_;
+};
+
+}  // namespace
+
+AdjacentRun agglomerate_adjacent(const ValueOrder& order, int nvar, int target, WardTables& st) {
+  if (st.npos < 2 || st.npos > kMaxAdjacentSlots || st.nlive != 1 || order.by_value == nullptr) return {};
+  Adjacent adjacent(order, nvar, st);
+  return adjacent.run(target);
+}
+
+}  // namespace varscreen::ward_detail

@@ -1,0 +1,196 @@
+// The Ward merges of neighbours in the order of the means against the
+// straight agglomeration, bit for bit, on columns chosen to take each of
+// its ways: every merge proven at once, merges proven only after the
+// search around the cheapest pairs, and the try given up (the engine then
+// searches every row). The way each column took is checked too, so that a
+// column cannot pass on the fall-back alone.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "cluster/ward_costs.hpp"
+#include "cluster/ward_engine.hpp"
+#include "core/capacities.hpp"
+#include "core/workspace.hpp"
+#include "reference/routines.hpp"
+#include "support/case_count.hpp"
+
+namespace varscreen::ward_detail {
+namespace {
+
+using Rng = std::mt19937_64;
+
+// What a column of 500 values into 20 clusters must do.
+enum class Way { kProven, kProvenAfterSearch, kGivenUp, kEither };
+
+struct Kind {
+  const char* name;
+  std::function<std::vector<double>(int n, Rng& rng)> values;
+  Way way;
+};
+
+std::vector<double> normal(int n, Rng& rng, double mean, double sd) {
+  std::normal_distribution<double> d(mean, sd);
+  std::vector<double> v(static_cast<std::size_t>(n));
+  for (double& x : v) x = d(rng);
+  return v;
+}
+
+std::vector<double> shuffled_grid(int n, Rng& rng, double step) {
+  std::vector<double> v(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = i * step;
+  std::shuffle(v.begin(), v.end(), rng);
+  return v;
+}
+
+// Gives `share` of the values, in groups of `copies` at random places, one
+// value a group.
+std::vector<double> with_copies(std::vector<double> v, Rng& rng, double share, int copies) {
+  std::vector<std::size_t> at(v.size());
+  std::iota(at.begin(), at.end(), std::size_t{0});
+  std::shuffle(at.begin(), at.end(), rng);
+  const auto groups =
+      static_cast<std::size_t>(static_cast<double>(v.size()) * share) / static_cast<std::size_t>(copies);
+  for (std::size_t g = 0; g < groups; ++g) {
+    for (std::size_t c = 1; c < static_cast<std::size_t>(copies); ++c)
+      v[at[g * copies + c]] = v[at[g * copies]];
+  }
+  return v;
+}
+
+const std::vector<Kind>& kinds() {
+  static const std::vector<Kind> all = {
+      {"normal", [](int n, Rng& r) { return normal(n, r, 0.0, 10.0); }, Way::kProven},
+      // Every neighbour pair of single objects costs exactly 0.5: the scan's
+      // order alone picks among them, level after level.
+      {"shuffled integers", [](int n, Rng& r) { return shuffled_grid(n, r, 1.0); }, Way::kProven},
+      {"integers in position order",
+       [](int n, Rng&) {
+         std::vector<double> v(static_cast<std::size_t>(n));
+         std::iota(v.begin(), v.end(), -250.0);
+         return v;
+       },
+       Way::kProven},
+      {"integers in reverse position order",
+       [](int n, Rng&) {
+         std::vector<double> v(static_cast<std::size_t>(n));
+         for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = n - i;
+         return v;
+       },
+       Way::kProven},
+      // Equal in exact arithmetic, not in their last bits.
+      {"shuffled tenths", [](int n, Rng& r) { return shuffled_grid(n, r, 0.1); }, Way::kEither},
+      // Pairs of equal values cost 0, which nothing proves from afar.
+      {"normal with equal pairs",
+       [](int n, Rng& r) { return with_copies(normal(n, r, 0.0, 10.0), r, 0.2, 2); },
+       Way::kProvenAfterSearch},
+      // A merged pair next to the third copy: means that rounding cannot order.
+      {"normal with equal triples",
+       [](int n, Rng& r) { return with_copies(normal(n, r, 0.0, 10.0), r, 0.15, 3); }, Way::kGivenUp},
+      // The rounding of every cost swamps the spread.
+      {"far from zero", [](int n, Rng& r) { return normal(n, r, 1e9, 1e-3); }, Way::kGivenUp},
+      {"near the largest allowed", [](int n, Rng& r) { return normal(n, r, 0.0, 0x1p470); }, Way::kProven},
+      {"subnormal", [](int n, Rng& r) { return normal(n, r, 0.0, 0x1p-1050); }, Way::kEither},
+      {"mixed magnitudes",
+       [](int n, Rng& r) {
+         std::vector<double> v = normal(n, r, 0.0, 1.0);
+         for (std::size_t i = 0; i < v.size(); i += 2) v[i] *= 1e6;
+         return v;
+       },
+       Way::kEither},
+      {"half at one value", [](int n, Rng& r) { return with_copies(normal(n, r, 0.0, 1.0), r, 0.5, n / 2); },
+       Way::kEither},
+  };
+  return all;
+}
+
+struct Outcome {
+  std::vector<std::uint64_t> centroids;  // bits, by cluster
+  AdjacentRun way;
+};
+
+// The fast engine on one column, with the centroids as ward() forms them.
+Outcome fast(const std::vector<double>& v, int target, Width width, WardScratch& scratch) {
+  WardTables tables = fixed_tables(scratch);
+  const int n = static_cast<int>(v.size());
+  Outcome out;
+  out.way = agglomerate({v.data(), 1, 1, n, 1, target}, tables, width);
+  for (int i = 1; i <= n; ++i) {
+    if (tables.members(i) == 0) continue;
+    out.centroids.push_back(std::bit_cast<std::uint64_t>(tables.t_at(i, 1) / tables.members(i)));
+  }
+  return out;
+}
+
+std::vector<std::uint64_t> straight(const std::vector<double>& v, int target, Workspace& ws,
+                                    WardScratch& scratch) {
+  ws.nsub = static_cast<int>(v.size());
+  ws.nvar = 1;
+  ws.ncl = target;
+  for (int i = 1; i <= ws.nsub; ++i) ws.cdata(i, 1) = v[static_cast<std::size_t>(i - 1)];
+  ws.cent.fill(0.0);
+  reference::ward(ws, scratch);
+  std::vector<std::uint64_t> bits;
+  // At least one merge is made.
+  const int clusters = ws.nsub >= 2 ? std::min(target, ws.nsub - 1) : ws.nsub;
+  for (int c = 1; c <= clusters; ++c) bits.push_back(std::bit_cast<std::uint64_t>(ws.cent(c, 1)));
+  return bits;
+}
+
+TEST(WardAdjacent, SameCentroidsAsTheStraightAgglomerationWhicheverWayTaken) {
+  auto ws = std::make_unique<Workspace>();
+  auto scratch = std::make_unique<WardScratch>();
+  auto reference_scratch = std::make_unique<WardScratch>();
+  const int sizes[] = {2, 3, 17, 120, kMaxWorkingObjects};
+  const int targets[] = {1, 4, kMaxClusters};
+  const int rounds = test_support::case_count(2, 1);
+  for (const Kind& kind : kinds()) {
+    for (int round = 0; round < rounds; ++round) {
+      for (const int n : sizes) {
+        Rng rng(static_cast<std::uint64_t>(n * 7919 + round));
+        const std::vector<double> v = kind.values(n, rng);
+        for (const int target : targets) {
+          // The straight agglomeration of 500 objects takes a while: only
+          // into the most clusters there, where the way is checked.
+          if (n == kMaxWorkingObjects && target != kMaxClusters) continue;
+          const std::vector<std::uint64_t> expected = straight(v, target, *ws, *reference_scratch);
+          for (const Width width : {Width::k2, Width::k4, Width::k8}) {
+            if (!runs(width)) continue;
+            const Outcome got = fast(v, target, width, *scratch);
+            SCOPED_TRACE(::testing::Message()
+                         << kind.name << ", " << n << " objects into " << target << ", round " << round
+                         << ", width " << static_cast<int>(width));
+            ASSERT_EQ(got.centroids, expected);
+            if (n != kMaxWorkingObjects || target != kMaxClusters) continue;
+            switch (kind.way) {
+              case Way::kProven:
+                EXPECT_TRUE(got.way.done);
+                break;
+              case Way::kProvenAfterSearch:
+                EXPECT_TRUE(got.way.done);
+                EXPECT_GT(got.way.checks, 0);
+                break;
+              case Way::kGivenUp:
+                EXPECT_FALSE(got.way.done);
+                break;
+              case Way::kEither:
+                break;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varscreen::ward_detail
