@@ -45,6 +45,7 @@
 #include "cluster/ward_adjacent.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -61,15 +62,44 @@ constexpr int kNoRank = -1;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::int32_t kNoKey = std::numeric_limits<std::int32_t>::max();
 constexpr double kTauRoom = 0x1p-40;
+// Levels of a tree over kMaxAdjacentSlots leaves, and one spare.
+constexpr int kTreeDepth = 17;
+
+struct PositionPair {
+  int lower;
+  int higher;
+};
+
+// Two positions in ascending order, by bit operations rather than the
+// branch the compilers make of min and max here: which way they lie is as
+// good as random.
+PositionPair ascending(int a, int b) {
+  const int swap = (a ^ b) & -static_cast<int>(b < a);
+  return {a ^ swap, b ^ swap};
+}
+
+// The larger of two sums of squares, written so that the compilers take a
+// max instruction rather than a branch on values that go either way.
+double larger(double a, double b) {
+  return a < b ? b : a;
+}
 
 // A tournament over the neighbour pairs, one leaf for each rank in the
 // list (the pair of the slot there with its neighbour above), each node
-// holding the leaf that comes first under the scan's order: smaller cost,
-// or equal cost and smaller key. A rank without a pair holds +inf.
+// holding the cost, key and leaf of the leaf that comes first under the
+// scan's order: smaller cost, or equal cost and smaller key. A rank
+// without a pair holds +inf. Leaves are nodes n..2n-1 of the tree; the
+// nodes keep their winner's values so that a match reads no leaf.
 class PairTree {
  public:
-  PairTree(int leaves, const double* cost, const std::int32_t* key, int* winner)
-      : n_(leaves), cost_(cost), key_(key), winner_(winner) {}
+  struct Nodes {
+    double* cost;  // nodes 1..n-1
+    int* key;
+    int* leaf;
+  };
+
+  PairTree(int leaves, const double* cost, const std::int32_t* key, Nodes nodes)
+      : n_(leaves), cost_(cost), key_(key), nodes_(nodes) {}
 
   void build() {
     for (int j = n_ - 1; j >= 1; --j) play(j);
@@ -78,27 +108,62 @@ class PairTree {
   // before and after holds what it held, and so do the nodes above it.
   void update(int leaf) {
     for (int j = (leaf + n_) >> 1; j >= 1; j >>= 1) {
-      const int before = winner_[j];
+      const int before = nodes_.leaf[j];
       play(j);
-      if (winner_[j] == before && before != leaf) return;
+      if (nodes_.leaf[j] == before && before != leaf) return;
     }
   }
-  int first() const { return winner_[1]; }
+  int first() const { return nodes_.leaf[1]; }
+
+  // Calls visit(leaf) for every leaf whose cost is at most `bound`, going
+  // down only into nodes whose winner's cost is; stops at the first visit
+  // that returns false, and returns false then.
+  template <class Visit>
+  bool each_at_most(double bound, Visit visit) const {
+    std::array<int, 2 * kTreeDepth> pending;
+    int top = 0;
+    pending[static_cast<std::size_t>(top++)] = 1;
+    while (top > 0) {
+      const int j = pending[static_cast<std::size_t>(--top)];
+      const Entry e = entry(j);
+      if (!(e.cost <= bound)) continue;
+      if (j >= n_) {
+        if (!visit(e.leaf)) return false;
+        continue;
+      }
+      pending[static_cast<std::size_t>(top++)] = 2 * j + 1;
+      pending[static_cast<std::size_t>(top++)] = 2 * j;
+    }
+    return true;
+  }
 
  private:
-  int entrant(int node) const { return node >= n_ ? node - n_ : winner_[node]; }
+  struct Entry {
+    double cost;
+    int key;
+    int leaf;
+  };
+  Entry entry(int j) const {
+    if (j >= n_) return {cost_[j - n_], key_[j - n_], j - n_};
+    return {nodes_.cost[j], nodes_.key[j], nodes_.leaf[j]};
+  }
   void play(int j) {
-    const int a = entrant(2 * j);
-    const int b = entrant(2 * j + 1);
-    // Without a branch: which leaf wins is as good as random.
-    const bool b_first = (cost_[b] < cost_[a]) | ((cost_[b] == cost_[a]) & (key_[b] < key_[a]));
-    winner_[j] = b_first ? b : a;
+    const std::array<Entry, 2> match = {entry(2 * j), entry(2 * j + 1)};
+    const Entry& a = match[0];
+    const Entry& b = match[1];
+    // Picked by index, not by a branch, which the compilers would make of
+    // a conditional: which leaf wins is as good as random.
+    const bool b_first = (b.cost < a.cost) | ((b.cost == a.cost) & (b.key < a.key));
+    const Entry& w = match[static_cast<std::size_t>(b_first)];
+    nodes_.cost[j] = w.cost;
+    nodes_.key[j] = w.key;
+    nodes_.leaf[j] = w.leaf;
   }
 
   int n_;
   const double* cost_;
   const std::int32_t* key_;
-  int* winner_;  // nodes 1..n-1
+  Nodes nodes_;
 };
 
 // The list of active slots by mean, by rank (a rank is a place in the
@@ -121,7 +186,7 @@ class Adjacent {
         list_{st.first_bests.lower, st.mean_order.lower, st.mean_order.higher, st.mean_order.mean},
         cost_(st.best_cost),
         key_(st.best_partner),
-        tree_(st.npos, st.best_cost, st.best_partner, st.search_again),
+        tree_(st.npos, st.best_cost, st.best_partner, {st.row, st.position, st.search_again}),
         largest_mean_(order.largest * kMeanRoom),
         budget_(4 * st.npos + 256) {
     for (int k = 0; k < n_; ++k) {
@@ -130,11 +195,11 @@ class Adjacent {
       list_.mean[k] = in_.t[p];
       list_.lower[k] = k - 1;
       list_.higher[k] = k + 1 < n_ ? k + 1 : kNoRank;
-      largest_ssq_ = std::max(largest_ssq_, in_.ssq[p]);
+      largest_ssq_ = larger(largest_ssq_, in_.ssq[p]);
     }
     int root = 1;
     while (root * root < n_) root *= 2;
-    g_ = 1.0 / root;
+    shrink_ = 1.0 / (1.0 + 1.0 / root);
     for (int k = 0; k < n_; ++k) set_pair(k);
     tree_.build();
   }
@@ -153,16 +218,16 @@ class Adjacent {
   }
 
  private:
-  // The cost and key of slots at ranks a and b, the lower position first.
+  // The positions of the slots at ranks a and b, lower first.
+  PositionPair positions(int a, int b) const { return ascending(list_.at[a], list_.at[b]); }
+  // The cost and key of the slots at ranks a and b.
   double cost_of(int a, int b) const {
-    const int p = std::min(list_.at[a], list_.at[b]);
-    const int q = std::max(list_.at[a], list_.at[b]);
-    return body::row_cost<false>(in_, p, q);
+    const PositionPair pq = positions(a, b);
+    return body::row_cost<false>(in_, pq.lower, pq.higher);
   }
   std::int32_t key_of(int a, int b) const {
-    const int p = std::min(list_.at[a], list_.at[b]);
-    const int q = std::max(list_.at[a], list_.at[b]);
-    return static_cast<std::int32_t>((p << 15) | q);
+    const PositionPair pq = positions(a, b);
+    return static_cast<std::int32_t>((pq.lower << 15) | pq.higher);
   }
 
   void set_pair(int k) {
@@ -176,13 +241,16 @@ class Adjacent {
   bool proven(int k, AdjacentRun& result) {
     const double m = cost_[k];
     const double e = largest_ssq_ * (2.0 * kCostSlack) + kCostTiny;
-    double tau = (m + e) / (1.0 + g_) + e;
+    // The few roundings here, that of shrink_ included, lie far inside the
+    // room added.
+    double tau = (m + e) * shrink_ + e;
     tau = tau + (std::abs(tau) + std::abs(m) + e) * kTauRoom + kCostTiny;
     if (m > tau) return true;
     ++result.checks;
     const std::int32_t first_key = key_[k];
-    for (int c = 0; c < n_; ++c) {
-      if (!(cost_[c] <= tau)) continue;
+    // The pairs spanning each neighbour pair of cost at most tau, out to
+    // where the means lie too far apart for a cost of m.
+    return tree_.each_at_most(tau, [&](int c) {
       const int c_above = list_.higher[c];
       for (int x = c; x != kNoRank; x = list_.lower[x]) {
         if (mean_gap_rules_out(list_.mean[c_above] - list_.mean[x], largest_mean_, m, e)) break;
@@ -194,18 +262,19 @@ class Adjacent {
           if (cost < m || (cost == m && key_of(x, y) < first_key)) return false;
         }
       }
-    }
-    return true;
+      return true;
+    });
   }
 
   // Merges the neighbours at rank k and the one above, keeping the list in
   // order of exact means; false when that order cannot be shown.
   bool merge(int k) {
     const int r = list_.higher[k];
-    const int pb = std::min(list_.at[k], list_.at[r]);
-    const int pj = std::max(list_.at[k], list_.at[r]);
+    const PositionPair merged = positions(k, r);
+    const int pb = merged.lower;
+    const int pj = merged.higher;
     merge_sums(st_, pb, pj, nvar_);
-    largest_ssq_ = std::max(largest_ssq_, st_.ssq[pb]);
+    largest_ssq_ = larger(largest_ssq_, st_.ssq[pb]);
 
     list_.at[k] = pb;
     const int above = list_.higher[r];
@@ -238,7 +307,7 @@ class Adjacent {
   PairTree tree_;
   double largest_mean_;
   double largest_ssq_ = 0.0;
-  double g_ = 1.0;
+  double shrink_ = 1.0;  // 1/(1 + g)
   int budget_;
 };
 
