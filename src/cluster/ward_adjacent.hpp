@@ -8,9 +8,11 @@
 
 namespace varscreen::ward_detail {
 
-// Tried on positions 0..kMaxAdjacentSlots-1 at most: a pair's tie key
-// packs both positions into 30 bits.
-inline constexpr int kMaxAdjacentSlots = 1 << 15;
+// Tried on at most this many objects: the rounding bounds hold for sums of
+// up to 20,000 values, and a pair's tie key packs both positions into 30
+// bits.
+inline constexpr int kMaxAdjacentSlots = 20000;
+static_assert(kMaxAdjacentSlots <= (1 << 15));
 
 // Runs agglomerate()'s merges on the set-up tables of st (singletons in
 // positions 0..npos-1, slot = position + 1, one live column) down to
