@@ -8,9 +8,10 @@
 //
 // Input: a byte for the clusters (1..20), a byte for the objects (2..64),
 // a byte choosing the offset and scale, then a byte a value (small steps
-// of the scale around the offset), or 8 bytes a value taken as a double
-// when the choice asks for raw values. Anything else aborts with a
-// description of the difference.
+// of the scale around the offset), two bytes a value (finer steps, so that
+// most values differ and the merges by neighbours are tried), or 8 bytes a
+// value taken as a double when the choice asks for raw values. Anything
+// else aborts with a description of the difference.
 
 #include <algorithm>
 #include <bit>
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int n = 2 + data[1] % 63;
   const int choice = data[2];
   const bool raw = (choice & 0x80) != 0;
+  const bool fine = (choice & 0x40) != 0;
   static constexpr double kOffsets[] = {0.0, 1.0e4, 1.0e8, 1.0e15, -3.0, 0x1p479, 0x1p481, 1.0e-300};
   static constexpr double kScales[] = {1.0, 0.1, 1.0e-9, 1.0e-300, 1.0e3, 0x1p470, 4.9e-324, 0.5};
   const double offset = kOffsets[choice & 7];
@@ -70,6 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (raw && at + 8 <= size) {
       std::memcpy(&x, data + at, 8);
       at += 8;
+    } else if (fine && at + 2 <= size) {
+      const int step = data[at] | (data[at + 1] << 8);
+      at += 2;
+      x = (step - 32768) * (scale / 256.0) + offset;
     } else if (at < size) {
       const int step = data[at++];
       // A step with bit 6 set is a zero, of the sign its lowest bit gives.
