@@ -48,6 +48,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "cluster/ward_bounds.hpp"
@@ -62,13 +63,20 @@ constexpr int kNoRank = -1;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::int32_t kNoKey = std::numeric_limits<std::int32_t>::max();
 constexpr double kTauRoom = 0x1p-40;
-// Levels of a tree over kMaxAdjacentSlots leaves, and one spare.
-constexpr int kTreeDepth = 17;
+// Neighbour pairs read together, and the levels of a tree over the blocks
+// of kMaxAdjacentSlots pairs, with one spare.
+constexpr int kBlock = 16;
+constexpr int kTreeDepth = 13;
 
 struct PositionPair {
   int lower;
   int higher;
 };
+
+// Two doubles handled as one, and the lanes of their comparisons; the
+// compilers' vector extension maps them to the machine's vector registers.
+using Pair = double __attribute__((vector_size(16)));
+using Lanes = long long __attribute__((vector_size(16)));
 
 // Two positions in ascending order, by bit operations rather than the
 // branch the compilers make of min and max here: which way they lie is as
@@ -84,40 +92,48 @@ double larger(double a, double b) {
   return a < b ? b : a;
 }
 
-// A tournament over the neighbour pairs, one leaf for each rank in the
-// list (the pair of the slot there with its neighbour above), each node
-// holding the cost, key and leaf of the leaf that comes first under the
-// scan's order: smaller cost, or equal cost and smaller key. A rank
-// without a pair holds +inf. Leaves are nodes n..2n-1 of the tree; the
-// nodes keep their winner's values so that a match reads no leaf.
+// The neighbour pairs, one leaf for each rank in the list (the pair of the
+// slot there with its neighbour above; +inf for a rank without one), in
+// blocks of kBlock ranks under a tournament: each block entry and each node
+// holds the cost, key and leaf of the leaf that comes first under the
+// scan's order (smaller cost, or equal cost and smaller key) among those
+// below it. Block b is node blocks + b; the nodes keep their winner's
+// values, so that a match reads no leaf.
 class PairTree {
  public:
   struct Nodes {
-    double* cost;  // nodes 1..n-1
+    double* cost;  // nodes 1..2 * blocks - 1
     int* key;
     int* leaf;
   };
 
+  static int blocks_for(int leaves) { return (leaves + kBlock - 1) / kBlock; }
+
   PairTree(int leaves, const double* cost, const std::int32_t* key, Nodes nodes)
-      : n_(leaves), cost_(cost), key_(key), nodes_(nodes) {}
+      : n_(leaves), blocks_(blocks_for(leaves)), cost_(cost), key_(key), nodes_(nodes) {}
 
   void build() {
-    for (int j = n_ - 1; j >= 1; --j) play(j);
+    for (int b = 0; b < blocks_; ++b) read_block(b);
+    for (int j = blocks_ - 1; j >= 1; --j) play(j);
   }
-  // After the value of `leaf` changed: a node whose winner is another leaf
-  // before and after holds what it held, and so do the nodes above it.
-  void update(int leaf) {
-    for (int j = (leaf + n_) >> 1; j >= 1; j >>= 1) {
+
+  // After leaves changed, for each block holding one of them (once each):
+  // the block is read again and the nodes above it played again, up to
+  // one whose winner is the same leaf as before and not from this block;
+  // its values, and so those above it, are what they were.
+  void update(int block) {
+    read_block(block);
+    for (int j = (block + blocks_) >> 1; j >= 1; j >>= 1) {
       const int before = nodes_.leaf[j];
       play(j);
-      if (nodes_.leaf[j] == before && before != leaf) return;
+      if (nodes_.leaf[j] == before && before / kBlock != block) return;
     }
   }
   int first() const { return nodes_.leaf[1]; }
 
   // Calls visit(leaf) for every leaf whose cost is at most `bound`, going
-  // down only into nodes whose winner's cost is; stops at the first visit
-  // that returns false, and returns false then.
+  // down only into nodes and blocks whose winner's cost is; stops at the
+  // first visit that returns false, and returns false then.
   template <class Visit>
   bool each_at_most(double bound, Visit visit) const {
     std::array<int, 2 * kTreeDepth> pending;
@@ -125,10 +141,13 @@ class PairTree {
     pending[static_cast<std::size_t>(top++)] = 1;
     while (top > 0) {
       const int j = pending[static_cast<std::size_t>(--top)];
-      const Entry e = entry(j);
-      if (!(e.cost <= bound)) continue;
-      if (j >= n_) {
-        if (!visit(e.leaf)) return false;
+      if (!(nodes_.cost[j] <= bound)) continue;
+      if (j >= blocks_) {
+        const int lo = (j - blocks_) * kBlock;
+        const int hi = std::min(lo + kBlock, n_);
+        for (int leaf = lo; leaf < hi; ++leaf) {
+          if (cost_[leaf] <= bound && !visit(leaf)) return false;
+        }
         continue;
       }
       pending[static_cast<std::size_t>(top++)] = 2 * j + 1;
@@ -138,15 +157,68 @@ class PairTree {
   }
 
  private:
+  // The first leaf of block b: its least cost (+inf in a block of +infs),
+  // then, when more than one leaf holds that cost, the smallest key. A
+  // whole block is read in vectors without a branch on the values: the
+  // least (in any order: the costs are never NaN, and the sign of a zero
+  // decides nothing), then how many leaves hold it and the sum of their
+  // places, which is the place when there is one.
+  void read_block(int b) {
+    const int lo = b * kBlock;
+    const int hi = std::min(lo + kBlock, n_);
+    double least = kInf;
+    int leaf = lo;
+    int holding = 0;
+    if (hi - lo == kBlock) {
+      std::array<Pair, 4> m;
+      for (int v = 0; v < 4; ++v) m[static_cast<std::size_t>(v)] = load(lo + 2 * v);
+      for (int v = 4; v < kBlock / 2; ++v) {
+        const Pair x = load(lo + 2 * v);
+        Pair& mv = m[static_cast<std::size_t>(v % 4)];
+        mv = x < mv ? x : mv;
+      }
+      m[0] = m[1] < m[0] ? m[1] : m[0];
+      m[2] = m[3] < m[2] ? m[3] : m[2];
+      m[0] = m[2] < m[0] ? m[2] : m[0];
+      least = m[0][1] < m[0][0] ? m[0][1] : m[0][0];
+      const Pair target = {least, least};
+      Lanes count = {0, 0};
+      Lanes place = {0, 0};
+      for (int v = 0; v < kBlock / 2; ++v) {
+        const Lanes at = load(lo + 2 * v) == target;  // -1 where equal
+        count -= at;
+        place += at & Lanes{2 * v, 2 * v + 1};
+      }
+      holding = static_cast<int>(count[0] + count[1]);
+      leaf = lo + static_cast<int>(place[0] + place[1]);
+    } else {
+      for (int i = lo; i < hi; ++i) least = cost_[i] < least ? cost_[i] : least;
+      holding = 2;
+    }
+    if (holding != 1) {
+      leaf = hi;
+      for (int i = lo; i < hi; ++i) {
+        if (cost_[i] == least && (leaf == hi || key_[i] < key_[leaf])) leaf = i;
+      }
+    }
+    const int j = blocks_ + b;
+    nodes_.cost[j] = least;
+    nodes_.key[j] = key_[leaf];
+    nodes_.leaf[j] = leaf;
+  }
+
+  Pair load(int i) const {
+    Pair v;
+    std::memcpy(&v, cost_ + i, sizeof v);
+    return v;
+  }
+
   struct Entry {
     double cost;
     int key;
     int leaf;
   };
-  Entry entry(int j) const {
-    if (j >= n_) return {cost_[j - n_], key_[j - n_], j - n_};
-    return {nodes_.cost[j], nodes_.key[j], nodes_.leaf[j]};
-  }
+  Entry entry(int j) const { return {nodes_.cost[j], nodes_.key[j], nodes_.leaf[j]}; }
   void play(int j) {
     const std::array<Entry, 2> match = {entry(2 * j), entry(2 * j + 1)};
     const Entry& a = match[0];
@@ -161,6 +233,7 @@ class PairTree {
   }
 
   int n_;
+  int blocks_;
   const double* cost_;
   const std::int32_t* key_;
   Nodes nodes_;
@@ -282,18 +355,19 @@ class Adjacent {
     if (above != kNoRank) list_.lower[above] = k;
     cost_[r] = kInf;
     key_[r] = kNoKey;
-    tree_.update(r);
 
     list_.mean[k] = in_.t[pb] / in_.count[pb];
     const int below = list_.lower[k];
     if (below != kNoRank && !(list_.mean[below] < list_.mean[k])) return false;
     if (above != kNoRank && !(list_.mean[k] < list_.mean[above])) return false;
     set_pair(k);
-    tree_.update(k);
-    if (below != kNoRank) {
-      set_pair(below);
-      tree_.update(below);
-    }
+    if (below != kNoRank) set_pair(below);
+    // below < k < r: their blocks in order, each once.
+    const int block_k = k / kBlock;
+    const int block_r = r / kBlock;
+    if (below != kNoRank && below / kBlock != block_k) tree_.update(below / kBlock);
+    tree_.update(block_k);
+    if (block_r != block_k) tree_.update(block_r);
     return true;
   }
 
