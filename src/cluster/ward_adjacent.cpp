@@ -184,8 +184,8 @@ class PairTree {
       const Pair target = {least, least};
       Lanes count = {0, 0};
       Lanes place = {0, 0};
-      for (int v = 0; v < kBlock / 2; ++v) {
-        const Lanes at = load(lo + 2 * v) == target;  // -1 where equal
+      for (long long v = 0; v < kBlock / 2; ++v) {
+        const Lanes at = load(lo + static_cast<int>(2 * v)) == target;  // -1 where equal
         count -= at;
         place += at & Lanes{2 * v, 2 * v + 1};
       }
