@@ -23,9 +23,11 @@ namespace varscreen {
 namespace {
 
 // Objects a column clustering takes. Memory grows linearly with it (about
-// 130 bytes an object, 2.6 MB here); time grows with its square: about 75 ms
-// of one core at 10,000 objects and 20 clusters, 0.3 s here
-// (bench/column_bench.cpp).
+// 130 bytes an object, 2.6 MB here). Time, into 20 clusters on one core
+// (bench/column_bench.cpp): mostly distinct values, which Ward merges by
+// neighbours, about 6 ms at 10,000 objects and 27 ms here, most of it the
+// relocation; values with many ties, whose rows Ward searches, grow with
+// the square: about 20 ms at 10,000 objects and 80 ms here.
 constexpr std::int32_t kColumnCapacity = 20000;
 
 }  // namespace
