@@ -18,12 +18,17 @@
 //     and every d - kMargin before jm exceed m, the pass picks jm; when
 //     m is not below start - kMargin no distance passes the first test
 //     and the pass picks none. Only where an earlier distance lies within
-//     the margin of m does the straight scan run over the distances.
+//     the margin of m do the straight scans run.
+// The first centroid at m, and whether an earlier one lies within the
+// margin, are read from two bit masks over the lanes (Outcome), which the
+// vectors of every width give without a branch per centroid.
 // NaN distances (a NaN or infinite value, a NaN centroid, the unused
 // lanes) fail every comparison: they never count towards m and never win,
 // as in the straight scans.
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -86,39 +91,101 @@ double distances_and_least(double x, const Centroids& c, int lanes, Distances& d
   return least[0][1] < least[0][0] ? least[0][1] : least[0][0];
 }
 
-// The initial assignment: the cluster (from 1) the straight scan with
-// start value `start` picks, or 0.
-inline int pick_initial(const Distances& d, double m, double start) {
-  if (!(m < start)) return 0;
-  int j = 0;
-  while (d.value[static_cast<std::size_t>(j)] != m) ++j;
-  return j + 1;
-}
-
-// The straight relocation scan over the distances of clusters 1..ncl.
-inline int scan_relocation(const Distances& d, int ncl, double start) {
+// The straight scans themselves, on the centroids: the cluster (from 1)
+// each picks with start value `start`, or 0.
+inline int straight_initial(double x, const Centroids& c, int ncl, double start) {
   int jbest = 0;
-  double threshold = start - kmeans_internal::kMargin;
+  double dmin = start;
   for (int j = 0; j < ncl; ++j) {
-    const double dj = d.value[static_cast<std::size_t>(j)];
-    if (dj < threshold) {
+    const double diff = x - c.value[static_cast<std::size_t>(j)];
+    const double d = diff * diff;
+    if (d < dmin) {
       jbest = j + 1;
-      threshold = dj - kmeans_internal::kMargin;
+      dmin = d;
     }
   }
   return jbest;
 }
 
-// A relocation pass: the cluster (from 1) the straight scan with start
-// value `start` picks, or 0.
-inline int pick_relocation(const Distances& d, double m, int ncl, double start) {
-  if (!(m < start - kmeans_internal::kMargin)) return 0;
-  bool certain = true;
-  int j = 0;
-  for (; d.value[static_cast<std::size_t>(j)] != m; ++j) {
-    certain = certain && !(d.value[static_cast<std::size_t>(j)] - kmeans_internal::kMargin <= m);
+inline int straight_relocation(double x, const Centroids& c, int ncl, double start) {
+  int jbest = 0;
+  double threshold = start - kmeans_internal::kMargin;
+  for (int j = 0; j < ncl; ++j) {
+    const double diff = x - c.value[static_cast<std::size_t>(j)];
+    const double d = diff * diff;
+    if (d < threshold) {
+      jbest = j + 1;
+      threshold = d - kmeans_internal::kMargin;
+    }
   }
-  return certain ? j + 1 : scan_relocation(d, ncl, start);
+  return jbest;
+}
+
+// An object's cluster after the initial assignment: the scan from the
+// initial start value, then from +infinity for an object beyond it, then
+// the first cluster for an object no scan places.
+inline int straight_initial_label(double x, const Centroids& c, int ncl) {
+  int j = straight_initial(x, c, ncl, kmeans_internal::kInitialStart);
+  if (j == 0) j = straight_initial(x, c, ncl, std::numeric_limits<double>::infinity());
+  return j == 0 ? 1 : j;
+}
+
+// The cluster a relocation pass moves an object to: the scan from the
+// pass's start value, then from +infinity; 0 when neither picks one (the
+// object keeps its label).
+inline int straight_relocation_pick(double x, const Centroids& c, int ncl) {
+  const int j = straight_relocation(x, c, ncl, kmeans_internal::kPassStart);
+  return j != 0 ? j : straight_relocation(x, c, ncl, std::numeric_limits<double>::infinity());
+}
+
+// One object's distances reduced to what the picks need: their least m,
+// the lanes at m (bit j for centroid j + 1) and the lanes near m, whose
+// d - kMargin <= m.
+struct Outcome {
+  double least;
+  std::uint32_t equal;
+  std::uint32_t near;
+};
+
+// The masks from distances computed by distances_and_least, a pair of
+// lanes at a time: each comparison's all-ones or zero lanes keep their
+// lane's bit, so no branch depends on where the least lies.
+inline Outcome outcome_of(const Distances& d, double m, int lanes) {
+  typedef std::int64_t Bits __attribute__((vector_size(16)));
+  const Pair ms = {m, m};
+  const Pair margin = {kmeans_internal::kMargin, kmeans_internal::kMargin};
+  Bits equal = {0, 0};
+  Bits near = {0, 0};
+  Bits bit = {1, 2};
+  for (int j = 0; j < lanes; j += 2) {
+    Pair dj;
+    std::memcpy(&dj, d.value.data() + j, sizeof dj);
+    equal |= (dj == ms) & bit;
+    near |= ((dj - margin) <= ms) & bit;
+    bit <<= 2;
+  }
+  return {m, static_cast<std::uint32_t>(equal[0] | equal[1]), static_cast<std::uint32_t>(near[0] | near[1])};
+}
+
+// The initial assignment's cluster (from 1): the first centroid at m,
+// which the scan from the initial start picks when m is below it and the
+// scan from +infinity when it is not; the first cluster when m is
+// +infinity (no finite distance: no scan picks any).
+inline int initial_label(const Outcome& o) {
+  return o.least < std::numeric_limits<double>::infinity() ? std::countr_zero(o.equal) + 1 : 1;
+}
+
+// A relocation pass's pick (from 1), 0 when the object stays, or -1 when
+// only the straight scans can tell. The first centroid at m is near m
+// (m - kMargin, rounded, is at most m), so the first near lane is that
+// centroid or an earlier one within the margin. When it is that centroid,
+// the scan from the pass's start picks it if m is below start - kMargin,
+// the scan from +infinity if not (see above); when m is +infinity neither
+// picks any. When it is an earlier one, the straight scans must run.
+inline int relocation_pick(const Outcome& o) {
+  if (!(o.least < std::numeric_limits<double>::infinity())) return 0;
+  const int first_near = std::countr_zero(o.near);
+  return (o.equal >> first_near) & 1u ? first_near + 1 : -1;
 }
 
 }  // namespace varscreen::nearest_centroid
