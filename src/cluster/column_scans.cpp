@@ -5,6 +5,7 @@
 #include "cluster/column_scans.hpp"
 
 #include <cstdint>
+#include <limits>
 
 #include "cluster/column_scans_x86.hpp"
 #include "cluster/nearest_centroid.hpp"
@@ -17,6 +18,8 @@ namespace {
 
 using nearest_centroid::Centroids;
 
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
 // Lanes: 1 for the straight scans, 2 or 4 for the generic vectors.
 template <int Lanes>
 int initial_label(double x, const Centroids& c, int ncl) {
@@ -24,22 +27,23 @@ int initial_label(double x, const Centroids& c, int ncl) {
     return nearest_centroid::straight_initial_label(x, c, ncl);
   } else {
     nearest_centroid::Distances d;
-    const int lanes = nearest_centroid::lanes_for(ncl);
-    const double m = nearest_centroid::distances_and_least<Lanes>(x, c, lanes, d);
-    return nearest_centroid::initial_label(nearest_centroid::outcome_of(d, m, lanes));
+    const double m = nearest_centroid::distances_and_least<Lanes>(x, c, nearest_centroid::lanes_for(ncl), d);
+    int j = nearest_centroid::pick_initial(d, m, kmeans_internal::kInitialStart);
+    if (j == 0) j = nearest_centroid::pick_initial(d, m, kInfinity);
+    return j == 0 ? 1 : j;
   }
 }
 
 template <int Lanes>
 int relocation_pick(double x, const Centroids& c, int ncl) {
-  if constexpr (Lanes > 1) {
+  if constexpr (Lanes == 1) {
+    return nearest_centroid::straight_relocation_pick(x, c, ncl);
+  } else {
     nearest_centroid::Distances d;
-    const int lanes = nearest_centroid::lanes_for(ncl);
-    const double m = nearest_centroid::distances_and_least<Lanes>(x, c, lanes, d);
-    const int j = nearest_centroid::relocation_pick(nearest_centroid::outcome_of(d, m, lanes));
-    if (j >= 0) return j;
+    const double m = nearest_centroid::distances_and_least<Lanes>(x, c, nearest_centroid::lanes_for(ncl), d);
+    const int j = nearest_centroid::pick_relocation(d, m, ncl, kmeans_internal::kPassStart);
+    return j != 0 ? j : nearest_centroid::pick_relocation(d, m, ncl, kInfinity);
   }
-  return nearest_centroid::straight_relocation_pick(x, c, ncl);
 }
 
 template <int Lanes>

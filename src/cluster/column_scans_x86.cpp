@@ -7,8 +7,7 @@
 // NaN lanes, among them the lanes beyond the clusters, never count, and
 // the least of non-NaN values is exact in any order; with 8 lanes a blend
 // on d < least does the same); then the masks of the lanes at m and near
-// it straight from the vector comparisons, read as in nearest_centroid.hpp
-// (Outcome).
+// it straight from the vector comparisons (Outcome below).
 
 #include "cluster/column_scans_x86.hpp"
 
@@ -16,6 +15,7 @@
 
 #include <immintrin.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -31,9 +31,36 @@ using nearest_centroid::Centroids;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-using nearest_centroid::initial_label;
-using nearest_centroid::Outcome;
-using nearest_centroid::relocation_pick;
+// One object's distances reduced to what the picks need: their least m,
+// the lanes at m (bit j for centroid j + 1) and the lanes near m, whose
+// d - kMargin <= m.
+struct Outcome {
+  double least;
+  std::uint32_t equal;
+  std::uint32_t near;
+};
+
+// The initial assignment's cluster (from 1): the first centroid at m,
+// which the scan from the initial start picks when m is below it and the
+// scan from +infinity when it is not; the first cluster when m is
+// +infinity (no finite distance: no scan picks any).
+[[gnu::always_inline]] inline int initial_label(const Outcome& o) {
+  return o.least < kInfinity ? std::countr_zero(o.equal) + 1 : 1;
+}
+
+// A relocation pass's pick (from 1), 0 when the object stays, or -1 when
+// only the straight scans can tell. The first centroid at m is near m
+// (m - kMargin, rounded, is at most m), so the first near lane is that
+// centroid or an earlier one within the margin. When it is that centroid,
+// the scan from the pass's start picks it if m is below start - kMargin,
+// the scan from +infinity if not (nearest_centroid.hpp); when m is
+// +infinity neither picks any. When it is an earlier one, the straight
+// scans run.
+[[gnu::always_inline]] inline int relocation_pick(const Outcome& o) {
+  if (!(o.least < kInfinity)) return 0;
+  const int first_near = std::countr_zero(o.near);
+  return (o.equal >> first_near) & 1u ? first_near + 1 : -1;
+}
 
 // --- 4 lanes -------------------------------------------------------------
 

@@ -18,17 +18,15 @@
 //     and every d - kMargin before jm exceed m, the pass picks jm; when
 //     m is not below start - kMargin no distance passes the first test
 //     and the pass picks none. Only where an earlier distance lies within
-//     the margin of m do the straight scans run.
-// The first centroid at m, and whether an earlier one lies within the
-// margin, are read from two bit masks over the lanes (Outcome), which the
-// vectors of every width give without a branch per centroid.
+//     the margin of m does the straight scan run over the distances.
+// The scans built for x86 vectors (column_scans_x86.cpp) read the same
+// outcome from bit masks of the lanes at m and near it; in the generic
+// vectors the walk over the lanes below is the cheaper way.
 // NaN distances (a NaN or infinite value, a NaN centroid, the unused
 // lanes) fail every comparison: they never count towards m and never win,
 // as in the straight scans.
 
 #include <array>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -138,54 +136,39 @@ inline int straight_relocation_pick(double x, const Centroids& c, int ncl) {
   return j != 0 ? j : straight_relocation(x, c, ncl, std::numeric_limits<double>::infinity());
 }
 
-// One object's distances reduced to what the picks need: their least m,
-// the lanes at m (bit j for centroid j + 1) and the lanes near m, whose
-// d - kMargin <= m.
-struct Outcome {
-  double least;
-  std::uint32_t equal;
-  std::uint32_t near;
-};
+// The initial assignment: the cluster (from 1) the straight scan with
+// start value `start` picks, or 0.
+inline int pick_initial(const Distances& d, double m, double start) {
+  if (!(m < start)) return 0;
+  int j = 0;
+  while (d.value[static_cast<std::size_t>(j)] != m) ++j;
+  return j + 1;
+}
 
-// The masks from distances computed by distances_and_least, a pair of
-// lanes at a time: each comparison's all-ones or zero lanes keep their
-// lane's bit, so no branch depends on where the least lies.
-inline Outcome outcome_of(const Distances& d, double m, int lanes) {
-  typedef std::int64_t Bits __attribute__((vector_size(16)));
-  const Pair ms = {m, m};
-  const Pair margin = {kmeans_internal::kMargin, kmeans_internal::kMargin};
-  Bits equal = {0, 0};
-  Bits near = {0, 0};
-  Bits bit = {1, 2};
-  for (int j = 0; j < lanes; j += 2) {
-    Pair dj;
-    std::memcpy(&dj, d.value.data() + j, sizeof dj);
-    equal |= (dj == ms) & bit;
-    near |= ((dj - margin) <= ms) & bit;
-    bit <<= 2;
+// The straight relocation scan over the distances of clusters 1..ncl.
+inline int scan_relocation(const Distances& d, int ncl, double start) {
+  int jbest = 0;
+  double threshold = start - kmeans_internal::kMargin;
+  for (int j = 0; j < ncl; ++j) {
+    const double dj = d.value[static_cast<std::size_t>(j)];
+    if (dj < threshold) {
+      jbest = j + 1;
+      threshold = dj - kmeans_internal::kMargin;
+    }
   }
-  return {m, static_cast<std::uint32_t>(equal[0] | equal[1]), static_cast<std::uint32_t>(near[0] | near[1])};
+  return jbest;
 }
 
-// The initial assignment's cluster (from 1): the first centroid at m,
-// which the scan from the initial start picks when m is below it and the
-// scan from +infinity when it is not; the first cluster when m is
-// +infinity (no finite distance: no scan picks any).
-inline int initial_label(const Outcome& o) {
-  return o.least < std::numeric_limits<double>::infinity() ? std::countr_zero(o.equal) + 1 : 1;
-}
-
-// A relocation pass's pick (from 1), 0 when the object stays, or -1 when
-// only the straight scans can tell. The first centroid at m is near m
-// (m - kMargin, rounded, is at most m), so the first near lane is that
-// centroid or an earlier one within the margin. When it is that centroid,
-// the scan from the pass's start picks it if m is below start - kMargin,
-// the scan from +infinity if not (see above); when m is +infinity neither
-// picks any. When it is an earlier one, the straight scans must run.
-inline int relocation_pick(const Outcome& o) {
-  if (!(o.least < std::numeric_limits<double>::infinity())) return 0;
-  const int first_near = std::countr_zero(o.near);
-  return (o.equal >> first_near) & 1u ? first_near + 1 : -1;
+// A relocation pass: the cluster (from 1) the straight scan with start
+// value `start` picks, or 0.
+inline int pick_relocation(const Distances& d, double m, int ncl, double start) {
+  if (!(m < start - kmeans_internal::kMargin)) return 0;
+  bool certain = true;
+  int j = 0;
+  for (; d.value[static_cast<std::size_t>(j)] != m; ++j) {
+    certain = certain && !(d.value[static_cast<std::size_t>(j)] - kmeans_internal::kMargin <= m);
+  }
+  return certain ? j + 1 : scan_relocation(d, ncl, start);
 }
 
 }  // namespace varscreen::nearest_centroid

@@ -28,7 +28,7 @@ using nearest_centroid::kLanes;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// The straight scans over the distances.
+// The straight initial scan over the distances.
 int straight_initial(const Distances& d, int ncl, double start) {
   int jbest = 0;
   double dmin = start;
@@ -39,32 +39,6 @@ int straight_initial(const Distances& d, int ncl, double start) {
     }
   }
   return jbest;
-}
-
-int straight_relocation(const Distances& d, int ncl, double start) {
-  int jbest = 0;
-  double threshold = start - kmeans_internal::kMargin;
-  for (int j = 0; j < ncl; ++j) {
-    const double dj = d.value[static_cast<std::size_t>(j)];
-    if (dj < threshold) {
-      jbest = j + 1;
-      threshold = dj - kmeans_internal::kMargin;
-    }
-  }
-  return jbest;
-}
-
-// An object's initial label and relocation pick as the relocation makes
-// them: from the first start value, then from +infinity.
-int straight_initial_label(const Distances& d, int ncl) {
-  int j = straight_initial(d, ncl, kmeans_internal::kInitialStart);
-  if (j == 0) j = straight_initial(d, ncl, kInf);
-  return j == 0 ? 1 : j;
-}
-
-int straight_relocation_pick(const Distances& d, int ncl) {
-  const int j = straight_relocation(d, ncl, kmeans_internal::kPassStart);
-  return j != 0 ? j : straight_relocation(d, ncl, kInf);
 }
 
 // Centroids placed so that the distances from x crowd around one value:
@@ -102,47 +76,38 @@ Centroids crowded_centroids(std::mt19937_64& random, int ncl, double x) {
   return c;
 }
 
-// The masks' picks equal the straight scans' wherever they do not defer
-// to them; deferring is counted, so that the crowded cases do reach it.
 template <int W>
 void expect_same_picks(std::uint64_t seed) {
   std::mt19937_64 random(seed);
-  int deferred = 0;
+  const double starts[] = {kmeans_internal::kInitialStart, kmeans_internal::kPassStart, kInf, 1e-7, 3e-8};
   for (int round = 0; round < 200000; ++round) {
     const int ncl = 1 + static_cast<int>(random() % kMaxClusters);
     const double x = random() % 10 == 0 ? kNaN : std::ldexp(static_cast<double>(random() % 1000), -5);
     const Centroids c = crowded_centroids(random, ncl, x);
     Distances d;
-    const int lanes = nearest_centroid::lanes_for(ncl);
-    const double m = nearest_centroid::distances_and_least<W>(x, c, lanes, d);
+    const double m = nearest_centroid::distances_and_least<W>(x, c, nearest_centroid::lanes_for(ncl), d);
     for (int j = 0; j < ncl; ++j) {
       const double diff = x - c.value[static_cast<std::size_t>(j)];
       ASSERT_EQ(std::bit_cast<std::uint64_t>(d.value[static_cast<std::size_t>(j)]),
                 std::bit_cast<std::uint64_t>(diff * diff));
     }
-    const nearest_centroid::Outcome o = nearest_centroid::outcome_of(d, m, lanes);
-    ASSERT_EQ(nearest_centroid::initial_label(o), straight_initial_label(d, ncl)) << "round " << round;
-    ASSERT_EQ(nearest_centroid::initial_label(o), nearest_centroid::straight_initial_label(x, c, ncl));
-    const int pick = nearest_centroid::relocation_pick(o);
-    const int straight = straight_relocation_pick(d, ncl);
-    ASSERT_EQ(nearest_centroid::straight_relocation_pick(x, c, ncl), straight) << "round " << round;
-    if (pick < 0) {
-      ++deferred;
-    } else {
-      ASSERT_EQ(pick, straight) << "round " << round;
+    for (const double start : starts) {
+      ASSERT_EQ(nearest_centroid::pick_initial(d, m, start), straight_initial(d, ncl, start))
+          << "round " << round << ", start " << start;
+      ASSERT_EQ(nearest_centroid::pick_relocation(d, m, ncl, start),
+                nearest_centroid::scan_relocation(d, ncl, start))
+          << "round " << round << ", start " << start;
     }
   }
-  EXPECT_GT(deferred, 1000);
 }
 
 TEST(NearestCentroid, PicksWhatTheStraightScansPick) {
   expect_same_picks<2>(1);
   expect_same_picks<4>(2);
-  expect_same_picks<8>(3);
 }
 
 // A chain of wins within the margin: the last winner is not the least
-// distance, so the masks must defer to the straight scan.
+// distance, so the vector pick must defer to the straight scan.
 TEST(NearestCentroid, MarginChainsEndWhereTheStraightScanEnds) {
   Distances d;
   d.value.fill(kNaN);
@@ -151,29 +116,9 @@ TEST(NearestCentroid, MarginChainsEndWhereTheStraightScanEnds) {
   // winner: the scan ends on the third.
   const double values[] = {1.0, 1.0 - 0.6e-8, 1.0 - 1.2e-8, 1.0 - 1.5e-8};
   for (int j = 0; j < 4; ++j) d.value[static_cast<std::size_t>(j)] = values[j];
-  EXPECT_EQ(straight_relocation_pick(d, 4), 3);
-  const nearest_centroid::Outcome o =
-      nearest_centroid::outcome_of(d, 1.0 - 1.5e-8, nearest_centroid::lanes_for(4));
-  EXPECT_EQ(o.equal, 0b1000u);
-  EXPECT_EQ(o.near, 0b1110u);
-  EXPECT_EQ(nearest_centroid::relocation_pick(o), -1);
-  EXPECT_EQ(nearest_centroid::initial_label(o), 4);
-}
-
-// Masks on lanes past the first vectors: the bits of the last lanes.
-TEST(NearestCentroid, MasksCoverEveryLane) {
-  Distances d;
-  d.value.fill(kNaN);
-  for (int j = 0; j < kMaxClusters; ++j) d.value[static_cast<std::size_t>(j)] = 4.0;
-  d.value[18] = 1.0;
-  d.value[19] = 1.0 - 0.5e-8;
-  const nearest_centroid::Outcome o =
-      nearest_centroid::outcome_of(d, 1.0 - 0.5e-8, nearest_centroid::lanes_for(20));
-  EXPECT_EQ(o.equal, 1u << 19);
-  EXPECT_EQ(o.near, 3u << 18);
-  EXPECT_EQ(nearest_centroid::initial_label(o), 20);
-  EXPECT_EQ(nearest_centroid::relocation_pick(o), -1);
-  EXPECT_EQ(straight_relocation_pick(d, 20), 19);
+  EXPECT_EQ(nearest_centroid::scan_relocation(d, 4, kmeans_internal::kPassStart), 3);
+  EXPECT_EQ(nearest_centroid::pick_relocation(d, 1.0 - 1.5e-8, 4, kmeans_internal::kPassStart), 3);
+  EXPECT_EQ(nearest_centroid::pick_initial(d, 1.0 - 1.5e-8, kmeans_internal::kInitialStart), 4);
 }
 
 struct ColumnRun {
