@@ -5,9 +5,10 @@
 // operations of the straight scan (so the same bits); their least m (the
 // vectors' minimum returns its second operand when the first is NaN, so
 // NaN lanes, among them the lanes beyond the clusters, never count, and
-// the least of non-NaN values is exact in any order; with 8 lanes a blend
-// on d < least does the same); then the masks of the lanes at m and near
-// it straight from the vector comparisons (Outcome below).
+// the least of non-NaN values is exact in any order; with 8 lanes the
+// masked form with every lane on, which GCC 12 does not warn of); then
+// the masks of the lanes at m and near it straight from the vector
+// comparisons (Outcome below).
 
 #include "cluster/column_scans_x86.hpp"
 
@@ -188,7 +189,7 @@ template <int V>
   for (int k = 0; k < V; ++k) {
     const __m512d diff = _mm512_sub_pd(xs, v.c[k]);
     d[k] = _mm512_mul_pd(diff, diff);
-    least = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(d[k], least, _CMP_LT_OQ), least, d[k]);
+    least = _mm512_mask_min_pd(least, 0xFF, d[k], least);
   }
   // The zeroing forms: GCC 12 warns of the undefined first operand of the
   // plain ones.
