@@ -1,10 +1,11 @@
 // The scans over a column's objects, for every way of search this machine
-// runs: the initial label and the relocation pick of each object, first on
-// cases worked out by hand (ties, equal centroids, objects half way
-// between two centroids, distances within the margin of each other across
-// the vectors' boundaries, NaN and infinite values, values beyond the
-// start values, 1 and 20 clusters), then against the straight scans on
-// crowded random centroids.
+// runs: the initial label and the relocation pick of each object, and the
+// object a pass moves next from given labels; first on cases worked out by
+// hand (ties, equal centroids, objects half way between two centroids,
+// distances within the margin of each other across the vectors'
+// boundaries, NaN and infinite values, values beyond the start values, 1
+// and 20 clusters), then against the straight scans on crowded random
+// centroids.
 
 #include "cluster/column_scans.hpp"
 
@@ -216,11 +217,31 @@ TEST(ColumnScans, CrowdedCentroidsGiveTheStraightPicksAtEveryWidth) {
       ASSERT_EQ(straight.initial[i], nearest_centroid::straight_initial_label(x[i], c, ncl));
       ASSERT_EQ(straight.relocation[i], nearest_centroid::straight_relocation_pick(x[i], c, ncl));
     }
+    // Labels that are every object's pick already (or any label where the
+    // pass picks none), then one object's label changed: a pass moves no
+    // object, then that one alone.
+    std::vector<std::int32_t> settled(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+      settled[i] = straight.relocation[i] == 0 ? 7 : straight.relocation[i];
+    const auto changed = static_cast<std::int32_t>(random() % x.size());
+    std::vector<std::int32_t> one_off = settled;
+    one_off[static_cast<std::size_t>(changed)] = -1;
+    const bool changed_moves = straight.relocation[static_cast<std::size_t>(changed)] != 0;
+    const column_scans::Column column{x.data(), 1, static_cast<std::int32_t>(x.size())};
     for (const CentroidSearch search : kSearches) {
       if (!runs(search)) continue;
       const Picks picks = picks_of(search, x, c, ncl);
       ASSERT_EQ(picks.initial, straight.initial) << name_of(search) << ", round " << round;
       ASSERT_EQ(picks.relocation, straight.relocation) << name_of(search) << ", round " << round;
+      const column_scans::Scans& scans = column_scans::scans_for(search);
+      int to = 0;
+      ASSERT_EQ(scans.next_move(column, 0, c, ncl, settled.data(), &to), column.n) << name_of(search);
+      ASSERT_EQ(scans.next_move(column, 0, c, ncl, one_off.data(), &to), changed_moves ? changed : column.n)
+          << name_of(search);
+      if (changed_moves) {
+        ASSERT_EQ(to, straight.relocation[static_cast<std::size_t>(changed)]);
+        ASSERT_EQ(scans.next_move(column, changed + 1, c, ncl, one_off.data(), &to), column.n);
+      }
     }
   }
 }
