@@ -8,18 +8,19 @@
 // pass, keeps its label, as the batch program's skipping of such objects
 // gives.
 //
-// The scans for the nearest centroid run over all centroids at once, in
-// vectors (nearest_centroid.hpp), with the same comparisons' outcome; the
-// straight scans stay for the tests. The centroids are kept side by side
-// for the vectors while the passes run and written back at the end.
+// The scans over the objects (column_scans.hpp) run on the centroids of
+// the moment with the same comparisons' outcome as the straight ones, in
+// vectors where the processor has them; the relocation itself (the
+// rebuild and each move, in object order) is here, the same for every way
+// of search. The centroids are kept side by side for the vectors while the
+// passes run and written back at the end.
 
 #include "cluster/column_kmeans.hpp"
 
 #include <array>
 #include <cassert>
-#include <limits>
 
-#include "cluster/kmeans_internal.hpp"
+#include "cluster/column_scans.hpp"
 #include "cluster/nearest_centroid.hpp"
 #include "core/capacities.hpp"
 
@@ -27,53 +28,28 @@ namespace varscreen {
 
 namespace {
 
-using kmeans_internal::kInitialStart;
-using kmeans_internal::kMargin;
-using kmeans_internal::kPassStart;
-
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-// Lanes: 1 for the straight scans, 2 or 4 for the vector scans.
-template <int Lanes>
 class ColumnKmeans {
  public:
   ColumnKmeans(const double* x, std::ptrdiff_t x_stride, std::int32_t n, std::int32_t ncl, double* cent,
                std::ptrdiff_t cent_stride, std::int32_t* labels)
-      : x_(x),
-        x_stride_(x_stride),
-        n_(n),
-        ncl_(ncl),
-        lanes_(nearest_centroid::lanes_for(ncl)),
-        cent_out_(cent),
-        cent_stride_(cent_stride),
-        lab_(labels) {
+      : column_{x, x_stride, n}, ncl_(ncl), cent_out_(cent), cent_stride_(cent_stride), lab_(labels) {
     for (int j = 1; j <= ncl_; ++j)
       centroids_.value[static_cast<std::size_t>(j - 1)] = cent_out_[(j - 1) * cent_stride_];
   }
 
-  std::int32_t run(std::int32_t max_passes) {
-    for (std::int32_t i = 0; i < n_; ++i) {
-      int jbest = nearest_initial(x(i), kInitialStart);
-      if (jbest == 0) jbest = nearest_initial(x(i), kInfinity);
-      if (jbest == 0) jbest = 1;
-      lab_[i] = jbest;
-    }
-
+  std::int32_t run(const column_scans::Scans& scans, std::int32_t max_passes) {
+    scans.assign(column_, centroids_, ncl_, lab_);
     std::int32_t passes = 0;
     bool moved = true;
     while (moved && passes < max_passes) {
       ++passes;
       rebuild();
       moved = false;
-      for (std::int32_t i = 0; i < n_; ++i) {
-        int jbest = nearest_in_pass(x(i), kPassStart);
-        if (jbest == 0) jbest = nearest_in_pass(x(i), kInfinity);
-        const int old = lab_[i];
-        if (jbest == 0) jbest = old;
-        if (jbest != old) {
-          moved = true;
-          move(i, old, jbest);
-        }
+      int to = 0;
+      for (std::int32_t i = scans.next_move(column_, 0, centroids_, ncl_, lab_, &to); i < column_.n;
+           i = scans.next_move(column_, i + 1, centroids_, ncl_, lab_, &to)) {
+        moved = true;
+        move(i, lab_[i], to);
       }
     }
     if (moved) rebuild();
@@ -82,59 +58,16 @@ class ColumnKmeans {
   }
 
  private:
-  double x(std::int32_t i) const { return x_[i * x_stride_]; }
+  double x(std::int32_t i) const { return column_.at(i); }
   double& cent(int j) { return centroids_.value[static_cast<std::size_t>(j - 1)]; }
-  double cent(int j) const { return centroids_.value[static_cast<std::size_t>(j - 1)]; }
   std::int32_t& csize(int j) { return csize_[static_cast<std::size_t>(j - 1)]; }
-
-  int nearest_initial(double xi, double start) const {
-    if constexpr (Lanes > 1) {
-      nearest_centroid::Distances d;
-      const double m = nearest_centroid::distances_and_least<Lanes>(xi, centroids_, lanes_, d);
-      return nearest_centroid::pick_initial(d, m, start);
-    } else {
-      int jbest = 0;
-      double dmin = start;
-      for (int j = 1; j <= ncl_; ++j) {
-        const double diff = xi - cent(j);
-        const double d = diff * diff;
-        if (d < dmin) {
-          jbest = j;
-          dmin = d;
-        }
-      }
-      return jbest;
-    }
-  }
-
-  // A single term cannot be abandoned part way: d > dmin fails the test
-  // below anyway.
-  int nearest_in_pass(double xi, double start) const {
-    if constexpr (Lanes > 1) {
-      nearest_centroid::Distances d;
-      const double m = nearest_centroid::distances_and_least<Lanes>(xi, centroids_, lanes_, d);
-      return nearest_centroid::pick_relocation(d, m, ncl_, start);
-    } else {
-      int jbest = 0;
-      double threshold = start - kMargin;
-      for (int j = 1; j <= ncl_; ++j) {
-        const double diff = xi - cent(j);
-        const double d = diff * diff;
-        if (d < threshold) {
-          jbest = j;
-          threshold = d - kMargin;
-        }
-      }
-      return jbest;
-    }
-  }
 
   void rebuild() {
     for (int j = 1; j <= ncl_; ++j) {
       csize(j) = 0;
       cent(j) = 0.0;
     }
-    for (std::int32_t i = 0; i < n_; ++i) {
+    for (std::int32_t i = 0; i < column_.n; ++i) {
       const int j = lab_[i];
       csize(j) = csize(j) + 1;
       cent(j) = cent(j) + x(i);
@@ -157,11 +90,8 @@ class ColumnKmeans {
     if (csize(old) > 0) cent(old) = cent(old) / static_cast<double>(csize(old));
   }
 
-  const double* x_;
-  std::ptrdiff_t x_stride_;
-  std::int32_t n_;
+  column_scans::Column column_;
   int ncl_;
-  int lanes_;
   double* cent_out_;
   std::ptrdiff_t cent_stride_;
   std::int32_t* lab_;
@@ -169,29 +99,15 @@ class ColumnKmeans {
   std::array<std::int32_t, kMaxClusters> csize_{};
 };
 
-template <int Lanes>
-std::int32_t run_column_kmeans(const double* x, std::ptrdiff_t x_stride, std::int32_t n, std::int32_t ncl,
-                               double* cent, std::ptrdiff_t cent_stride, std::int32_t* labels,
-                               std::int32_t max_passes) {
-  ColumnKmeans<Lanes> kmeans(x, x_stride, n, ncl, cent, cent_stride, labels);
-  return kmeans.run(max_passes);
-}
-
 }  // namespace
 
 std::int32_t column_kmeans(const double* x, std::ptrdiff_t x_stride, std::int32_t n, std::int32_t ncl,
                            double* cent, std::ptrdiff_t cent_stride, std::int32_t* labels,
                            std::int32_t max_passes, CentroidSearch search) {
   assert(ncl >= 1 && ncl <= kMaxClusters);
-  switch (search) {
-    case CentroidSearch::Straight:
-      return run_column_kmeans<1>(x, x_stride, n, ncl, cent, cent_stride, labels, max_passes);
-    case CentroidSearch::Lanes2:
-      return run_column_kmeans<2>(x, x_stride, n, ncl, cent, cent_stride, labels, max_passes);
-    case CentroidSearch::Lanes4:
-      break;
-  }
-  return run_column_kmeans<4>(x, x_stride, n, ncl, cent, cent_stride, labels, max_passes);
+  assert(runs(search));
+  ColumnKmeans kmeans(x, x_stride, n, ncl, cent, cent_stride, labels);
+  return kmeans.run(column_scans::scans_for(search), max_passes);
 }
 
 }  // namespace varscreen

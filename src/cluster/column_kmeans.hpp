@@ -9,18 +9,25 @@
 
 namespace varscreen {
 
-// How the nearest centroid is found: one centroid after the other, or all
-// of them in vectors of 2 or 4 lanes. Every way picks the same centroid;
-// the tests run each of them.
-enum class CentroidSearch { Straight, Lanes2, Lanes4 };
-inline constexpr CentroidSearch kDefaultCentroidSearch = CentroidSearch::Lanes4;
+// How the nearest centroid is found: one centroid after the other; all of
+// them in the compilers' generic vectors of 2 or 4 lanes, which every
+// target builds; or in the x86 vectors of 4 (AVX2) or 8 (AVX-512) lanes,
+// which only a processor that has them runs. Widest is the widest this
+// processor runs. Every way picks the same centroid; the tests run each
+// one the machine has.
+enum class CentroidSearch { Straight, Lanes2, Lanes4, Vector4, Vector8, Widest };
+inline constexpr CentroidSearch kDefaultCentroidSearch = CentroidSearch::Widest;
+
+// Whether this processor runs a way of search.
+bool runs(CentroidSearch search);
 
 // The objects' values x[0], x[x_stride], ... (n of them), the ncl starting
 // centroids cent[0], cent[cent_stride], ... and room for n labels. Leaves
 // labels 1..ncl in labels[0..n-1] and the centroids as the last rebuild
 // left them in cent; makes at most max_passes relocation passes (when the
 // limit stops them, cent is rebuilt once more from the final labels) and
-// returns how many it made. Requires 1 <= ncl <= 20.
+// returns how many it made. Requires 1 <= ncl <= 20 and a search that
+// runs here.
 std::int32_t column_kmeans(const double* x, std::ptrdiff_t x_stride, std::int32_t n, std::int32_t ncl,
                            double* cent, std::ptrdiff_t cent_stride, std::int32_t* labels,
                            std::int32_t max_passes, CentroidSearch search = kDefaultCentroidSearch);

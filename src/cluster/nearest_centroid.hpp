@@ -19,6 +19,9 @@
 //     m is not below start - kMargin no distance passes the first test
 //     and the pass picks none. Only where an earlier distance lies within
 //     the margin of m does the straight scan run over the distances.
+// The scans built for x86 vectors (column_scans_x86.cpp) read the same
+// outcome from bit masks of the lanes at m and near it; in the generic
+// vectors the walk over the lanes below is the cheaper way.
 // NaN distances (a NaN or infinite value, a NaN centroid, the unused
 // lanes) fail every comparison: they never count towards m and never win,
 // as in the straight scans.
@@ -84,6 +87,53 @@ double distances_and_least(double x, const Centroids& c, int lanes, Distances& d
     least[0] = least[static_cast<std::size_t>(p)] < least[0] ? least[static_cast<std::size_t>(p)] : least[0];
   }
   return least[0][1] < least[0][0] ? least[0][1] : least[0][0];
+}
+
+// The straight scans themselves, on the centroids: the cluster (from 1)
+// each picks with start value `start`, or 0.
+inline int straight_initial(double x, const Centroids& c, int ncl, double start) {
+  int jbest = 0;
+  double dmin = start;
+  for (int j = 0; j < ncl; ++j) {
+    const double diff = x - c.value[static_cast<std::size_t>(j)];
+    const double d = diff * diff;
+    if (d < dmin) {
+      jbest = j + 1;
+      dmin = d;
+    }
+  }
+  return jbest;
+}
+
+inline int straight_relocation(double x, const Centroids& c, int ncl, double start) {
+  int jbest = 0;
+  double threshold = start - kmeans_internal::kMargin;
+  for (int j = 0; j < ncl; ++j) {
+    const double diff = x - c.value[static_cast<std::size_t>(j)];
+    const double d = diff * diff;
+    if (d < threshold) {
+      jbest = j + 1;
+      threshold = d - kmeans_internal::kMargin;
+    }
+  }
+  return jbest;
+}
+
+// An object's cluster after the initial assignment: the scan from the
+// initial start value, then from +infinity for an object beyond it, then
+// the first cluster for an object no scan places.
+inline int straight_initial_label(double x, const Centroids& c, int ncl) {
+  int j = straight_initial(x, c, ncl, kmeans_internal::kInitialStart);
+  if (j == 0) j = straight_initial(x, c, ncl, std::numeric_limits<double>::infinity());
+  return j == 0 ? 1 : j;
+}
+
+// The cluster a relocation pass moves an object to: the scan from the
+// pass's start value, then from +infinity; 0 when neither picks one (the
+// object keeps its label).
+inline int straight_relocation_pick(double x, const Centroids& c, int ncl) {
+  const int j = straight_relocation(x, c, ncl, kmeans_internal::kPassStart);
+  return j != 0 ? j : straight_relocation(x, c, ncl, std::numeric_limits<double>::infinity());
 }
 
 // The initial assignment: the cluster (from 1) the straight scan with

@@ -1,8 +1,8 @@
 // The vector scans for the nearest centroid against the straight scans:
 // the same pick for every distance pattern (ties, distances within the
 // relocation margin of each other, NaN, values beyond the start values),
-// and the one-column relocation at every width giving the same labels,
-// centroid bits and passes.
+// and the one-column relocation with every way of search this machine
+// runs giving the same labels, centroid bits and passes.
 
 #include "cluster/nearest_centroid.hpp"
 
@@ -179,8 +179,13 @@ TEST(NearestCentroid, ColumnRelocationIsTheSameAtEveryWidth) {
     const std::int32_t max_passes =
         random() % 4 == 0 ? static_cast<std::int32_t>(random() % 3) : kmeans_internal::kMaxRelocationPasses;
     const ColumnRun straight = run_column(x, cent, CentroidSearch::Straight, max_passes);
-    ASSERT_EQ(run_column(x, cent, CentroidSearch::Lanes2, max_passes), straight) << "round " << round;
-    ASSERT_EQ(run_column(x, cent, CentroidSearch::Lanes4, max_passes), straight) << "round " << round;
+    for (const CentroidSearch search :
+         {CentroidSearch::Lanes2, CentroidSearch::Lanes4, CentroidSearch::Vector4, CentroidSearch::Vector8,
+          CentroidSearch::Widest}) {
+      if (!runs(search)) continue;
+      ASSERT_EQ(run_column(x, cent, search, max_passes), straight)
+          << "round " << round << ", search " << static_cast<int>(search);
+    }
   }
 }
 
