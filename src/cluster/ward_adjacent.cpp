@@ -251,6 +251,8 @@ struct MeanList {
 
 class Adjacent {
  public:
+  // The list of the active slots in the order of their values (merged
+  // slots only of equal values, whose mean is their value).
   Adjacent(const ValueOrder& order, int nvar, WardTables& st)
       : st_(st),
         nvar_(nvar),
@@ -262,12 +264,19 @@ class Adjacent {
         tree_(st.npos, st.best_cost, st.best_partner, {st.row, st.position, st.search_again}),
         largest_mean_(order.largest * kMeanRoom),
         budget_(4 * st.npos + 256) {
+    int last = kNoRank;
     for (int k = 0; k < n_; ++k) {
       const int p = order.by_value[k];
       list_.at[k] = p;
-      list_.mean[k] = in_.t[p];
-      list_.lower[k] = k - 1;
-      list_.higher[k] = k + 1 < n_ ? k + 1 : kNoRank;
+      list_.higher[k] = kNoRank;
+      if (st.members(p + 1) == 0) {
+        list_.lower[k] = kNoRank;
+        continue;
+      }
+      list_.mean[k] = in_.t[p] / in_.count[p];
+      list_.lower[k] = last;
+      if (last != kNoRank) list_.higher[last] = k;
+      last = k;
       largest_ssq_ = larger(largest_ssq_, in_.ssq[p]);
     }
     int root = 1;
@@ -277,9 +286,9 @@ class Adjacent {
     tree_.build();
   }
 
-  AdjacentRun run(int target) {
+  // Merges from `nleft` clusters down to `target`.
+  AdjacentRun run(int nleft, int target) {
     AdjacentRun result;
-    int nleft = n_;
     do {
       const int k = tree_.first();
       if (!proven(k, result)) return result;
@@ -303,6 +312,8 @@ class Adjacent {
     return static_cast<std::int32_t>((pq.lower << 15) | pq.higher);
   }
 
+  // The pair of rank k with its neighbour above; none for a rank without
+  // one, or whose slot was merged away.
   void set_pair(int k) {
     const int above = list_.higher[k];
     cost_[k] = above == kNoRank ? kInf : cost_of(k, above);
@@ -387,10 +398,58 @@ class Adjacent {
 
 }  // namespace
 
+namespace {
+
+// Whole numbers of small magnitude: every sum, square and quotient of a
+// cost between slots of one value is exact, so each such pair costs
+// exactly +0 (its ess are +0 and its two terms equal), and every pair of
+// two values, whose exact cost is at least 1/2, computes more than 1/4
+// (E is below 2^-47 * 20,000 * 4096^2 < 2^-8). While some value is held
+// by two active slots, the scan's pair is therefore the first slot in
+// slot order that has a later slot of its value, with the first such.
+// That slot is the first of its value (an earlier one would have been
+// first), and it stays first until its value has one slot: each value is
+// gathered into its first object in turn, in the order of those objects,
+// and the values' members come in slot order in the stable sort. Makes
+// the merges until `target` clusters are left or each value has one slot,
+// and returns the clusters left.
+int gather_equal_values(const ValueOrder& order, int nvar, int target, WardTables& st) {
+  const int n = st.npos;
+  // rank[p]: the place of position p in the order of values; starts[k]:
+  // whether the value at place k differs from the one before it, found
+  // before any merge changes the sums.
+  int* rank = st.first_bests.higher;
+  int* starts = st.search_again;
+  const double* t = st.live_t[0];
+  for (int k = 0; k < n; ++k) {
+    rank[order.by_value[k]] = k;
+    starts[k] = k == 0 || t[order.by_value[k - 1]] != t[order.by_value[k]] ? 1 : 0;
+  }
+  int nleft = n;
+  for (int p = 0; p < n && nleft > target; ++p) {
+    const int k = rank[p];
+    if (starts[k] == 0) continue;  // not the first of its value
+    for (int q = k + 1; q < n && starts[q] == 0 && nleft > target; ++q) {
+      merge_sums(st, p, order.by_value[q], nvar);
+      nleft = nleft - 1;
+    }
+  }
+  return nleft;
+}
+
+}  // namespace
+
 AdjacentRun agglomerate_adjacent(const ValueOrder& order, int nvar, int target, WardTables& st) {
   if (st.npos < 2 || st.npos > kMaxAdjacentSlots || st.nlive != 1 || order.by_value == nullptr) return {};
+  int nleft = st.npos;
+  // (With no more objects than clusters, the one merge is left to the
+  // neighbours' search, which takes it as well.)
+  if (order.whole && order.distinct < st.npos && st.npos > target) {
+    nleft = gather_equal_values(order, nvar, target, st);
+    if (nleft <= target) return {true, 0};
+  }
   Adjacent adjacent(order, nvar, st);
-  return adjacent.run(target);
+  return adjacent.run(nleft, target);
 }
 
 }  // namespace varscreen::ward_detail

@@ -77,8 +77,9 @@
 // with every active slot, plus a row for each stale row that comes out
 // least.
 //
-// Before all this, one live column of mostly distinct values is first
-// tried by merges of neighbours in the order of the means
+// Before all this, one live column of mostly distinct values, or of small
+// whole numbers (whose equal values are gathered first, at exactly zero
+// cost), is first tried by merges of neighbours in the order of the means
 // (ward_adjacent.cpp), which need no search of rows at all; the cached
 // bests above take over, from the start, only when one of those merges
 // cannot be proven the scan's.
@@ -437,12 +438,12 @@ AdjacentRun agglomerate(const WardData& data, WardTables& st, Width width) {
     // (ward_adjacent.cpp); else the bests from the nearest values
     // (ward_first_bests.cpp), and from then on the rows searched among the
     // slots of nearest mean (ward_mean_order.cpp). Many equal values make
-    // many equal means, which neither can tell apart from afar: there the
-    // kernels search faster.
+    // many equal means, which neither can tell apart from afar unless they
+    // are small whole numbers: otherwise the kernels search faster there.
     const ValueOrder order =
         st.nlive == 1 ? order_by_value(st.live_t[0], st.npos, st.first_bests) : ValueOrder{};
     const bool mostly_distinct = order.by_value != nullptr && order.distinct * 4 >= st.npos * 3;
-    if (mostly_distinct) {
+    if (mostly_distinct || order.whole) {
       adjacent = agglomerate_adjacent(order, data.nvar, target, st);
       if (adjacent.done) return adjacent;
       set_up(st, data);

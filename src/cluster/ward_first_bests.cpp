@@ -112,15 +112,17 @@ struct RowLeast {
 
 ValueOrder order_by_value(const double* t, int n, FirstBestScratch scratch) {
   double largest = 0.0;
+  bool whole = true;
   for (int p = 0; p < n; ++p) {
     const double x = std::abs(t[p]);
     if (!(x <= kLargest)) return {};  // also infinite or NaN
     largest = std::max(largest, x);
+    whole = whole && x == std::floor(x);
   }
   const int* order = sort_by_value(t, n, scratch);
   int distinct = n > 0 ? 1 : 0;
   for (int k = 1; k < n; ++k) distinct += t[order[k - 1]] < t[order[k]] ? 1 : 0;
-  return {order, largest, distinct};
+  return {order, largest, distinct, whole && largest <= kLargestWhole};
 }
 
 void singleton_bests(const CostInputs& in, const int* slot, int n, const ValueOrder& value_order,

@@ -27,7 +27,12 @@ struct ValueOrder {
   const int* by_value = nullptr;  // positions; nullptr when refused
   double largest = 0.0;
   int distinct = 0;
+  bool whole = false;  // every value a whole number of magnitude at most kLargestWhole
 };
+
+// Whole numbers up to this magnitude, 20,000 of them, have sums, squares
+// of sums and sums of squares below 2^53, all exact in doubles.
+inline constexpr double kLargestWhole = 4096.0;
 
 // The values t[0..n-1] in order (into the scratch's sort arrays), or
 // nullptr, having sorted nothing, unless every value is finite and at most

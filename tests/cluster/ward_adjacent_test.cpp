@@ -1,9 +1,9 @@
 // The Ward merges of neighbours in the order of the means against the
 // straight agglomeration, bit for bit, on columns chosen to take each of
 // its ways: every merge proven at once, merges proven only after the
-// search around the cheapest pairs, and the try given up (the engine then
-// searches every row). The way each column took is checked too, so that a
-// column cannot pass on the fall-back alone.
+// search around the cheapest pairs, equal whole numbers gathered first,
+// and the try given up (the engine then searches every row). The way each column took is checked too, so that
+// a column cannot pass on the fall-back alone.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +67,13 @@ std::vector<double> with_copies(std::vector<double> v, Rng& rng, double share, i
   return v;
 }
 
+std::vector<double> whole_numbers(int n, Rng& rng, int lo, int hi) {
+  std::uniform_int_distribution<int> d(lo, hi);
+  std::vector<double> v(static_cast<std::size_t>(n));
+  for (double& x : v) x = d(rng);
+  return v;
+}
+
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> all = {
       {"normal", [](int n, Rng& r) { return normal(n, r, 0.0, 10.0); }, Way::kProven},
@@ -107,6 +114,20 @@ const std::vector<Kind>& kinds() {
          return v;
        },
        Way::kEither},
+      // Whole numbers: every value gathered into its first object, in the
+      // order of those objects, before any two values merge.
+      {"Likert", [](int n, Rng& r) { return whole_numbers(n, r, 1, 5); }, Way::kProven},
+      {"whole numbers from -20 to 20, then merged by neighbours",
+       [](int n, Rng& r) { return whole_numbers(n, r, -20, 20); }, Way::kProven},
+      {"zeros of both signs and ones",
+       [](int n, Rng& r) {
+         std::vector<double> v = whole_numbers(n, r, -1, 1);
+         for (double& x : v) x = x < 0 ? -0.0 : x;
+         return v;
+       },
+       Way::kProven},
+      // Too large for the sums to stay exact: searched row by row.
+      {"large whole numbers", [](int n, Rng& r) { return whole_numbers(n, r, 5000, 5009); }, Way::kGivenUp},
       {"half at one value", [](int n, Rng& r) { return with_copies(normal(n, r, 0.0, 1.0), r, 0.5, n / 2); },
        Way::kEither},
   };
