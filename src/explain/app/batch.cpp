@@ -62,14 +62,15 @@ bool json_made_ahead(const Explanation& explanation) {
 
 // Where the outputs of one option go (the pages, the kept tables): one
 // path per input ("-" for standard output), or none; and whether they need
-// a folder of their own, where they take `names`. Nothing is made yet.
+// a folder of their own, where they take the names `names_of` gives the
+// inputs (asked for only then). Nothing is made yet.
 struct OutputPlan {
   std::string folder;  // empty when the outputs need none
   std::vector<std::string> paths;
 };
 
 OutputPlan plan_outputs(const std::string& target, const std::vector<std::string>& files,
-                        const std::vector<std::string>& names) {
+                        std::vector<std::string> (*names_of)(const std::vector<std::string>&)) {
   OutputPlan plan;
   if (target.empty()) return plan;
   std::error_code ignored;
@@ -78,7 +79,7 @@ OutputPlan plan_outputs(const std::string& target, const std::vector<std::string
     return plan;
   }
   plan.folder = target;
-  for (const std::string& name : names) plan.paths.push_back((fs::path(target) / name).string());
+  for (const std::string& name : names_of(files)) plan.paths.push_back((fs::path(target) / name).string());
   return plan;
 }
 
@@ -203,8 +204,8 @@ std::optional<int> prepare_outputs(const Options& options, const OutputPlan& pag
 
 int run_batch(const Options& options) {
   const std::size_t count = options.files.size();
-  const OutputPlan pages = plan_outputs(options.html, options.files, page_names(options.files));
-  const OutputPlan kept = plan_outputs(options.kept, options.files, kept_names(options.files));
+  const OutputPlan pages = plan_outputs(options.html, options.files, page_names);
+  const OutputPlan kept = plan_outputs(options.kept, options.files, kept_names);
   std::unique_ptr<OutputFile> json_file;
   if (const auto refused = prepare_outputs(options, pages, kept, json_file)) return *refused;
 

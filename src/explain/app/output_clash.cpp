@@ -44,17 +44,26 @@ bool same_file(const FileIdentity& a, const FileIdentity& b) {
 
 std::optional<std::string> output_clash(const std::vector<std::string>& inputs,
                                         const std::vector<std::string>& outputs) {
-  std::vector<std::pair<std::string, FileIdentity>> input_files;
-  for (const std::string& input : inputs) {
-    if (input != "-") input_files.emplace_back(input, identify(input));
-  }
+  // The inputs are looked up only once an output could replace a file:
+  // a batch of many inputs written to a device or a pipe only would
+  // otherwise pay a path resolution for each before the first is read.
+  std::optional<std::vector<std::pair<std::string, FileIdentity>>> identified;
+  const auto input_files = [&]() -> const std::vector<std::pair<std::string, FileIdentity>>& {
+    if (!identified) {
+      identified.emplace();
+      for (const std::string& input : inputs) {
+        if (input != "-") identified->emplace_back(input, identify(input));
+      }
+    }
+    return *identified;
+  };
   std::vector<std::pair<std::string, FileIdentity>> output_files;
   for (const std::string& output : outputs) {
     if (output == "-") continue;
     const FileIdentity identity = identify(output);
     // Writing to a device or a FIFO replaces nothing.
     if (!identity.regular) continue;
-    for (const auto& [input, input_identity] : input_files) {
+    for (const auto& [input, input_identity] : input_files()) {
       if (same_file(identity, input_identity))
         return std::string(output)
             .append(": is an input too (")

@@ -130,7 +130,8 @@ class TableBuilder {
     }
   }
 
-  void on_field(const char* text, std::size_t length) {
+  // A borrowed cell stays where it is until its row is taken.
+  void on_field(const char* text, std::size_t length, bool borrowed) {
     if (failed()) return;
     // Runs of blanks separate one cell: the empty cells between them are
     // not cells.
@@ -146,7 +147,11 @@ class TableBuilder {
       return;
     }
     row_bytes_ += cell.size();
-    cells_.push_back(cell);
+    if (borrowed) {
+      cells_.push_borrowed(cell);
+    } else {
+      cells_.push_back(cell);
+    }
   }
 
   void on_row() {
@@ -211,7 +216,8 @@ class TableBuilder {
 
   std::vector<Cell> read_cells() const {
     std::vector<Cell> read;
-    for (const std::string& cell : cells_) read.push_back(read_cell(cell, layout_.decimal_comma));
+    for (std::size_t i = 0; i < cells_.size(); ++i)
+      read.push_back(read_cell(cells_[i], layout_.decimal_comma));
     return read;
   }
 
@@ -324,7 +330,7 @@ class TableBuilder {
     return "";
   }
 
-  std::string text_hint(const std::string& cell) const {
+  std::string text_hint(std::string_view cell) const {
     if (cell.front() == '+' && cell_number(cell.substr(1), layout_.decimal_comma)) {
       return " (write it without the '+')";
     }
@@ -360,11 +366,11 @@ class TableBuilder {
              describe_column(0) + ": a cell of more than " + std::to_string(limits_.name_length) + " bytes");
         return;
       }
-      row_names_read_.push_back(cells_.front());
+      row_names_read_.emplace_back(cells_.front());
     }
     for (std::size_t k = 0; k < kept_.size(); ++k) {
       const std::size_t index = static_cast<std::size_t>(kept_[k]) + (row_names_ ? 1 : 0);
-      const std::string& text = cells_[index];
+      const std::string_view text = cells_[index];
       const Cell cell = read_cell(text, layout_.decimal_comma);
       double value = cell.value;
       if (cell.kind == CellKind::Missing) value = std::numeric_limits<double>::quiet_NaN();
@@ -384,11 +390,11 @@ class TableBuilder {
 
   // Keeps a screened cell's text for --kept; a decimal comma becomes a
   // point, so that a reader with default settings reads the same number.
-  bool keep_text(const std::string& text, CellKind kind) {
+  bool keep_text(std::string_view text, CellKind kind) {
     const std::size_t comma = text.find(',');
     bool kept = false;
-    if (kind == CellKind::Number && layout_.decimal_comma && comma != std::string::npos) {
-      std::string pointed = text;
+    if (kind == CellKind::Number && layout_.decimal_comma && comma != std::string_view::npos) {
+      std::string pointed(text);
       pointed[comma] = '.';
       kept = texts_.push_back(pointed);
     } else {
@@ -537,7 +543,13 @@ Table TableBuilder::build() {
 }
 
 extern "C" void table_field_callback(void* text, std::size_t length, void* builder) {
-  static_cast<TableBuilder*>(builder)->on_field(static_cast<const char*>(text), length);
+  static_cast<TableBuilder*>(builder)->on_field(static_cast<const char*>(text), length, false);
+}
+
+// A line cut in place: its cells stay in the line feeder's buffer, which
+// holds the whole line until the row is taken at its end.
+extern "C" void borrowed_field_callback(void* text, std::size_t length, void* builder) {
+  static_cast<TableBuilder*>(builder)->on_field(static_cast<const char*>(text), length, true);
 }
 
 extern "C" void table_row_callback(int /*terminator*/, void* builder) {
@@ -590,7 +602,7 @@ Table read_table(InputStream& input, const std::string& file, const TableLayout&
     if (!piece) break;
     line_ended = piece->ends_line;
     if (cut_unquoted && parser.at_row_start() && is_unquoted_line(piece->bytes, delimiter)) {
-      split_unquoted_line(piece->bytes, delimiter, table_field_callback, table_row_callback, &builder);
+      split_unquoted_line(piece->bytes, delimiter, borrowed_field_callback, table_row_callback, &builder);
     } else {
       const std::size_t taken = csv_parse(parser.get(), piece->bytes.data(), piece->bytes.size(),
                                           table_field_callback, table_row_callback, &builder);

@@ -1,5 +1,6 @@
 #include "explain/report/json_report.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -50,20 +51,25 @@ class JsonOut {
     return raw(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
   }
   JsonOut& boolean(bool value) { return raw(value ? "true" : "false"); }
-  // "[a,b,...]" of value(0..count-1), the integers written straight into
-  // the buffer: the labels are most of a line's text.
+  // "[a,b,...]" of value(0..count-1). The labels are most of a line's
+  // text: they are written into a block on the stack, which is appended
+  // whole, rather than checked into the buffer one by one.
   template <class Value>
   JsonOut& integers(std::size_t count, const Value& value) {
-    buffer_ += '[';
+    std::array<char, 4096> block;
+    constexpr std::size_t kRoom = 24;  // a comma and the longest integer, or the closing bracket
+    char* at = block.data();
+    *at++ = '[';
     for (std::size_t i = 0; i < count; ++i) {
-      char digits[24];
-      digits[0] = ',';
-      const auto result = std::to_chars(digits + 1, digits + sizeof digits, std::int64_t{value(i)});
-      const char* const from = i > 0 ? digits : digits + 1;
-      buffer_.append(from, static_cast<std::size_t>(result.ptr - from));
-      if (buffer_.size() >= kBlock) flush();
+      if (static_cast<std::size_t>(block.data() + block.size() - at) < kRoom) {
+        raw(std::string_view(block.data(), static_cast<std::size_t>(at - block.data())));
+        at = block.data();
+      }
+      if (i > 0) *at++ = ',';
+      at = std::to_chars(at, block.data() + block.size(), std::int64_t{value(i)}).ptr;
     }
-    return raw("]");
+    *at++ = ']';
+    return raw(std::string_view(block.data(), static_cast<std::size_t>(at - block.data())));
   }
   void flush() {
     if (buffer_.empty()) return;

@@ -31,38 +31,46 @@ struct Spread {
 bool any_undecided_object(const Explanation& e, std::size_t k) {
   const std::size_t n = e.working();
   const auto clusters = static_cast<std::size_t>(e.clusters);
+  const std::int32_t* const labels = e.result.labels.data() + k * n;
+  const double* const values = e.working_values.data() + k * n;
   std::vector<double> sum(clusters + 1, 0.0);
   std::vector<std::size_t> size(clusters + 1, 0);
   for (std::size_t i = 0; i < n; ++i) {
-    const auto label = static_cast<std::size_t>(e.label(i, k));
+    const auto label = static_cast<std::size_t>(labels[i]);
     if (label < 1 || label > clusters) continue;
-    sum[label] += e.value(i, k);
+    sum[label] += values[i];
     size[label] += 1;
   }
   // Each mean is the same quotient wherever it is used, so it is computed
   // once. An empty cluster's mean is NaN, whose distances compare false,
   // and the object's own cluster is never nearer than itself.
   std::vector<double> mean(clusters + 1, std::numeric_limits<double>::quiet_NaN());
-  std::vector<double> sorted;  // the means that are numbers, ascending
+  std::vector<std::size_t> order;  // the clusters whose means are numbers, by mean
   for (std::size_t c = 1; c <= clusters; ++c) {
     if (size[c] > 0) mean[c] = sum[c] / static_cast<double>(size[c]);
-    if (!std::isnan(mean[c])) sorted.push_back(mean[c]);
+    if (!std::isnan(mean[c])) order.push_back(c);
   }
-  std::sort(sorted.begin(), sorted.end());
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return mean[a] < mean[b]; });
+  std::vector<std::size_t> place(clusters + 1, 0);  // of each cluster in `order`
+  for (std::size_t at = 0; at < order.size(); ++at) place[order[at]] = at;
   const auto distance_to = [](double x, double m) { return (x - m) * (x - m); };
   for (std::size_t i = 0; i < n; ++i) {
-    const auto own = static_cast<std::size_t>(e.label(i, k));
+    const auto own = static_cast<std::size_t>(labels[i]);
     if (own < 1 || own > clusters || size[own] == 0) continue;
-    const double x = e.value(i, k);
+    const double x = values[i];
     const double own_distance = distance_to(x, mean[own]);
     if (std::isnan(own_distance)) continue;
-    // The rounded distance grows as a mean lies further from x on either
-    // side, so the nearest mean is one of the two beside x: when neither
-    // is nearer than the object's own, none is (the usual case).
-    const auto above = std::lower_bound(sorted.begin(), sorted.end(), x);
-    const bool beside_nearer = (above != sorted.end() && distance_to(x, *above) < own_distance) ||
-                               (above != sorted.begin() && distance_to(x, *(above - 1)) < own_distance);
-    if (!beside_nearer) continue;
+    // The rounded distance never shrinks as a mean lies further from x on
+    // either side. The means beyond the own one, away from x, are then no
+    // nearer; towards x, the next mean is no further than the own one
+    // unless it lies past x, and then so do all beyond it. So when
+    // neither neighbour of the own mean in the order is as near as it,
+    // no mean is nearer (the usual case, two distances an object).
+    const std::size_t at = place[own];
+    const bool neighbour_as_near =
+        (at > 0 && distance_to(x, mean[order[at - 1]]) <= own_distance) ||
+        (at + 1 < order.size() && distance_to(x, mean[order[at + 1]]) <= own_distance);
+    if (!neighbour_as_near) continue;
     // Of the clusters nearer than its own, the least near: a difference
     // of distances within the margin is there if anywhere, as a rounded
     // difference never grows when what is taken away grows.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,9 @@ TEST(ExplainOutputs, AnOutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
       {{"--html=hard.csv", "data.csv"}, "varscreen-explain: hard.csv: is an input too (data.csv)"},
       {{"--html=pages", "--csv", "data.csv", "pages/data.csv.html"},
        "varscreen-explain: pages/data.csv.html: is an input too (pages/data.csv.html)"},
+      // The inputs are still compared when a device comes first among the outputs.
+      {{"--html=/dev/null", "--json=data.csv", "data.csv"},
+       "varscreen-explain: data.csv: is an input too (data.csv)"},
       {{"--json=out.html", "--html=out.html", "data.csv"},
        "varscreen-explain: out.html: is the same file as the output out.html"},
       {{"--json", "out.json", "data.csv"},
@@ -165,6 +169,13 @@ TEST(ExplainOutputs, AnInterruptedRunLeavesEveryOutputAbsentAsItWasOrComplete) {
                                       {}));
     inputs.push_back(name);
   }
+  // The last input is a pipe held open and never written: neither run can
+  // end before the signal, however fast it screens the others.
+  const fs::path stall = dir / "stall.csv";
+  ASSERT_EQ(::mkfifo(stall.c_str(), 0600), 0);
+  const int stall_writer = ::open(stall.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(stall_writer, 0);
+  inputs.push_back("stall.csv");
   struct Case {
     int signal_number;
     int delay_ms;
@@ -221,6 +232,7 @@ TEST(ExplainOutputs, AnInterruptedRunLeavesEveryOutputAbsentAsItWasOrComplete) {
     for (std::string line; std::getline(in, line);)
       EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
   }
+  ::close(stall_writer);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "explain/explain_fixture.hpp"
@@ -122,6 +124,44 @@ TEST(JsonReport, KeysInOrderNaNAsNullAndNamesOfAnyBytes) {
   EXPECT_EQ(json["labels"][0].size(), 5U);
   EXPECT_EQ(json["working_objects"], nlohmann::ordered_json({1, 2, 3, 4, 5}));
   EXPECT_EQ(json["subsampled"], false);
+}
+
+// Long lists of integers of every width, past the blocks they are written
+// in and the pieces the output is handed on in: each read back as it was,
+// and the pieces joined are the line.
+TEST(JsonReport, LongIntegerListsReadBackWhole) {
+  for (const int working : {0, 1, 700, 5000}) {
+    SCOPED_TRACE(working);
+    Explanation e = testing::hand_made({"a", "b"}, working, 3);
+    e.objects = std::int64_t{1} << 40;
+    const auto n = static_cast<std::size_t>(working);
+    for (std::size_t i = 0; i < n; ++i) {
+      // Row numbers of 1 to 19 digits; labels of either sign up to the widest.
+      e.result.working_rows[i] =
+          static_cast<std::int64_t>((i * 7919U) % 1000U) * (std::int64_t{1} << (i % 54)) +
+          static_cast<std::int64_t>(i);
+      e.result.labels[i] = i % 97 == 0 ? std::numeric_limits<std::int32_t>::min()
+                                       : static_cast<std::int32_t>(i * 104729U % 2000003U) - 1000000;
+    }
+    const std::string line = json_line(e);
+    const nlohmann::json json = nlohmann::json::parse(line);
+    ASSERT_EQ(json["working_objects"].size(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(json["working_objects"][i].get<std::int64_t>(), e.result.working_rows[i] + 1) << i;
+      ASSERT_EQ(json["labels"][0][i].get<std::int64_t>(), e.label(i, 0)) << i;
+      ASSERT_EQ(json["labels"][1][i].get<std::int64_t>(), e.label(i, 1)) << i;
+    }
+    std::string joined;
+    std::size_t pieces = 0;
+    write_json(e, [&](std::string_view piece) {
+      joined += piece;
+      ++pieces;
+    });
+    EXPECT_EQ(joined, line);
+    if (working == 5000) {
+      EXPECT_GT(pieces, 1U);
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "explain/report/explanation.hpp"
@@ -52,9 +53,9 @@ bool straight_undecided(const Explanation& e, std::size_t k) {
 // so that the values span far more than the margin, and the others on a
 // grid of `step` near 1 with labels drawn from 0..clusters (0 is no
 // cluster; the upper half of the labels left empty when asked), a few of
-// them NaN when asked.
+// them NaN or infinite when asked.
 Explanation generated(std::mt19937_64& random, std::size_t n, int clusters, double step, bool empty_clusters,
-                      bool with_nan) {
+                      bool with_nan, bool with_infinite = false) {
   Explanation e;
   e.clusters = clusters;
   e.result.variables.push_back(0);
@@ -68,6 +69,7 @@ Explanation generated(std::mt19937_64& random, std::size_t n, int clusters, doub
     e.result.labels.push_back(random() % 10 == 0 ? 0 : label);
     double value = 1.0 + step * static_cast<double>(random() % 7);
     if (with_nan && random() % 20 == 0) value = std::numeric_limits<double>::quiet_NaN();
+    if (with_infinite && random() % 30 == 0) value = (random() % 2 == 0 ? 1.0 : -1.0) * INFINITY;
     e.working_values.push_back(value);
   }
   return e;
@@ -82,7 +84,7 @@ TEST(MarginCheck, FindsTheUndecidedObjectsAsTheStraightCheckDoes) {
     // distances on either side of it.
     const double step = std::sqrt(kRelocationMargin) * (0.2 + 0.05 * static_cast<double>(trial % 40));
     const Explanation e = generated(random, 4 + static_cast<std::size_t>(trial % 40), 2 + trial % 7, step,
-                                    trial % 3 == 0, trial % 5 == 0);
+                                    trial % 3 == 0, trial % 5 == 0, trial % 7 == 3);
     const bool expected = straight_undecided(e, 0);
     const std::vector<std::string> warnings = margin_warnings(e);
     ASSERT_EQ(warnings.size(), expected ? 1U : 0U) << trial;
@@ -95,6 +97,31 @@ TEST(MarginCheck, FindsTheUndecidedObjectsAsTheStraightCheckDoes) {
   // Both outcomes were compared, each many times.
   EXPECT_GT(warned, 400);
   EXPECT_GT(quiet, 400);
+}
+
+// Two clusters with the very same mean, and a third beyond them that an
+// object of either is nearer by less than the margin. Whichever of the
+// two sorts first, the object's neighbour in the order of the means is
+// the other, exactly as near as its own: the check must look past it.
+TEST(MarginCheck, LooksPastAClusterWithTheSameMeanAsTheObjectsOwn) {
+  const double h = std::ldexp(1.0, -14);
+  const double epsilon = std::ldexp(1.0, -20);  // nearer by 4 h epsilon = 2^-32, within the margin
+  for (const auto& [own, twin] : {std::pair{1, 2}, std::pair{2, 1}}) {
+    Explanation e;
+    e.clusters = 3;
+    e.result.variables = {0};
+    // An object without a cluster at 0 keeps the span ordinary; the own
+    // cluster and its twin both have the mean 1 exactly, the third 1 + 2h.
+    e.result.labels = {0, own, own, twin, twin, 3, 3};
+    e.working_values = {0.0,     1.0 - h - epsilon, 1.0 + h + epsilon, 1.0 - h,
+                        1.0 + h, 1.0 + 2 * h,       1.0 + 2 * h};
+    e.result.working_rows = {0, 1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(straight_undecided(e, 0)) << own;
+    const std::vector<std::string> warnings = margin_warnings(e);
+    ASSERT_EQ(warnings.size(), 1U) << own;
+    EXPECT_EQ(warnings.front().rfind("variable 1: an object is nearer another cluster's mean", 0), 0U)
+        << warnings.front();
+  }
 }
 
 TEST(MarginCheck, NamesTheVariablesOfSmallScaleAndWarnsOfNothingOnAnOrdinaryScale) {
