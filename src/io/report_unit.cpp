@@ -56,9 +56,12 @@ struct ReportUnit::Impl {
   bool at_end = true;
   off_t position = 0;  // file offset of buffer[0]
   std::size_t held = 0;
-  // Not cleared: only bytes written into it are read, and a short report
-  // touches one page of it, not the two that clearing 8 KiB would cost.
-  std::array<char, kBufferBytes> buffer;
+  // The held lines in the first kBufferBytes; the second half takes, at
+  // the first write over an old report, the old bytes that the held line
+  // covers, right after it (see replace_old_content). Not cleared: only
+  // bytes written into it are read, and a short report touches one page of
+  // it.
+  std::array<char, 2 * kBufferBytes> buffer;
 
   int write_out() {
     const int error = write_all(file.get(), regular, position, buffer.data(), held);
@@ -98,17 +101,17 @@ void ReportUnit::Impl::replace_old_content(int statement) {
   const bool sized = ::fstat(file.get(), &status) == 0;
   const off_t old_size = sized ? status.st_size : 0;
   // The old bytes that the write-out covers, to put them back if the
-  // replacing fails half way. Here rather than in the unit, whose heap block
-  // they made a page larger for every run; the stack below this frame is
-  // used by its calls anyway.
-  std::array<char, kBufferBytes> old_bytes;
+  // replacing fails half way: in the buffer right after the held line, on
+  // the page that the line is on. (An 8 KiB array on the stack instead
+  // cost every run a page of stack below it.)
+  char* const old_bytes = buffer.data() + held;
   std::size_t saved = 0;
   if (sized && action == UnitAction::ReadWrite && position < old_size) {
     const auto wanted =
         static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(held), old_size - position));
     while (saved < wanted) {
       const ssize_t got =
-          ::pread(file.get(), old_bytes.data() + saved, wanted - saved, position + static_cast<off_t>(saved));
+          ::pread(file.get(), old_bytes + saved, wanted - saved, position + static_cast<off_t>(saved));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       saved += static_cast<std::size_t>(got);
@@ -121,7 +124,7 @@ void ReportUnit::Impl::replace_old_content(int statement) {
   if (error == 0 && ::ftruncate(file.get(), end) != 0) error = errno;
   if (error != 0) {
     // Best effort: the failure being reported is the one above.
-    if (write_all(file.get(), true, start, old_bytes.data(), saved) == 0 && sized && end > old_size) {
+    if (write_all(file.get(), true, start, old_bytes, saved) == 0 && sized && end > old_size) {
       [[maybe_unused]] const int ignored = ::ftruncate(file.get(), old_size);
     }
     // The close must not write the line over the restored report again.
