@@ -24,22 +24,27 @@ char* fold_crlf(char* begin, char* end) {
 }
 
 // The LFs in [p, end). std::count widens every comparison to a 64-bit
-// count; here sixteen 8-bit lanes count blocks of up to 255 bytes each,
-// which compilers turn into byte-wide vector compares and adds.
+// count; here sixteen 8-bit lanes in one vector count blocks of up to 255
+// bytes each. (The same lanes as a plain array compiled to a 3.9 KB stack
+// frame, whose first store reached a page of stack that a short run
+// touches nowhere else.)
 std::int64_t count_line_feeds(const char* p, const char* end) {
-  constexpr std::size_t kLanes = 16;
+  using Lanes = unsigned char __attribute__((vector_size(16)));
+  constexpr std::size_t kLanes = sizeof(Lanes);
   constexpr std::size_t kBlock = kLanes * 255;
+  const Lanes line_feed = Lanes{} + static_cast<unsigned char>('\n');
   std::int64_t total = 0;
   while (p < end) {
     const std::size_t block = std::min(static_cast<std::size_t>(end - p), kBlock);
-    unsigned char lanes[kLanes] = {};
+    Lanes lanes{};
     std::size_t i = 0;
     for (; i + kLanes <= block; i += kLanes) {
-      for (std::size_t l = 0; l < kLanes; ++l) {
-        lanes[l] = static_cast<unsigned char>(lanes[l] + (p[i + l] == '\n' ? 1 : 0));
-      }
+      Lanes bytes;
+      std::memcpy(&bytes, p + i, kLanes);
+      // A match is all ones, 255 as an unsigned byte: subtracting it adds 1.
+      lanes -= reinterpret_cast<Lanes>(bytes == line_feed);
     }
-    for (const unsigned char lane : lanes) total += lane;
+    for (std::size_t l = 0; l < kLanes; ++l) total += lanes[l];
     for (; i < block; ++i) total += p[i] == '\n' ? 1 : 0;
     p += block;
   }

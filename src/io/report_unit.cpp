@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <cerrno>
 #include <cstddef>
+#include <memory>
 #include <utility>
 
 #include "core/system_error.hpp"
@@ -21,6 +21,10 @@ namespace varscreen {
 namespace {
 
 constexpr std::size_t kBufferBytes = 8192;
+// The buffer's first size: a whole report of 20 variables (798 bytes) and
+// the old bytes that its first line covers. Small enough that the unit's
+// heap block stays on the page the heap has touched already.
+constexpr std::size_t kFirstBufferBytes = 1024;
 constexpr char kLineEnd[] = {'\r', '\n'};
 
 // Writes all n bytes, at `offset` for a regular file and at the descriptor's
@@ -56,12 +60,25 @@ struct ReportUnit::Impl {
   bool at_end = true;
   off_t position = 0;  // file offset of buffer[0]
   std::size_t held = 0;
-  // Not cleared: only bytes written into it are read, and a short report
-  // touches one page of it, not the two that clearing 8 KiB would cost.
-  std::array<char, kBufferBytes> buffer;
+  // The held lines, at most kBufferBytes; after them, at the first write
+  // over an old report, the old bytes that the held line covers (see
+  // replace_old_content). Grown as they need it, up to twice kBufferBytes;
+  // not cleared: only bytes written into it are read.
+  std::unique_ptr<char[]> buffer;
+  std::size_t capacity = 0;
+
+  // Makes room for `bytes` bytes, keeping the held ones.
+  void reserve(std::size_t bytes) {
+    if (bytes <= capacity) return;
+    const std::size_t grown = std::min(std::max({bytes, kFirstBufferBytes, 2 * capacity}), 2 * kBufferBytes);
+    auto larger = std::make_unique_for_overwrite<char[]>(grown);
+    std::copy_n(buffer.get(), held, larger.get());
+    buffer = std::move(larger);
+    capacity = grown;
+  }
 
   int write_out() {
-    const int error = write_all(file.get(), regular, position, buffer.data(), held);
+    const int error = write_all(file.get(), regular, position, buffer.get(), held);
     if (error == 0) {
       position += static_cast<off_t>(held);
       held = 0;
@@ -98,21 +115,22 @@ void ReportUnit::Impl::replace_old_content(int statement) {
   const bool sized = ::fstat(file.get(), &status) == 0;
   const off_t old_size = sized ? status.st_size : 0;
   // The old bytes that the write-out covers, to put them back if the
-  // replacing fails half way. Here rather than in the unit, whose heap block
-  // they made a page larger for every run; the stack below this frame is
-  // used by its calls anyway.
-  std::array<char, kBufferBytes> old_bytes;
-  std::size_t saved = 0;
+  // replacing fails half way: in the buffer right after the held line, on
+  // the page that the line is on. (An 8 KiB array on the stack instead
+  // cost every run a page of stack below it.)
+  std::size_t wanted = 0;
   if (sized && action == UnitAction::ReadWrite && position < old_size) {
-    const auto wanted =
-        static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(held), old_size - position));
-    while (saved < wanted) {
-      const ssize_t got =
-          ::pread(file.get(), old_bytes.data() + saved, wanted - saved, position + static_cast<off_t>(saved));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      saved += static_cast<std::size_t>(got);
-    }
+    wanted = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(held), old_size - position));
+  }
+  reserve(held + wanted);
+  char* const old_bytes = buffer.get() + held;
+  std::size_t saved = 0;
+  while (saved < wanted) {
+    const ssize_t got =
+        ::pread(file.get(), old_bytes + saved, wanted - saved, position + static_cast<off_t>(saved));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    saved += static_cast<std::size_t>(got);
   }
 
   const off_t start = position;
@@ -121,7 +139,7 @@ void ReportUnit::Impl::replace_old_content(int statement) {
   if (error == 0 && ::ftruncate(file.get(), end) != 0) error = errno;
   if (error != 0) {
     // Best effort: the failure being reported is the one above.
-    if (write_all(file.get(), true, start, old_bytes.data(), saved) == 0 && sized && end > old_size) {
+    if (write_all(file.get(), true, start, old_bytes, saved) == 0 && sized && end > old_size) {
       [[maybe_unused]] const int ignored = ::ftruncate(file.get(), old_size);
     }
     // The close must not write the line over the restored report again.
@@ -169,10 +187,10 @@ void ReportUnit::write_line(std::string_view line, int statement) {
   if (unit.held + record > kBufferBytes) {
     if (const int error = unit.write_out()) unit.fail(statement, error);
   }
-  std::copy(line.begin(), line.end(), unit.buffer.begin() + static_cast<std::ptrdiff_t>(unit.held));
+  unit.reserve(unit.held + record);
+  std::copy(line.begin(), line.end(), unit.buffer.get() + unit.held);
   unit.held += line.size();
-  std::copy(std::begin(kLineEnd), std::end(kLineEnd),
-            unit.buffer.begin() + static_cast<std::ptrdiff_t>(unit.held));
+  std::copy(std::begin(kLineEnd), std::end(kLineEnd), unit.buffer.get() + unit.held);
   unit.held += sizeof kLineEnd;
   if (!unit.at_end) unit.replace_old_content(statement);
 }

@@ -20,12 +20,29 @@ struct alignas(varscreen::kHugePageSize) TableRegion {
 
 }  // namespace
 
+// The region goes in a zero-filled section of its own, ".lbss", which the
+// x86-64 linker script places after ".bss". Left in ".bss", its alignment
+// moved the whole of ".bss" to a huge page boundary, away from the
+// initialised data, and split the C library's own variables around the
+// region: every run then paid for two more page tables and a page more
+// (measured: 0.12 ms per run of 3 objects, 0.13-0.18 ms for large runs).
+// GCC marks ".lbss" zero-filled on x86-64 only, Clang only through its
+// pragma; elsewhere the region stays in ".bss".
+#if defined(__x86_64__) && defined(__clang__)
+#pragma clang section bss = ".lbss"
+#define VARSCREEN_TABLE_SECTION
+#elif defined(__x86_64__) && defined(__GNUC__)
+#define VARSCREEN_TABLE_SECTION __attribute__((section(".lbss")))
+#else
+#define VARSCREEN_TABLE_SECTION
+#endif
+
 int main() {
   // The run's tables: constant-initialised to zeros, so they sit in the
   // zero-filled part of the program's static storage and cost no page
   // until the run writes it (see RunTables); with huge pages, the first
   // write costs one fault for the whole region.
-  static constinit TableRegion region;
+  VARSCREEN_TABLE_SECTION static constinit TableRegion region;
   varscreen::advise_huge_pages(&region, sizeof region);
   // The input's read buffer, not cleared: a short input writes one page
   // of it. On the stack, whose pages are mapped already near the top; in
@@ -42,3 +59,7 @@ int main() {
     return 1;
   }
 }
+
+#if defined(__x86_64__) && defined(__clang__)
+#pragma clang section bss = ""
+#endif

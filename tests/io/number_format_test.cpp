@@ -84,6 +84,19 @@ constexpr FixedRow kFixedRows[] = {
     {0x4059000000000000, 3, 0, "***", "100.0 needs 4"},
     {0xC059000000000000, 5, 0, "-100.", "-100.0 fills 5"},
 
+    // Where the value times 10^d, rounded, stops fitting in 64 bits, and
+    // where d passes 19: the digits are the same on both sides.
+    {0x3FEFFFFF29406B2A, 10, 6, "  1.000000", "0.9999996 carries into the integer digit"},
+    {0x42B0000000000000, 21, 6, "17592186044416.000000", "2^44: times 10^6 below 2^64"},
+    {0x42C0000000000000, 21, 6, "35184372088832.000000", "2^45: times 10^6 above 2^64"},
+    {0x3FE0000000000000, 21, 19, "0.5000000000000000000", "0.5 to 19 decimals"},
+    {0x3FE0000000000000, 22, 20, "0.50000000000000000000", "0.5 to 20 decimals"},
+    {0x0000000000000001, 21, 19, "0.0000000000000000000", "smallest subnormal to 19 decimals"},
+    // 2^-20 = 0.00000095367431640625 exactly.
+    {0x3EB0000000000000, 21, 19, "0.0000009536743164062", "2^-20, exact tie, even digit 2 kept"},
+    {0x3EB0000000000000, 20, 18, "0.000000953674316406", "2^-20, ...406|25 below the half"},
+    {0x3EB0000000000000, 19, 17, "0.00000095367431641", "2^-20, ...640|625 above the half"},
+
     // Huge magnitudes in narrow fields.
     {0x7FEFFFFFFFFFFFFF, 10, 6, "**********", "largest double"},
     {0xFFEFFFFFFFFFFFFF, 8, 2, "********", "most negative double"},

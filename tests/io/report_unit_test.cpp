@@ -264,6 +264,25 @@ TEST(ReportUnit, FailedFirstWriteOverAnOldReportLeavesItIntact) {
   EXPECT_EQ(dir.read("SOLCLUS"), old);
 }
 
+// A first line that fills the buffer, over a longer old report: the write
+// stops at the size limit, 5000 bytes in, and the 5000 old bytes it
+// covered, saved in the unit's buffer after the line, go back in place.
+TEST(ReportUnit, FailedFullBufferWriteOverAnOldReportPutsItsBytesBack) {
+  const ScratchDir dir;
+  const std::string old = old_report(10000);
+  dir.write("SOLCLUS", old);
+  const std::string outcome = in_child(false, [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{5000, 5000};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
+    ReportUnit unit((dir / "SOLCLUS").string());
+    unit.write_line(std::string(8190, 'x'), kStmtWriteRanking);
+    return std::string("written");
+  });
+  EXPECT_EQ(outcome, "IoError 142 3 " + (dir / "SOLCLUS").string() + ": " + system_error_text(EFBIG));
+  EXPECT_EQ(dir.read("SOLCLUS"), old);
+}
+
 // The end of a normal run: held lines that cannot reach the file make the
 // run fail with the platform's text at the statement given; the end of a
 // failed run writes them out silently.
