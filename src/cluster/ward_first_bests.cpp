@@ -72,29 +72,18 @@ const int* sort_by_value(const double* t, int n, FirstBestScratch scratch) {
   std::uint64_t* key_to = scratch.keys[1];
   int* at = scratch.by_value;
   int* at_to = scratch.sorting;
-  constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
-  // Every byte's counts in the one pass that makes the keys.
-  std::array<std::array<int, 256>, 8> counts{};
   std::uint64_t differ = 0;
   for (int p = 0; p < n; ++p) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(t[p] + 0.0);  // -0.0 + 0.0 is +0.0
-    // All bits flipped for a negative value, the sign bit for another.
-    const std::uint64_t k = bits ^ ((std::uint64_t{0} - (bits >> 63)) | kSign);
-    key[p] = k;
+    key[p] = (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
     at[p] = p;
-    differ |= k ^ key[0];
-    for (int byte = 0; byte < 8; ++byte) ++counts[static_cast<std::size_t>(byte)][(k >> (8 * byte)) & 0xFF];
+    differ |= key[p] ^ key[0];
   }
-  for (int byte = 0; byte < 8; ++byte) {
-    const int shift = 8 * byte;
+  for (int shift = 0; shift < 64; shift += 8) {
     if (((differ >> shift) & 0xFF) == 0) continue;
-    std::array<int, 256>& start = counts[static_cast<std::size_t>(byte)];
-    int sum = 0;
-    for (int& c : start) {
-      const int here = c;
-      c = sum;
-      sum += here;
-    }
+    std::array<int, 257> start{};
+    for (int p = 0; p < n; ++p) ++start[((key[p] >> shift) & 0xFF) + 1];
+    for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
     for (int p = 0; p < n; ++p) {
       const int to = start[(key[p] >> shift) & 0xFF]++;
       key_to[to] = key[p];
