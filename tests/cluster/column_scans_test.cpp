@@ -21,6 +21,7 @@
 #include "cluster/column_kmeans.hpp"
 #include "cluster/nearest_centroid.hpp"
 #include "core/capacities.hpp"
+#include "support/crowded_centroids.hpp"
 
 namespace varscreen {
 namespace {
@@ -167,47 +168,12 @@ TEST(ColumnScans, WidestRunsHere) {
 #endif
 }
 
-// Centroids whose distances from x crowd around one value: equal, a
-// fraction of the margin apart, a few margins apart, with NaN and infinite
-// ones mixed in.
-std::vector<double> crowded_centroids(std::mt19937_64& random, int ncl, double x) {
-  std::vector<double> c(static_cast<std::size_t>(ncl));
-  const double base = std::ldexp(1.0, static_cast<int>(random() % 40) - 30);
-  for (double& cj : c) {
-    double offset = base;
-    switch (random() % 8) {
-      case 0:
-        break;
-      case 1:
-        offset = base + static_cast<double>(random() % 7) * 0.3e-8;
-        break;
-      case 2:
-        offset = base * (1.0 + static_cast<double>(random() % 5) * 0x1p-52);
-        break;
-      case 3:
-        offset = base + static_cast<double>(random() % 100) * 1e-9;
-        break;
-      case 4:
-        offset = std::sqrt(base * base + static_cast<double>(random() % 4) * 1e-8);
-        break;
-      case 5:
-        offset = random() % 4 == 0 ? kNaN : (random() % 2 ? kInf : 1e200);
-        break;
-      default:
-        offset = base * static_cast<double>(1 + random() % 3);
-        break;
-    }
-    cj = random() % 2 ? x + offset : x - offset;
-  }
-  return c;
-}
-
 TEST(ColumnScans, CrowdedCentroidsGiveTheStraightPicksAtEveryWidth) {
   std::mt19937_64 random(20261216);
   for (int round = 0; round < 20000; ++round) {
     const int ncl = 1 + round % kMaxClusters;
     const double centre = std::ldexp(static_cast<double>(random() % 1000), -5);
-    const Centroids c = centroids_of(crowded_centroids(random, ncl, centre));
+    const Centroids c = centroids_of(test_support::crowded_centroids(random, ncl, centre));
     // Objects at the centre the distances crowd around, near it, far
     // beyond the start values, NaN and infinite.
     std::vector<double> x = {centre, centre + 0x1p-40, centre - 1e-9, 3e6, -1e7, kNaN, kInf, -kInf};

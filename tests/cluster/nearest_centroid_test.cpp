@@ -17,6 +17,7 @@
 
 #include "cluster/column_kmeans.hpp"
 #include "cluster/kmeans_internal.hpp"
+#include "support/crowded_centroids.hpp"
 
 namespace varscreen {
 namespace {
@@ -41,38 +42,11 @@ int straight_initial(const Distances& d, int ncl, double start) {
   return jbest;
 }
 
-// Centroids placed so that the distances from x crowd around one value:
-// equal, a fraction of the margin apart, or a few margins apart, with NaN
-// and infinite ones mixed in.
+// The crowded centroids side by side, NaN in the lanes beyond them.
 Centroids crowded_centroids(std::mt19937_64& random, int ncl, double x) {
+  const std::vector<double> values = test_support::crowded_centroids(random, ncl, x);
   Centroids c;
-  const double base = std::ldexp(1.0, static_cast<int>(random() % 40) - 30);
-  for (int j = 0; j < ncl; ++j) {
-    double offset = base;
-    switch (random() % 8) {
-      case 0:
-        break;
-      case 1:
-        offset = base + static_cast<double>(random() % 7) * 0.3e-8;
-        break;
-      case 2:
-        offset = base * (1.0 + static_cast<double>(random() % 5) * 0x1p-52);
-        break;
-      case 3:
-        offset = base + static_cast<double>(random() % 100) * 1e-9;
-        break;
-      case 4:
-        offset = std::sqrt(base * base + static_cast<double>(random() % 4) * 1e-8);
-        break;
-      case 5:
-        offset = random() % 4 == 0 ? kNaN : (random() % 2 ? kInf : 1e200);
-        break;
-      default:
-        offset = base * static_cast<double>(1 + random() % 3);
-        break;
-    }
-    c.value[static_cast<std::size_t>(j)] = random() % 2 ? x + offset : x - offset;
-  }
+  for (std::size_t j = 0; j < values.size(); ++j) c.value[j] = values[j];
   return c;
 }
 
