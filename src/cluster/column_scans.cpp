@@ -5,7 +5,6 @@
 #include "cluster/column_scans.hpp"
 
 #include <cstdint>
-#include <limits>
 
 #include "cluster/column_scans_x86.hpp"
 #include "cluster/nearest_centroid.hpp"
@@ -18,8 +17,6 @@ namespace {
 
 using nearest_centroid::Centroids;
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
 // Lanes: 1 for the straight scans, 2 or 4 for the generic vectors.
 template <int Lanes>
 int initial_label(double x, const Centroids& c, int ncl) {
@@ -28,9 +25,8 @@ int initial_label(double x, const Centroids& c, int ncl) {
   } else {
     nearest_centroid::Distances d;
     const double m = nearest_centroid::distances_and_least<Lanes>(x, c, nearest_centroid::lanes_for(ncl), d);
-    int j = nearest_centroid::pick_initial(d, m, kmeans_internal::kInitialStart);
-    if (j == 0) j = nearest_centroid::pick_initial(d, m, kInfinity);
-    return j == 0 ? 1 : j;
+    return nearest_centroid::initial_label_of(
+        [&](double start) { return nearest_centroid::pick_initial(d, m, start); });
   }
 }
 
@@ -41,8 +37,8 @@ int relocation_pick(double x, const Centroids& c, int ncl) {
   } else {
     nearest_centroid::Distances d;
     const double m = nearest_centroid::distances_and_least<Lanes>(x, c, nearest_centroid::lanes_for(ncl), d);
-    const int j = nearest_centroid::pick_relocation(d, m, ncl, kmeans_internal::kPassStart);
-    return j != 0 ? j : nearest_centroid::pick_relocation(d, m, ncl, kInfinity);
+    return nearest_centroid::relocation_pick_of(
+        [&](double start) { return nearest_centroid::pick_relocation(d, m, ncl, start); });
   }
 }
 

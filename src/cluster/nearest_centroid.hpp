@@ -119,21 +119,32 @@ inline int straight_relocation(double x, const Centroids& c, int ncl, double sta
   return jbest;
 }
 
-// An object's cluster after the initial assignment: the scan from the
-// initial start value, then from +infinity for an object beyond it, then
-// the first cluster for an object no scan places.
-inline int straight_initial_label(double x, const Centroids& c, int ncl) {
-  int j = straight_initial(x, c, ncl, kmeans_internal::kInitialStart);
-  if (j == 0) j = straight_initial(x, c, ncl, std::numeric_limits<double>::infinity());
+// An object's cluster after the initial assignment, from `scan(start)`,
+// the cluster a scan with that start value picks (0 for none): the scan
+// from the initial start value, then from +infinity for an object beyond
+// it, then the first cluster for an object no scan places.
+template <class Scan>
+int initial_label_of(Scan scan) {
+  int j = scan(kmeans_internal::kInitialStart);
+  if (j == 0) j = scan(std::numeric_limits<double>::infinity());
   return j == 0 ? 1 : j;
 }
 
-// The cluster a relocation pass moves an object to: the scan from the
-// pass's start value, then from +infinity; 0 when neither picks one (the
-// object keeps its label).
+// The cluster a relocation pass moves an object to, from `scan(start)` as
+// above: the scan from the pass's start value, then from +infinity; 0 when
+// neither picks one (the object keeps its label).
+template <class Scan>
+int relocation_pick_of(Scan scan) {
+  const int j = scan(kmeans_internal::kPassStart);
+  return j != 0 ? j : scan(std::numeric_limits<double>::infinity());
+}
+
+inline int straight_initial_label(double x, const Centroids& c, int ncl) {
+  return initial_label_of([&](double start) { return straight_initial(x, c, ncl, start); });
+}
+
 inline int straight_relocation_pick(double x, const Centroids& c, int ncl) {
-  const int j = straight_relocation(x, c, ncl, kmeans_internal::kPassStart);
-  return j != 0 ? j : straight_relocation(x, c, ncl, std::numeric_limits<double>::infinity());
+  return relocation_pick_of([&](double start) { return straight_relocation(x, c, ncl, start); });
 }
 
 // The initial assignment: the cluster (from 1) the straight scan with
