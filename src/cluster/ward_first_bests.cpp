@@ -35,14 +35,12 @@
 #include "cluster/ward_first_bests.hpp"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <utility>
 
 #include "cluster/ward_cost_bodies.hpp"
+#include "cluster/ward_value_sort.hpp"
 
 namespace varscreen::ward_detail {
 
@@ -61,38 +59,6 @@ bool surely_above(double d, double u_least, double e) {
   const double lower = (d * d * 0.5) * (1.0 - kSlack);
   const double upper = u_least + e;
   return lower > upper + std::abs(upper) * kSlack + kTiny;
-}
-
-// Orders the positions by value, equal values (zeros of either sign
-// alike) by position: a stable radix sort of keys whose unsigned order is
-// the values' order, a byte at a time, skipping the bytes that all keys
-// share. No branch depends on how the values compare.
-const int* sort_by_value(const double* t, int n, FirstBestScratch scratch) {
-  std::uint64_t* key = scratch.keys[0];
-  std::uint64_t* key_to = scratch.keys[1];
-  int* at = scratch.by_value;
-  int* at_to = scratch.sorting;
-  std::uint64_t differ = 0;
-  for (int p = 0; p < n; ++p) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(t[p] + 0.0);  // -0.0 + 0.0 is +0.0
-    key[p] = (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
-    at[p] = p;
-    differ |= key[p] ^ key[0];
-  }
-  for (int shift = 0; shift < 64; shift += 8) {
-    if (((differ >> shift) & 0xFF) == 0) continue;
-    std::array<int, 257> start{};
-    for (int p = 0; p < n; ++p) ++start[((key[p] >> shift) & 0xFF) + 1];
-    for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
-    for (int p = 0; p < n; ++p) {
-      const int to = start[(key[p] >> shift) & 0xFF]++;
-      key_to[to] = key[p];
-      at_to[to] = at[p];
-    }
-    std::swap(key, key_to);
-    std::swap(at, at_to);
-  }
-  return at;
 }
 
 // The row's least so far: position kNone before any cost.
