@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -97,12 +98,14 @@ double larger(double a, double b) {
 // blocks of kBlock ranks under a tournament: each block entry and each node
 // holds the cost, key and leaf of the leaf that comes first under the
 // scan's order (smaller cost, or equal cost and smaller key) among those
-// below it. Block b is node blocks + b; the nodes keep their winner's
-// values, so that a match reads no leaf.
+// below it. The blocks are padded with blocks of +inf to a power of two,
+// span, so that every block is as deep in the tree, and block b is node
+// span + b; the nodes keep their winner's values, so that a match reads no
+// leaf.
 class PairTree {
  public:
   struct Nodes {
-    double* cost;  // nodes 1..2 * blocks - 1
+    double* cost;  // nodes 1..2 * span - 1
     int* key;
     int* leaf;
   };
@@ -110,23 +113,44 @@ class PairTree {
   static int blocks_for(int leaves) { return (leaves + kBlock - 1) / kBlock; }
 
   PairTree(int leaves, const double* cost, const std::int32_t* key, Nodes nodes)
-      : n_(leaves), blocks_(blocks_for(leaves)), cost_(cost), key_(key), nodes_(nodes) {}
+      : n_(leaves),
+        blocks_(blocks_for(leaves)),
+        span_(static_cast<int>(std::bit_ceil(static_cast<unsigned>(blocks_)))),
+        depth_(std::countr_zero(static_cast<unsigned>(span_))),
+        cost_(cost),
+        key_(key),
+        nodes_(nodes) {}
 
   void build() {
     for (int b = 0; b < blocks_; ++b) read_block(b);
-    for (int j = blocks_ - 1; j >= 1; --j) play(j);
+    for (int j = span_ + blocks_; j < 2 * span_; ++j) {
+      nodes_.cost[j] = kInf;
+      nodes_.key[j] = kNoKey;
+      nodes_.leaf[j] = n_;
+    }
+    for (int j = span_ - 1; j >= 1; --j) play(j);
   }
 
-  // After leaves changed, for each block holding one of them (once each):
-  // the block is read again and the nodes above it played again, up to
-  // one whose winner is the same leaf as before and not from this block;
-  // its values, and so those above it, are what they were.
-  void update(int block) {
-    read_block(block);
-    for (int j = (block + blocks_) >> 1; j >= 1; j >>= 1) {
-      const int before = nodes_.leaf[j];
-      play(j);
-      if (nodes_.leaf[j] == before && before / kBlock != block) return;
+  // After leaves changed in blocks low <= middle <= high (the same block
+  // may come twice): those blocks are read again and every node above
+  // them played again once, level by level, a node after both of its
+  // children. The path of the block that held the winner changes up to the
+  // top anyway, and the others soon join it; every path is as long, so
+  // the loop runs the same number of times after every merge.
+  void update(int low, int middle, int high) {
+    read_block(low);
+    if (middle != low) read_block(middle);
+    if (high != middle) read_block(high);
+    int a = span_ + low;
+    int b = span_ + middle;
+    int c = span_ + high;
+    for (int level = 0; level < depth_; ++level) {
+      a >>= 1;
+      b >>= 1;
+      c >>= 1;
+      play(a);
+      if (b != a) play(b);
+      if (c != b) play(c);
     }
   }
   int first() const { return nodes_.leaf[1]; }
@@ -142,8 +166,8 @@ class PairTree {
     while (top > 0) {
       const int j = pending[static_cast<std::size_t>(--top)];
       if (!(nodes_.cost[j] <= bound)) continue;
-      if (j >= blocks_) {
-        const int lo = (j - blocks_) * kBlock;
+      if (j >= span_) {
+        const int lo = (j - span_) * kBlock;
         const int hi = std::min(lo + kBlock, n_);
         for (int leaf = lo; leaf < hi; ++leaf) {
           if (cost_[leaf] <= bound && !visit(leaf)) return false;
@@ -201,7 +225,7 @@ class PairTree {
         if (cost_[i] == least && (leaf == hi || key_[i] < key_[leaf])) leaf = i;
       }
     }
-    const int j = blocks_ + b;
+    const int j = span_ + b;
     nodes_.cost[j] = least;
     nodes_.key[j] = key_[leaf];
     nodes_.leaf[j] = leaf;
@@ -213,27 +237,24 @@ class PairTree {
     return v;
   }
 
-  struct Entry {
-    double cost;
-    int key;
-    int leaf;
-  };
-  Entry entry(int j) const { return {nodes_.cost[j], nodes_.key[j], nodes_.leaf[j]}; }
   void play(int j) {
-    const std::array<Entry, 2> match = {entry(2 * j), entry(2 * j + 1)};
-    const Entry& a = match[0];
-    const Entry& b = match[1];
-    // Picked by index, not by a branch, which the compilers would make of
-    // a conditional: which leaf wins is as good as random.
-    const bool b_first = (b.cost < a.cost) | ((b.cost == a.cost) & (b.key < a.key));
-    const Entry& w = match[static_cast<std::size_t>(b_first)];
-    nodes_.cost[j] = w.cost;
-    nodes_.key[j] = w.key;
-    nodes_.leaf[j] = w.leaf;
+    const int left = 2 * j;
+    const int right = left + 1;
+    const double a = nodes_.cost[left];
+    const double b = nodes_.cost[right];
+    // The winner by its index, not by a branch, which the compilers would
+    // make of a conditional: which side wins is as good as random.
+    const bool right_first = (b < a) | ((b == a) & (nodes_.key[right] < nodes_.key[left]));
+    const int winner = left + static_cast<int>(right_first);
+    nodes_.cost[j] = nodes_.cost[winner];
+    nodes_.key[j] = nodes_.key[winner];
+    nodes_.leaf[j] = nodes_.leaf[winner];
   }
 
   int n_;
   int blocks_;
+  int span_;
+  int depth_;
   const double* cost_;
   const std::int32_t* key_;
   Nodes nodes_;
@@ -303,12 +324,8 @@ class Adjacent {
   // The positions of the slots at ranks a and b, lower first.
   PositionPair positions(int a, int b) const { return ascending(list_.at[a], list_.at[b]); }
   // The cost and key of the slots at ranks a and b.
-  double cost_of(int a, int b) const {
-    const PositionPair pq = positions(a, b);
-    return body::row_cost<false>(in_, pq.lower, pq.higher);
-  }
-  std::int32_t key_of(int a, int b) const {
-    const PositionPair pq = positions(a, b);
+  double cost_of(PositionPair pq) const { return body::row_cost<false>(in_, pq.lower, pq.higher); }
+  static std::int32_t key_of(PositionPair pq) {
     return static_cast<std::int32_t>((pq.lower << 15) | pq.higher);
   }
 
@@ -316,8 +333,14 @@ class Adjacent {
   // one, or whose slot was merged away.
   void set_pair(int k) {
     const int above = list_.higher[k];
-    cost_[k] = above == kNoRank ? kInf : cost_of(k, above);
-    key_[k] = above == kNoRank ? kNoKey : key_of(k, above);
+    if (above == kNoRank) {
+      cost_[k] = kInf;
+      key_[k] = kNoKey;
+      return;
+    }
+    const PositionPair pq = positions(k, above);
+    cost_[k] = cost_of(pq);
+    key_[k] = key_of(pq);
   }
 
   // Whether the neighbour pair at rank k, of least cost m, is the scan's
@@ -342,8 +365,9 @@ class Adjacent {
           if (mean_gap_rules_out(list_.mean[y] - list_.mean[x], largest_mean_, m, e)) break;
           if (y == list_.higher[x]) continue;
           if (--budget_ < 0) return false;
-          const double cost = cost_of(x, y);
-          if (cost < m || (cost == m && key_of(x, y) < first_key)) return false;
+          const PositionPair pq = positions(x, y);
+          const double cost = cost_of(pq);
+          if (cost < m || (cost == m && key_of(pq) < first_key)) return false;
         }
       }
       return true;
@@ -373,12 +397,8 @@ class Adjacent {
     if (above != kNoRank && !(list_.mean[k] < list_.mean[above])) return false;
     set_pair(k);
     if (below != kNoRank) set_pair(below);
-    // below < k < r: their blocks in order, each once.
-    const int block_k = k / kBlock;
-    const int block_r = r / kBlock;
-    if (below != kNoRank && below / kBlock != block_k) tree_.update(below / kBlock);
-    tree_.update(block_k);
-    if (block_r != block_k) tree_.update(block_r);
+    // below < k < r, so their blocks come in order.
+    tree_.update((below != kNoRank ? below : k) / kBlock, k / kBlock, r / kBlock);
     return true;
   }
 

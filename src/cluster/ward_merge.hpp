@@ -16,6 +16,18 @@ inline void merge_sums(WardTables& st, int pb, int pj, int nvar) {
   const int jb = st.slot[pj];
   st.members(ib) = st.members(ib) + st.members(jb);
   const double ssq = st.ssq[pb] + st.ssq[pj];
+  if (nvar == 1 && st.nlive == 1) {
+    // One column, the live one: the loops below, unrolled.
+    double& sum = st.t_at(ib, 1);
+    sum = merged_sum(sum, st.t_at(jb, 1));
+    const double s = (0.0 + sum * sum) / static_cast<double>(st.members(ib));
+    st.ssq[pb] = ssq;
+    st.ess[pb] = ssq - s;
+    st.members(jb) = 0;
+    st.count[pb] = static_cast<double>(st.members(ib));
+    st.live_t[0][pb] = st.live_t[0][pb] + st.live_t[0][pj];
+    return;
+  }
   for (int k = 1; k <= nvar; ++k) st.t_at(ib, k) = merged_sum(st.t_at(ib, k), st.t_at(jb, k));
   // The reference sums the squares over every column; a column that is
   // not live holds zeros of either sign in every sum, whose square +0
