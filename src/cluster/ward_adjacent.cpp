@@ -131,16 +131,36 @@ class PairTree {
     for (int j = span_ - 1; j >= 1; --j) play(j);
   }
 
-  // After leaves changed in blocks low <= middle <= high (the same block
-  // may come twice): those blocks are read again and every node above
-  // them played again once, level by level, a node after both of its
-  // children. The path of the block that held the winner changes up to the
-  // top anyway, and the others soon join it; every path is as long, so
-  // the loop runs the same number of times after every merge.
-  void update(int low, int middle, int high) {
-    read_block(low);
-    if (middle != low) read_block(middle);
-    if (high != middle) read_block(high);
+  // After the merge of the pair at leaf k, the first: leaf k and the leaf
+  // below it (kNoRank for none) changed, and leaf above, the next, became
+  // +inf. k's block is read again. The block of either other leaf, when
+  // not k's, keeps its winner unless the winner was that leaf or the leaf
+  // below now comes first; it is read again, or given the leaf below,
+  // only then. The nodes above the changed blocks are played again once
+  // each, level by level, a node after both of its children: the path
+  // from k's block changes up to the top anyway, and every path is as
+  // long, so the loop runs the same number of times after every merge.
+  void merged(int below, int k, int above) {
+    const int middle = k / kBlock;
+    read_block(middle);
+    int low = middle;
+    if (below != kNoRank && below / kBlock != middle) {
+      const int j = span_ + below / kBlock;
+      if (nodes_.leaf[j] == below) {
+        low = below / kBlock;
+        read_block(low);
+      } else if (comes_first(cost_[below], key_[below], nodes_.cost[j], nodes_.key[j])) {
+        low = below / kBlock;
+        nodes_.cost[j] = cost_[below];
+        nodes_.key[j] = key_[below];
+        nodes_.leaf[j] = below;
+      }
+    }
+    int high = middle;
+    if (above / kBlock != middle && nodes_.leaf[span_ + above / kBlock] == above) {
+      high = above / kBlock;
+      read_block(high);
+    }
     int a = span_ + low;
     int b = span_ + middle;
     int c = span_ + high;
@@ -237,6 +257,10 @@ class PairTree {
     return v;
   }
 
+  // Whether (cost a, key ka) comes before (b, kb) in the scan's order. The
+  // costs are never NaN, so not less is at least.
+  static bool comes_first(double a, int ka, double b, int kb) { return (a < b) | (!(b < a) & (ka < kb)); }
+
   void play(int j) {
     const int left = 2 * j;
     const int right = left + 1;
@@ -244,7 +268,7 @@ class PairTree {
     const double b = nodes_.cost[right];
     // The winner by its index, not by a branch, which the compilers would
     // make of a conditional: which side wins is as good as random.
-    const bool right_first = (b < a) | ((b == a) & (nodes_.key[right] < nodes_.key[left]));
+    const bool right_first = comes_first(b, nodes_.key[right], a, nodes_.key[left]);
     const int winner = left + static_cast<int>(right_first);
     nodes_.cost[j] = nodes_.cost[winner];
     nodes_.key[j] = nodes_.key[winner];
@@ -397,8 +421,7 @@ class Adjacent {
     if (above != kNoRank && !(list_.mean[k] < list_.mean[above])) return false;
     set_pair(k);
     if (below != kNoRank) set_pair(below);
-    // below < k < r, so their blocks come in order.
-    tree_.update((below != kNoRank ? below : k) / kBlock, k / kBlock, r / kBlock);
+    tree_.merged(below, k, r);
     return true;
   }
 
