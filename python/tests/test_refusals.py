@@ -81,11 +81,14 @@ def test_cluster_counts_must_be_integers(bad):
         varscreen.screen(blobs(10, 3, 1, seed=4), bad)
 
 
-def test_all_objects_beyond_the_limit_is_refused():
+def test_all_objects_beyond_the_limit_is_refused_by_the_option_that_asked():
     limit = varscreen.limits()["max_working_objects"]
     data = blobs(limit + 1, 2, 1, seed=8)
-    with pytest.raises(ValueError):
+    said = rf"{limit + 1} working objects .* at most {limit} .*working_objects='all' clusters every complete row; "
+    with pytest.raises(ValueError, match=said):
         varscreen.screen(data, 2, working_objects="all")
+    with pytest.raises(ValueError, match="data set 1: " + said):
+        varscreen.screen_many([data[:10], data], 2, working_objects="all", n_jobs=1)
     assert varscreen.screen(data, 2).subsampled  # the method's rule draws 100 instead
 
 

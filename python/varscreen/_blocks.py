@@ -26,7 +26,7 @@ def screen_in_blocks(table: Table, n_clusters: int, options: Options, client: An
     try:
         parts = _core.cluster(table.values, n_clusters, **options.keywords())
     except _core.ScreeningRefused as error:
-        reraise(error, table)
+        reraise(error, table, options=options)
     labels = parts["labels"]
     p = labels.shape[1]
     edges = list(range(0, p, block_size)) + [p]

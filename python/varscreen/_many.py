@@ -65,6 +65,6 @@ def screen_many(
     results = []
     for index, (raw, table) in enumerate(zip(raws, tables)):
         if "message" in raw:
-            raise refusal_error(raw, table, f"data set {index}: ")
+            raise refusal_error(raw, table, f"data set {index}: ", options)
         results.append(ScreenResult(raw, table))
     return results

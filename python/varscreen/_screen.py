@@ -23,7 +23,7 @@ def screen_table(table: Table, n_clusters: int, options: Options, threads: int) 
     try:
         raw = _core.screen(table.values, n_clusters, threads=threads, **options.keywords())
     except _core.ScreeningRefused as error:
-        reraise(error, table)
+        reraise(error, table, options=options)
     return ScreenResult(raw, table)
 
 
