@@ -124,6 +124,35 @@ TEST(MarginCheck, LooksPastAClusterWithTheSameMeanAsTheObjectsOwn) {
   }
 }
 
+// An object nearer another cluster's mean by exactly the margin stays
+// where it is (the relocation moves it only when nearer by more), so the
+// margin decided it; one nearer by a hair more than the margin would have
+// moved. Cluster 1 is {-d, d}, mean 0; cluster 2 is {d, d}, mean d; the
+// object at d in cluster 1 is nearer cluster 2 by d * d.
+TEST(MarginCheck, AnObjectNearerByExactlyTheMarginIsUndecided) {
+  const double d = 1e-4;
+  ASSERT_EQ(d * d, kRelocationMargin);  // the fixture's premise
+  const struct {
+    double d;
+    bool undecided;
+  } cases[] = {
+      {d, true},
+      {std::nextafter(d, 0.0), true},
+      {std::nextafter(d, 1.0), false},
+  };
+  for (const auto& c : cases) {
+    Explanation e;
+    e.clusters = 2;
+    e.result.variables = {0};
+    // An object without a cluster at 10 keeps the span ordinary.
+    e.result.labels = {0, 1, 1, 2, 2};
+    e.working_values = {10.0, -c.d, c.d, c.d, c.d};
+    e.result.working_rows = {0, 1, 2, 3, 4};
+    EXPECT_EQ(straight_undecided(e, 0), c.undecided) << c.d;
+    EXPECT_EQ(margin_warnings(e).size(), c.undecided ? 1U : 0U) << c.d;
+  }
+}
+
 TEST(MarginCheck, NamesTheVariablesOfSmallScaleAndWarnsOfNothingOnAnOrdinaryScale) {
   Explanation e;
   e.clusters = 2;
