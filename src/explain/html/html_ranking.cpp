@@ -20,6 +20,10 @@ constexpr double kTop = 54;        // room for the axis title and values
 constexpr double kLabelEnd = 256;  // names end here, bars start
 constexpr double kBarStart = 272;
 constexpr double kBarEnd = 630;  // room for the values on the right
+// A band of its own for the cut and its label, between the last kept row
+// and the next: the label then never meets a row's value, however far to
+// the right that value lies.
+constexpr double kCutBand = 18;
 // Up to this many variables every one gets a bar; beyond, the leading ones
 // do (the kept and a few after them) and a profile shows them all.
 constexpr std::size_t kMostBars = 60;
@@ -62,7 +66,10 @@ std::string bars(const Explanation& e, std::size_t shown) {
     return kBarStart + (value - axis.low) / (axis.high - axis.low) * (kBarEnd - kBarStart);
   };
   const std::size_t kept = e.kept_count();
-  const double height = kTop + static_cast<double>(shown) * kRowHeight + 12;
+  const bool cut = kept > 0 && kept < e.variables() && kept <= shown;
+  const double band = cut ? kCutBand : 0.0;
+  const double rows_end = kTop + static_cast<double>(shown) * kRowHeight + band;
+  const double height = rows_end + 12;
   std::string svg = "<div class=\"chart\">" +
                     chart_svg_open("ranking", kWidth, height, "TOPRI of every variable in rank order");
   svg += svg_text((kBarStart + kBarEnd) / 2, 14,
@@ -75,15 +82,14 @@ std::string bars(const Explanation& e, std::size_t shown) {
     const double tick = zero ? 0.0 : raw;
     const double x = x_of(tick);
     svg += "<line class=\"" + std::string(zero ? "axis" : "grid") + "\" x1=\"" + coordinate(x) + "\" x2=\"" +
-           coordinate(x) + "\" y1=\"" + coordinate(kTop - 6) + "\" y2=\"" +
-           coordinate(kTop + static_cast<double>(shown) * kRowHeight) + "\"/>";
+           coordinate(x) + "\" y1=\"" + coordinate(kTop - 6) + "\" y2=\"" + coordinate(rows_end) + "\"/>";
     svg += svg_text(x, kTop - 12, short_text(tick, 4), "tick", "middle");
   }
   for (std::size_t rank = 0; rank < shown; ++rank) {
     const std::size_t k = e.at_rank(rank);
     const double total = e.total_at_rank(rank);
     const bool is_kept = rank < kept;
-    const double y = kTop + static_cast<double>(rank) * kRowHeight;
+    const double y = kTop + static_cast<double>(rank) * kRowHeight + (is_kept ? 0.0 : band);
     svg += "<g class=\"row\">";
     svg += svg_text(8, y + 19, std::to_string(rank + 1), "rank");
     const std::string label = e.named(k)
@@ -107,11 +113,11 @@ std::string bars(const Explanation& e, std::size_t shown) {
                     is_kept ? "value kept" : "value");
     svg += "</g>";
   }
-  if (kept > 0 && kept < e.variables() && kept <= shown) {
-    const double y = kTop + static_cast<double>(kept) * kRowHeight;
+  if (cut) {
+    const double y = kTop + static_cast<double>(kept) * kRowHeight + 2;
     svg += "<line class=\"cut\" x1=\"4\" x2=\"" + coordinate(kWidth - 4) + "\" y1=\"" + coordinate(y) +
            "\" y2=\"" + coordinate(y) + "\"/>";
-    svg += svg_text(kWidth - 6, y + 15, "largest gap: the cut", "cut-label", "end");
+    svg += svg_text(kWidth - 6, y + 13, "largest gap: the cut", "cut-label", "end");
   }
   svg += "</svg></div>";
   return svg;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "explain/explain_fixture.hpp"
@@ -37,6 +39,43 @@ TEST(HtmlReport, OneBarPerVariableAndOneCellPerOrderedPair) {
     EXPECT_EQ(count(page, "class=\"strip-card"), static_cast<std::size_t>(nvar));
     // The cut is drawn only where it separates kept from dropped variables.
     EXPECT_EQ(count(page, "<line class=\"cut\""), nvar / 2 > 0 ? 3U : 0U);
+  }
+}
+
+// The ranking chart's text lines: each baseline (y) with its class.
+std::vector<std::pair<double, std::string>> ranking_texts(const std::string& page) {
+  const std::size_t begin = page.find("<svg class=\"ranking\"");
+  const std::size_t end = page.find("</svg>", begin);
+  std::vector<std::pair<double, std::string>> texts;
+  for (std::size_t at = page.find("<text ", begin); at < end; at = page.find("<text ", at + 1)) {
+    const std::size_t y = page.find(" y=\"", at) + 4;
+    const std::size_t css = page.find(" class=\"", at);
+    const std::size_t close = page.find('>', at);
+    texts.emplace_back(std::stod(page.substr(y, page.find('"', y) - y)),
+                       css < close ? page.substr(css + 8, page.find('"', css + 8) - css - 8) : "");
+  }
+  return texts;
+}
+
+// The cut's label has a band of its own: no row's text (a value far to the
+// right included) shares its height, above or below the cut.
+TEST(HtmlReport, TheCutLabelSharesItsHeightWithNoRowsText) {
+  for (const std::size_t kept : {1U, 3U, 6U}) {
+    SCOPED_TRACE(kept);
+    Explanation e = testing::hand_made(numbers(7), 30, 3);
+    testing::keep_first(e, kept);
+    const auto texts = ranking_texts(html_page(e));
+    const auto label =
+        std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.second == "cut-label"; });
+    ASSERT_NE(label, texts.end());
+    std::size_t rows = 0;
+    for (const auto& [y, css] : texts) {
+      if (css == "cut-label" || css == "tick" || css == "axis-title") continue;
+      ++rows;
+      // Text of 12 and 13 px, baselines at least 16 px apart.
+      EXPECT_GE(std::abs(y - label->first), 16.0) << css << " at " << y;
+    }
+    EXPECT_EQ(rows, 7U * 3U);  // rank, name and value of each row
   }
 }
 
