@@ -347,7 +347,7 @@ class Adjacent {
  private:
   // The positions of the slots at ranks a and b, lower first.
   PositionPair positions(int a, int b) const { return ascending(list_.at[a], list_.at[b]); }
-  // The cost and key of the slots at ranks a and b.
+  // The cost and key of the pair of slots at positions pq.
   double cost_of(PositionPair pq) const { return body::row_cost<false>(in_, pq.lower, pq.higher); }
   static std::int32_t key_of(PositionPair pq) {
     return static_cast<std::int32_t>((pq.lower << 15) | pq.higher);
