@@ -35,8 +35,20 @@ class MatrixStore {
       : input_(&input), nvar_(nvar), stored_columns_(nvar < kMaxVariables ? nvar : kMaxVariables) {}
 
   void operator()(std::int64_t k, double value) {
-    if (k != next_item_) place(k);
-    ++next_item_;
+    seek(k);
+    append(value);
+  }
+
+  // Places the store at item k.
+  void seek(std::int64_t k) {
+    if (k != row_ * nvar_ + column_ + 1) {
+      row_ = (k - 1) / nvar_;
+      column_ = (k - 1) % nvar_;
+    }
+  }
+
+  // Stores the item at the place, and moves on to the next one.
+  void append(double value) {
     if (column_ < stored_columns_ && row_ < kMaxInputObjects) {
       (*input_)(static_cast<int>(row_ + 1), static_cast<int>(column_ + 1)) = value;
     }
@@ -47,18 +59,10 @@ class MatrixStore {
   }
 
  private:
-  void place(std::int64_t k) {
-    next_item_ = k;
-    row_ = (k - 1) / nvar_;
-    column_ = (k - 1) % nvar_;
-  }
-
   InputMatrix* input_;
   std::int64_t nvar_;
   std::int64_t stored_columns_;  // the columns of a row that the table has
-  // The item that row_ and column_ (from 0) stand for.
-  std::int64_t next_item_ = 1;
-  std::int64_t row_ = 0;
+  std::int64_t row_ = 0;         // the place, from 0
   std::int64_t column_ = 0;
 };
 
@@ -229,15 +233,15 @@ struct ListReader::Impl {
   // the buffer (see read_plain_run), with the reader standing before item
   // k. Returns how many it read; the reader is then left as its own steps
   // would leave it after the last of them, separator step included.
-  template <class Store>
-  std::int64_t read_run(std::int64_t k, std::int64_t count, Store& store) {
+  std::int64_t read_run(std::int64_t k, std::int64_t count, MatrixStore& store) {
     PlainRun run;
     // A copy that no pointer reaches, so that it can stay in registers
     // across the conversion's calls.
-    Store run_store = store;
+    MatrixStore run_store = store;
+    run_store.seek(k);
     source.take_buffered([&](const char* begin, const char* end) {
-      std::int64_t next = k;
-      run = read_plain_run(begin, end, count - k + 1, [&](double value) { run_store(next++, value); });
+      run =
+          read_plain_run(begin, end, count - k + 1, [&run_store](double value) { run_store.append(value); });
       return run.items > 0 ? run.end : begin;
     });
     if (run.items == 0) return 0;
