@@ -1,11 +1,13 @@
-// The reader's two ways of reading a real item, on the same bytes: the
-// plain-decimal path that hands a number straight to the conversion, and
-// the checking scanner that every item can take. The first byte picks the
-// chunk size of the fast reader (the other reads in one chunk), so numbers
-// cut by a chunk end are covered. Both readers must give the same header,
-// the same matrix bit for bit, and the same diagnostic at the same line
-// and item; and each token of the input, read by the plain-decimal path
-// alone, must give the scanner's bits whenever that path takes it.
+// The reader's ways of reading a real item, on the same bytes: runs of
+// plain decimal numbers read straight from the buffer, the plain-decimal
+// path that hands one number at a time to the conversion, and the checking
+// scanner that every item can take. The first byte picks the chunk size of
+// the two faster readers (the scanner reads in one chunk), so numbers and
+// runs cut by a chunk end are covered. All three readers must give the
+// same header, the same matrix bit for bit, and the same diagnostic at the
+// same line and item; and each token of the input, read by the
+// plain-decimal path alone, must give the scanner's bits whenever that
+// path takes it.
 
 #include <bit>
 #include <cstddef>
@@ -33,7 +35,8 @@ using varscreen::RealItemPath;
 
 // 1.6 MB each: static, and cleared after each input only as far as the
 // header lets the matrix statement write.
-InputMatrix fast_a1;
+InputMatrix runs_a1;
+InputMatrix tokens_a1;
 InputMatrix full_a1;
 
 [[noreturn]] void finding(const std::string& what) {
@@ -61,13 +64,17 @@ Outcome run_statement(ListReader& reader, Statement statement) {
   return outcome;
 }
 
-void compare(const Outcome& fast, const Outcome& full, const char* statement) {
+void compare(const Outcome& fast, const Outcome& full, const char* path, const char* statement) {
   if (fast.failure != full.failure || fast.line != full.line || fast.item != full.item) {
-    finding(std::string(statement) + ": fast path '" + fast.failure.value_or("ok") + "' at line " +
+    finding(std::string(statement) + ": " + path + " '" + fast.failure.value_or("ok") + "' at line " +
             std::to_string(fast.line) + ", item " + std::to_string(fast.item) + "; scanner '" +
             full.failure.value_or("ok") + "' at line " + std::to_string(full.line) + ", item " +
             std::to_string(full.item));
   }
+}
+
+bool same_header(const varscreen::Header& a, const varscreen::Header& b) {
+  return a.nobj == b.nobj && a.nvar == b.nvar && a.ncl == b.ncl;
 }
 
 bool is_separator(char c) {
@@ -102,33 +109,41 @@ void compare_tokens(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  // 1..32 bytes per chunk, or the whole input at once.
-  const std::size_t chunk = data[0] < 128 ? std::size_t{1} + data[0] % 32 : varscreen::ByteSource::kChunkSize;
+  // 1..128 bytes per chunk, or the whole input at once.
+  const std::size_t chunk = data[0] < 128 ? std::size_t{1} + data[0] : varscreen::ByteSource::kChunkSize;
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   compare_tokens(bytes);
 
-  ListReader fast(bytes, varscreen::kInputUnit, varscreen::kInputFileName, RealItemPath::Fast, chunk);
+  ListReader runs(bytes, varscreen::kInputUnit, varscreen::kInputFileName, RealItemPath::Fast, chunk);
+  ListReader tokens(bytes, varscreen::kInputUnit, varscreen::kInputFileName, RealItemPath::Tokens, chunk);
   ListReader full(bytes, varscreen::kInputUnit, varscreen::kInputFileName, RealItemPath::Full);
-  varscreen::Header fast_header;
+  varscreen::Header runs_header;
+  varscreen::Header tokens_header;
   varscreen::Header full_header;
-  const Outcome fast_head = run_statement(fast, [&] { fast.read_header(fast_header); });
+  const Outcome runs_head = run_statement(runs, [&] { runs.read_header(runs_header); });
+  const Outcome tokens_head = run_statement(tokens, [&] { tokens.read_header(tokens_header); });
   const Outcome full_head = run_statement(full, [&] { full.read_header(full_header); });
-  compare(fast_head, full_head, "header");
-  if (fast_header.nobj != full_header.nobj || fast_header.nvar != full_header.nvar ||
-      fast_header.ncl != full_header.ncl) {
+  compare(runs_head, full_head, "runs", "header");
+  compare(tokens_head, full_head, "tokens", "header");
+  if (!same_header(runs_header, full_header) || !same_header(tokens_header, full_header)) {
     finding("the header values differ");
   }
-  if (fast_head.failure || varscreen::header_refusal(fast_header)) return 0;
+  if (full_head.failure || varscreen::header_refusal(full_header)) return 0;
 
-  const Outcome fast_matrix = run_statement(fast, [&] { fast.read_matrix(fast_header, fast_a1); });
+  const Outcome runs_matrix = run_statement(runs, [&] { runs.read_matrix(runs_header, runs_a1); });
+  const Outcome tokens_matrix = run_statement(tokens, [&] { tokens.read_matrix(tokens_header, tokens_a1); });
   const Outcome full_matrix = run_statement(full, [&] { full.read_matrix(full_header, full_a1); });
-  compare(fast_matrix, full_matrix, "matrix");
-  for (int i = 1; i <= fast_header.nobj; ++i) {
+  compare(runs_matrix, full_matrix, "runs", "matrix");
+  compare(tokens_matrix, full_matrix, "tokens", "matrix");
+  for (int i = 1; i <= full_header.nobj; ++i) {
     for (int j = 1; j <= varscreen::kMaxVariables; ++j) {
-      if (std::bit_cast<std::uint64_t>(fast_a1(i, j)) != std::bit_cast<std::uint64_t>(full_a1(i, j))) {
+      const std::uint64_t expected = std::bit_cast<std::uint64_t>(full_a1(i, j));
+      if (std::bit_cast<std::uint64_t>(runs_a1(i, j)) != expected ||
+          std::bit_cast<std::uint64_t>(tokens_a1(i, j)) != expected) {
         finding("a1(" + std::to_string(i) + ", " + std::to_string(j) + ") differs between the paths");
       }
-      fast_a1(i, j) = 0.0;
+      runs_a1(i, j) = 0.0;
+      tokens_a1(i, j) = 0.0;
       full_a1(i, j) = 0.0;
     }
   }

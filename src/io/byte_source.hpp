@@ -84,6 +84,14 @@ class ByteSource {
     return static_cast<unsigned char>(*token_end);
   }
 
+  // The bytes from the next one to the end of the buffer, for a reader that
+  // walks them itself: read(begin, end) returns where it stopped, and the
+  // bytes before that are taken. Nothing is refilled.
+  template <class Read>
+  void take_buffered(Read&& read) {
+    next_ = read(static_cast<const char*>(next_), static_cast<const char*>(end_));
+  }
+
   // Takes bytes up to and including the next LF, or to the end.
   void discard_line();
 

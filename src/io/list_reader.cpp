@@ -7,6 +7,7 @@
 #include "io/diagnostics.hpp"
 #include "io/list_items.hpp"
 #include "io/plain_decimal.hpp"
+#include "io/plain_run.hpp"
 #include "io/statements.hpp"
 
 namespace varscreen {
@@ -23,6 +24,47 @@ struct SeparatorTable {
   }
 };
 constexpr SeparatorTable kSeparators;
+
+// Stores item k of the matrix statement in input(i, j), k = (i - 1) * nvar
+// + j; entries beyond the table are read but never stored. Items come one
+// after the other but for nulls, so the place follows them a step at a
+// time, and only an item after a gap is placed by division.
+class MatrixStore {
+ public:
+  MatrixStore(InputMatrix& input, std::int64_t nvar)
+      : input_(&input), nvar_(nvar), stored_columns_(nvar < kMaxVariables ? nvar : kMaxVariables) {}
+
+  void operator()(std::int64_t k, double value) {
+    seek(k);
+    append(value);
+  }
+
+  // Places the store at item k.
+  void seek(std::int64_t k) {
+    if (k != row_ * nvar_ + column_ + 1) {
+      row_ = (k - 1) / nvar_;
+      column_ = (k - 1) % nvar_;
+    }
+  }
+
+  // Stores the item at the place, and moves on to the next one.
+  void append(double value) {
+    if (column_ < stored_columns_ && row_ < kMaxInputObjects) {
+      (*input_)(static_cast<int>(row_ + 1), static_cast<int>(column_ + 1)) = value;
+    }
+    if (++column_ == nvar_) {
+      column_ = 0;
+      ++row_;
+    }
+  }
+
+ private:
+  InputMatrix* input_;
+  std::int64_t nvar_;
+  std::int64_t stored_columns_;  // the columns of a row that the table has
+  std::int64_t row_ = 0;         // the place, from 0
+  std::int64_t column_ = 0;
+};
 
 }  // namespace
 
@@ -164,7 +206,7 @@ struct ListReader::Impl {
     if (c == kEof) fail("End of file");
     unget(c);
     if constexpr (std::is_same_v<T, double>) {
-      if (real_path == RealItemPath::Fast) {
+      if (real_path != RealItemPath::Full) {
         double value = 0.0;
         const int terminator =
             source.take_token(kSeparators.stop, [&value](const char* begin, const char* limit) {
@@ -187,6 +229,31 @@ struct ListReader::Impl {
     return true;
   }
 
+  // Items k, k + 1, ... up to `count`, as long as they form a plain run in
+  // the buffer (see read_plain_run), with the reader standing before item
+  // k. Returns how many it read; the reader is then left as its own steps
+  // would leave it after the last of them, separator step included.
+  std::int64_t read_run(std::int64_t k, std::int64_t count, MatrixStore& store) {
+    PlainRun run;
+    // A copy that no pointer reaches, so that it can stay in registers
+    // across the conversion's calls.
+    MatrixStore run_store = store;
+    run_store.seek(k);
+    source.take_buffered([&](const char* begin, const char* end) {
+      run =
+          read_plain_run(begin, end, count - k + 1, [&run_store](double value) { run_store.append(value); });
+      return run.items > 0 ? run.end : begin;
+    });
+    if (run.items == 0) return 0;
+    store = run_store;
+    item = k + run.items - 1;
+    line_end = run.line_end;
+    // A separator step that stopped at the next item's first byte put it back.
+    put_back = !run.line_end;
+    comma = false;
+    return run.items;
+  }
+
   // After the last item: finish the line the statement is on.
   void end_statement() {
     if (!line_end) {
@@ -207,15 +274,24 @@ struct ListReader::Impl {
     bool pending_null = false;
     T pending_value{};
 
+    // Reads item k; returns the last item read, beyond k when a run of
+    // plain numbers went on from it.
     auto read_item = [&](std::int64_t k) {
+      if constexpr (std::is_same_v<T, double>) {
+        // After a slash at the start of a line only one more item is read.
+        if (real_path == RealItemPath::Fast && !ended) {
+          if (const std::int64_t taken = read_run(k, count, store); taken > 0) return k + taken - 1;
+        }
+      }
       ParsedItem<T> item;
-      if (!scan_item(scanner, item)) return;
+      if (!scan_item(scanner, item)) return k;
       check<Scanner>(item.status, k);
       separator_step();
       pending = item.repeat - 1;
       pending_null = item.status == ItemStatus::Null;
       pending_value = item.value;
       if (!pending_null) store(k, item.value);
+      return k;
     };
 
     for (std::int64_t k = 1; k <= count; ++k) {
@@ -231,7 +307,7 @@ struct ListReader::Impl {
           separator_step();
           if (line_end_skip()) fail("End of file");
         }
-        read_item(k);
+        k = read_item(k);
       } else if (pending > 0) {
         --pending;
         if (!pending_null) store(k, pending_value);
@@ -240,7 +316,7 @@ struct ListReader::Impl {
       } else {
         if (!line_end) skip_blanks_and_look();
         if (line_end) line_end_skip();
-        read_item(k);
+        k = read_item(k);
       }
     }
     end_statement();
@@ -318,13 +394,7 @@ void ListReader::read_matrix(const Header& header, InputMatrix& input) {
   const std::int64_t nvar = header.nvar;
   // A count below 1 leaves the statement without items.
   const std::int64_t count = (nobj > 0 && nvar > 0) ? nobj * nvar : 0;
-  r.read_items<double>(count, r.real_scanner, [&](std::int64_t k, double value) {
-    // Item k is input(i, j) with k = (i - 1) * nvar + j. Entries beyond the
-    // table are read but never stored.
-    const std::int64_t i = (k - 1) / nvar + 1;
-    const std::int64_t j = (k - 1) % nvar + 1;
-    if (i <= kMaxInputObjects && j <= kMaxVariables) input(static_cast<int>(i), static_cast<int>(j)) = value;
-  });
+  r.read_items<double>(count, r.real_scanner, MatrixStore(input, nvar));
 }
 
 }  // namespace varscreen

@@ -16,10 +16,13 @@
 
 namespace varscreen {
 
-// How real items are read: Fast lets a plain decimal number go straight to
-// the conversion; Full sends every item through the checking scanner. Both
-// give the same values and diagnostics (tests and fuzzing hold them to it).
-enum class RealItemPath { Fast, Full };
+// How real items are read. Full sends every item through the checking
+// scanner. Tokens lets a plain decimal number go straight to the
+// conversion, one item at a time through the reader's steps. Fast also
+// reads runs of such numbers, separated by blanks and line feeds, straight
+// from the buffer without those steps. All three give the same values and
+// diagnostics (tests and fuzzing hold them to it).
+enum class RealItemPath { Fast, Tokens, Full };
 
 class ListReader {
  public:

@@ -10,8 +10,10 @@
 // Inline: it runs once per value of the data matrix.
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <system_error>
 
 namespace varscreen {
@@ -25,12 +27,14 @@ inline constexpr std::size_t kMaxPlainDecimalLength = 40;
 // nullptr and leaves value alone. The caller decides whether the byte at
 // the end ends the item; only then is the number the whole item.
 inline const char* read_plain_decimal(const char* begin, const char* limit, double& value) {
-  const char* p = begin;
-  const bool negative = p < limit && *p == '-';
+  if (begin == limit) return nullptr;
   // from_chars takes no plus sign, and its own minus would also let a
   // second sign through; the sign is applied here, which rounding to
-  // nearest makes exact.
-  if (p < limit && (*p == '-' || *p == '+')) ++p;
+  // nearest makes exact. Data mixes its signs at random, so neither step
+  // branches on the sign: a mispredicted branch costs more than the rest
+  // of this function.
+  const bool negative = *begin == '-';
+  const char* const p = begin + static_cast<int>(negative | (*begin == '+'));
   // A letter here would be one of the special values (or hexadecimal for
   // other formats), which the scanner words on its own.
   if (p == limit || !((*p >= '0' && *p <= '9') || *p == '.')) return nullptr;
@@ -39,7 +43,9 @@ inline const char* read_plain_decimal(const char* begin, const char* limit, doub
   const auto [end, error] = std::from_chars(p, cap, magnitude, std::chars_format::general);
   // A range error leaves the infinity or the zero to the scanner.
   if (error != std::errc{}) return nullptr;
-  value = negative ? -magnitude : magnitude;
+  // The magnitude's sign bit is clear (digits alone never give a NaN), so
+  // setting it negates, a zero included.
+  value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) | (std::uint64_t{negative} << 63));
   return end;
 }
 

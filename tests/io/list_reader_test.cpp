@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -223,6 +224,9 @@ TEST(ListReader, MatrixLayouts) {
       {"2 2 2\n3*7 1\n", ok(2, 2, 2, bits_of({7.0, 7.0, 7.0, 1.0}))},
       {"2 2 2\n5*7\n", ok(2, 2, 2, bits_of({7.0, 7.0, 7.0, 7.0}))},
       {"2 2 2\n1 2* 4\n", ok(2, 2, 2, bits_of({1.0, 0.0, 0.0, 4.0}))},
+      // Items after a gap of nulls land in their own row and column.
+      {"2 3 2\n1 2 2* 5 6\n", ok(2, 3, 2, bits_of({1, 2, 0, 0, 5, 6}))},
+      {"3 2 2\n1 2,,4 5\n6\n", ok(3, 2, 2, bits_of({1, 2, 0, 4, 5, 6}))},
       {"2 2 2\n1,,,4\n", ok(2, 2, 2, bits_of({1.0, 0.0, 0.0, 4.0}))},
       {"2 2 2\n1 2 /\n", ok(2, 2, 2, bits_of({1.0, 2.0, 0.0, 0.0}))},
       {"2 2 2\n1 2 3 4", ok(2, 2, 2, bits_of({1.0, 2.0, 3.0, 4.0}))},
@@ -339,17 +343,36 @@ TEST(ListReader, CrLfFileReadsAsTheLfFile) {
 
 TEST(ListReader, HeaderBeyondTheTableIsNeverStoredOutside) {
   // The driver refuses such headers; the reader still must not write past
-  // a row of the table: the 25 values of object 1 leave row 2 untouched.
+  // a row of the table, nor past its last row, where the guard lies.
+  struct GuardedMatrix {
+    Matrix a1;
+    std::array<double, 64> guard{};
+  };
+  const auto read_guarded = [](const std::string& text, GuardedMatrix& m) {
+    const auto ws = std::make_unique<Header>();
+    ListReader reader(text, kInputUnit, kInputFileName);
+    reader.read_header(*ws);
+    reader.read_matrix(*ws, m.a1);
+  };
+  // The 25 values of object 1 leave row 2 untouched.
   std::string values = "1 25 1\n";
   for (int j = 1; j <= 25; ++j) values += "7 ";
   values += "\n";
-  const auto ws = std::make_unique<Header>();
-  const auto a1 = std::make_unique<Matrix>();
-  ListReader reader(values, kInputUnit, kInputFileName);
-  reader.read_header(*ws);
-  reader.read_matrix(*ws, *a1);
-  for (int j = 1; j <= kMaxVariables; ++j) EXPECT_EQ((*a1)(1, j), 7.0);
-  for (int j = 1; j <= kMaxVariables; ++j) EXPECT_EQ((*a1)(2, j), 0.0);
+  auto m = std::make_unique<GuardedMatrix>();
+  read_guarded(values, *m);
+  for (int j = 1; j <= kMaxVariables; ++j) EXPECT_EQ(m->a1(1, j), 7.0);
+  for (int j = 1; j <= kMaxVariables; ++j) EXPECT_EQ(m->a1(2, j), 0.0);
+
+  // One object more than the table holds, with more variables than a row.
+  values = std::to_string(kMaxInputObjects + 1) + " " + std::to_string(kMaxVariables + 2) + " 1\n";
+  for (int i = 1; i <= kMaxInputObjects + 1; ++i) {
+    for (int j = 1; j <= kMaxVariables + 2; ++j) values += std::to_string(i % 1000 + j) + " ";
+    values += "\n";
+  }
+  m = std::make_unique<GuardedMatrix>();
+  read_guarded(values, *m);
+  EXPECT_EQ(m->a1(kMaxInputObjects, kMaxVariables), kMaxInputObjects % 1000 + kMaxVariables);
+  for (const double g : m->guard) EXPECT_EQ(g, 0.0);
 }
 
 TEST(ListReader, LongLinesAndValues) {

@@ -4,17 +4,14 @@
 
 #include <bit>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "io/byte_source.hpp"
-#include "io/diagnostics.hpp"
 #include "io/list_items.hpp"
-#include "io/list_reader.hpp"
-#include "io/statements.hpp"
+#include "support/reader_paths.hpp"
 
 namespace varscreen {
 namespace {
@@ -142,54 +139,8 @@ TEST(PlainDecimal, StopsAtTheLimit) {
   }
 }
 
-// What reading a whole text gives: the diagnostic, the line and item where
-// the reader stopped, and the bits of every announced entry.
-struct Outcome {
-  std::string error;
-  std::int64_t line = 0;
-  std::int64_t item = 0;
-  std::vector<std::uint64_t> values;
-  bool operator==(const Outcome&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Outcome& o) {
-  out << "{'" << o.error << "', line " << o.line << ", item " << o.item << ",";
-  for (const std::uint64_t v : o.values) out << " 0x" << std::hex << v << std::dec;
-  return out << "}";
-}
-
-Outcome read_all(const std::string& text, RealItemPath path, std::size_t chunk) {
-  Outcome outcome;
-  ListReader reader(text, kInputUnit, kInputFileName, path, chunk);
-  const auto input = std::make_unique<InputMatrix>();
-  Header header;
-  try {
-    reader.read_header(header);
-    reader.read_matrix(header, *input);
-    outcome.line = reader.line();
-  } catch (const IoError& error) {
-    outcome.error = format_diagnostic(error);
-    outcome.line = reader.failure_line();
-  }
-  outcome.item = reader.item();
-  for (int i = 1; i <= header.nobj && i <= kMaxInputObjects; ++i) {
-    for (int j = 1; j <= header.nvar && j <= kMaxVariables; ++j)
-      outcome.values.push_back(bits((*input)(i, j)));
-  }
-  return outcome;
-}
-
-// The fast reader in chunks of every small size, and in one, against the
+// The faster paths, in chunks of every small size and in one, against the
 // scanner alone.
-void expect_same_reading(const std::string& text) {
-  const Outcome scanned = read_all(text, RealItemPath::Full, ByteSource::kChunkSize);
-  for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
-                                  std::size_t{16}, std::size_t{61}, ByteSource::kChunkSize}) {
-    SCOPED_TRACE("chunk " + std::to_string(chunk));
-    EXPECT_EQ(read_all(text, RealItemPath::Fast, chunk), scanned);
-  }
-}
-
 TEST(PlainDecimal, ReaderGivesTheScannersValuesAtEveryChunkSize) {
   // The valid tokens of the table, after every kind of separator.
   const char* const separators[] = {" ", ",", "\t", "\r\n", " , ", "\n\n", ";", "\r"};
@@ -200,9 +151,9 @@ TEST(PlainDecimal, ReaderGivesTheScannersValuesAtEveryChunkSize) {
     items += c.token + separators[count % 8];
     count += c.token.find('*') == std::string::npos ? 1 : 3;
   }
-  expect_same_reading(std::to_string(count) + " 1 1\n" + items + "\n");
+  testing::expect_same_reading(std::to_string(count) + " 1 1\n" + items + "\n");
   // One value per object, and 3 variables per object.
-  expect_same_reading(std::to_string((count + 2) / 3) + " 3 1\n" + items + "\n");
+  testing::expect_same_reading(std::to_string((count + 2) / 3) + " 3 1\n" + items + "\n");
 }
 
 TEST(PlainDecimal, ReaderGivesTheScannersDiagnostics) {
@@ -219,7 +170,7 @@ TEST(PlainDecimal, ReaderGivesTheScannersDiagnostics) {
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
-    expect_same_reading(text);
+    testing::expect_same_reading(text);
   }
 }
 
@@ -264,10 +215,7 @@ TEST(PlainDecimal, RandomNumbersReadTheSameBothWays) {
     }
   }
   const std::string text = std::to_string(count / 20) + " 20 1\n" + items;
-  const Outcome scanned = read_all(text, RealItemPath::Full, ByteSource::kChunkSize);
-  ASSERT_EQ(scanned.error, "");
-  EXPECT_EQ(read_all(text, RealItemPath::Fast, ByteSource::kChunkSize), scanned);
-  EXPECT_EQ(read_all(text, RealItemPath::Fast, 7), scanned);
+  EXPECT_EQ(testing::expect_same_reading(text, {ByteSource::kChunkSize, 7}).error, "");
 }
 
 }  // namespace
