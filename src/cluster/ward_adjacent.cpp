@@ -140,6 +140,7 @@ class PairTree {
   // each, level by level, a node after both of its children: the path
   // from k's block changes up to the top anyway, and every path is as
   // long, so the loop runs the same number of times after every merge.
+  // Most merges change k's block alone, whose path is climbed on its own.
   void merged(int below, int k, int above) {
     const int middle = k / kBlock;
     read_block(middle);
@@ -160,6 +161,10 @@ class PairTree {
     if (above / kBlock != middle && nodes_.leaf[span_ + above / kBlock] == above) {
       high = above / kBlock;
       read_block(high);
+    }
+    if (low == high) {
+      climb(span_ + middle);
+      return;
     }
     int a = span_ + low;
     int b = span_ + middle;
@@ -273,6 +278,40 @@ class PairTree {
     nodes_.cost[j] = nodes_.cost[winner];
     nodes_.key[j] = nodes_.key[winner];
     nodes_.leaf[j] = nodes_.leaf[winner];
+  }
+
+  // Plays the nodes above node j when no other node below them changed:
+  // each match is play's, but the winner so far is carried up in
+  // registers and picked by masks, so that the only reads are of the
+  // siblings, which no step of the climb writes, and a level does not wait
+  // for the store of the one below.
+  void climb(int j) {
+    double cost = nodes_.cost[j];
+    int key = nodes_.key[j];
+    int leaf = nodes_.leaf[j];
+    for (int level = 0; level < depth_; ++level) {
+      const int sibling = j ^ 1;
+      const double other_cost = nodes_.cost[sibling];
+      const int other_key = nodes_.key[sibling];
+      const int other_leaf = nodes_.leaf[sibling];
+      const bool on_right = (j & 1) != 0;
+      // play's right_first, with this path's winner on its side.
+      const bool right_first = (on_right & comes_first(cost, key, other_cost, other_key)) |
+                               (!on_right & comes_first(other_cost, other_key, cost, key));
+      const bool other_wins = on_right != right_first;
+      const std::uint64_t take = 0 - static_cast<std::uint64_t>(other_wins);
+      const auto take32 = static_cast<std::uint32_t>(take);
+      cost = std::bit_cast<double>((std::bit_cast<std::uint64_t>(cost) & ~take) |
+                                   (std::bit_cast<std::uint64_t>(other_cost) & take));
+      key = static_cast<int>((static_cast<std::uint32_t>(key) & ~take32) |
+                             (static_cast<std::uint32_t>(other_key) & take32));
+      leaf = static_cast<int>((static_cast<std::uint32_t>(leaf) & ~take32) |
+                              (static_cast<std::uint32_t>(other_leaf) & take32));
+      j >>= 1;
+      nodes_.cost[j] = cost;
+      nodes_.key[j] = key;
+      nodes_.leaf[j] = leaf;
+    }
   }
 
   int n_;
