@@ -295,9 +295,10 @@ class PairTree {
       const int other_key = nodes_.key[sibling];
       const int other_leaf = nodes_.leaf[sibling];
       const bool on_right = (j & 1) != 0;
+      const bool this_first = comes_first(cost, key, other_cost, other_key);
+      const bool other_first = comes_first(other_cost, other_key, cost, key);
       // play's right_first, with this path's winner on its side.
-      const bool right_first = (on_right & comes_first(cost, key, other_cost, other_key)) |
-                               (!on_right & comes_first(other_cost, other_key, cost, key));
+      const bool right_first = (on_right & this_first) | (!on_right & other_first);
       const bool other_wins = on_right != right_first;
       const std::uint64_t take = 0 - static_cast<std::uint64_t>(other_wins);
       const auto take32 = static_cast<std::uint32_t>(take);
