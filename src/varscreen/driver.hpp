@@ -10,6 +10,7 @@
 #include "io/clusdat_load.hpp"
 #include "io/diagnostics.hpp"
 #include "run/screening.hpp"
+#include "varscreen/huge_pages.hpp"
 
 namespace varscreen {
 
@@ -29,11 +30,17 @@ struct RunTables {
   Screening result;
 };
 
-// The input's read buffer, one chunk of the reader. The program keeps it
-// on its stack, not among the tables (they fill their huge page all but a
-// few KiB): a short file then writes one page of it, where a buffer from
-// the heap costs the heap's growth and shrinking and a page at each end.
-using InputReadBuffer = std::array<char, ByteSource::buffer_size(ByteSource::kChunkSize)>;
+// The input's read buffer: the room that the tables leave in their huge
+// page, in whole KiB. The program keeps it there, right after the tables,
+// so that a large input costs no page of its own: a 64 KiB buffer on the
+// stack took 14 page faults on a full-capacity file, some 0.16 ms on a
+// small virtual machine, where the 15 more read calls of a 15 KiB chunk
+// cost about 0.02 ms. A short file reads all of it in one call either way.
+inline constexpr std::size_t kInputChunkBytes =
+    (kHugePageSize - sizeof(RunTables) - ByteSource::buffer_size(0)) / 1024 * 1024;
+static_assert(sizeof(RunTables) + ByteSource::buffer_size(0) + 4096 <= kHugePageSize,
+              "the tables leave no room for a read buffer in their huge page");
+using InputReadBuffer = std::array<char, ByteSource::buffer_size(kInputChunkBytes)>;
 
 // Runs the program on `tables`, reading the input through `input_buffer`,
 // and returns its exit status: 0 after a normal run, 2 after a failed open,

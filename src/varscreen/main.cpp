@@ -12,11 +12,15 @@
 
 namespace {
 
-// The run's tables alone in whole huge pages: aligned to one, and padded
-// to its size, so that the kernel can map the region with huge pages.
+// The run's tables and the input's read buffer in one huge page: aligned
+// to one, and padded to its size, so that the kernel can map the region
+// with a huge page. Zeros like the tables, so that it costs no byte of
+// the file either.
 struct alignas(varscreen::kHugePageSize) TableRegion {
   varscreen::RunTables tables;
+  varscreen::InputReadBuffer input_buffer{};
 };
+static_assert(sizeof(TableRegion) == varscreen::kHugePageSize);
 
 }  // namespace
 
@@ -41,16 +45,11 @@ int main() {
   // The run's tables: constant-initialised to zeros, so they sit in the
   // zero-filled part of the program's static storage and cost no page
   // until the run writes it (see RunTables); with huge pages, the first
-  // write costs one fault for the whole region.
+  // write (the input's first read) costs one fault for the whole region.
   VARSCREEN_TABLE_SECTION static constinit TableRegion region;
   varscreen::advise_huge_pages(&region, sizeof region);
-  // The input's read buffer, not cleared: a short input writes one page
-  // of it. On the stack, whose pages are mapped already near the top; in
-  // static storage it would open a 2 MiB span of its own, whose first page
-  // costs a page table as well (measured: 50 us more per run than here).
-  varscreen::InputReadBuffer input_buffer;
   try {
-    return varscreen::run(region.tables, input_buffer);
+    return varscreen::run(region.tables, region.input_buffer);
   } catch (const std::bad_alloc&) {
     // No allocation here: memory has just run out.
     varscreen::ErrorTextBuffer buffer;
