@@ -1,18 +1,21 @@
-// Every agreement is one call of partition_agreement on the labels of the
+// Every agreement is formed from the pair counts of the labels, the
 // lower-numbered variable first, as the batch program compares its pairs;
-// each task fills one row of its own, so the bits are the same on any
-// number of threads and in any block.
+// each variable's own count is taken once for all its pairs. Each task
+// fills one row of its own, so the bits are the same on any number of
+// threads and in any block.
 
 #include "run/agreement_step.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/capacities.hpp"
-#include "ranking/pair_agreement.hpp"
+#include "ranking/pair_counts.hpp"
 #include "run/parallel_tasks.hpp"
 #include "run/refusals.hpp"
 #include "varscreen/screener.hpp"
@@ -21,13 +24,30 @@ namespace varscreen {
 
 namespace {
 
-double pair_value(const Partitions& partitions, std::size_t q, std::size_t r) {
+// The pairs of objects that each variable of the ranges puts together;
+// the entries of other variables are left at 0.
+std::vector<std::int32_t> pairs_together_by_variable(const Partitions& partitions,
+                                                     std::initializer_list<VariableRange> ranges) {
+  const std::size_t n = partitions.objects();
+  std::vector<std::int32_t> together(partitions.variable_count());
+  for (const VariableRange& range : ranges) {
+    for (std::size_t q = range.begin; q < range.end; ++q) {
+      together[q] = pairs_together(partitions.labels.data() + q * n, 1, static_cast<std::int32_t>(n));
+    }
+  }
+  return together;
+}
+
+double pair_value(const Partitions& partitions, const std::vector<std::int32_t>& together, std::size_t q,
+                  std::size_t r) {
   if (q == r) return std::numeric_limits<double>::quiet_NaN();
   const std::size_t n = partitions.objects();
   const std::size_t first = q < r ? q : r;
   const std::size_t second = q < r ? r : q;
-  return partition_agreement(partitions.labels.data() + first * n, partitions.labels.data() + second * n,
-                             static_cast<std::int32_t>(n));
+  const auto objects = static_cast<std::int32_t>(n);
+  const std::int32_t both = pairs_together_in_both(partitions.labels.data() + first * n,
+                                                   partitions.labels.data() + second * n, 1, objects);
+  return agreement_of_pair_counts(both, together[first], together[second], objects);
 }
 
 std::optional<Refusal> partitions_refusal(const Partitions& partitions, const ScreenOptions& options) {
@@ -76,13 +96,15 @@ Outcome<AgreementBlock> agreement_block_step(const Partitions& partitions, Varia
     }
   }
   AgreementBlock block{rows, columns, std::vector<double>(rows.size() * columns.size())};
+  const std::vector<std::int32_t> together = pairs_together_by_variable(partitions, {rows, columns});
   const std::size_t width = columns.size();
-  const bool finished = run_tasks(rows.size(), worker_count(options.threads, rows.size()), options.cancel,
-                                  [&](std::size_t row, std::size_t /*worker*/) {
-                                    double* out = block.values.data() + row * width;
-                                    for (std::size_t c = 0; c < width; ++c)
-                                      out[c] = pair_value(partitions, rows.begin + row, columns.begin + c);
-                                  });
+  const bool finished =
+      run_tasks(rows.size(), worker_count(options.threads, rows.size()), options.cancel,
+                [&](std::size_t row, std::size_t /*worker*/) {
+                  double* out = block.values.data() + row * width;
+                  for (std::size_t c = 0; c < width; ++c)
+                    out[c] = pair_value(partitions, together, rows.begin + row, columns.begin + c);
+                });
   if (!finished) return cancelled();
   return block;
 }
@@ -91,12 +113,13 @@ Outcome<std::vector<double>> agreement_matrix_step(const Partitions& partitions,
                                                    const ScreenOptions& options) {
   const std::size_t p = partitions.variable_count();
   std::vector<double> matrix(p * p);
+  const std::vector<std::int32_t> together = pairs_together_by_variable(partitions, {VariableRange{0, p}});
   // The rows above the diagonal, the longest first, then the mirror.
   const bool finished = run_tasks(p, worker_count(options.threads, p), options.cancel,
                                   [&](std::size_t q, std::size_t /*worker*/) {
                                     double* out = matrix.data() + q * p;
                                     for (std::size_t r = q + 1; r < p; ++r)
-                                      out[r] = pair_value(partitions, q, r);
+                                      out[r] = pair_value(partitions, together, q, r);
                                   });
   if (!finished) return cancelled();
   for (std::size_t q = 0; q < p; ++q) {

@@ -22,7 +22,7 @@ namespace varscreen {
 
 namespace {
 
-// partition_agreement counts pairs in 32 bits.
+// The agreement's pair counts are 32-bit.
 constexpr std::size_t kMaxPairCountObjects = 46340;
 
 }  // namespace

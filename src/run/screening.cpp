@@ -11,6 +11,7 @@
 #include "cluster/kmeans.hpp"
 #include "cluster/ward.hpp"
 #include "ranking/gap_cut.hpp"
+#include "ranking/label_matrix_agreement.hpp"
 #include "ranking/randx.hpp"
 
 namespace varscreen {
@@ -70,6 +71,7 @@ void cluster_variables(ScreeningScratch& scratch, LabelMatrix& labels, const Rou
 // always first, and fills both halves of the agreement matrix.
 void compare_partitions(Workspace& ws, const LabelMatrix& labels, AgreementMatrix& agreement,
                         const Routines& routines) {
+  if (routines.pairs != nullptr && routines.pairs(labels, ws.nsub, ws.nvar, agreement)) return;
   for (int q = 1; q <= ws.nvar - 1; ++q) {
     for (int i = 1; i <= ws.nsub; ++i) ws.part1(i) = labels(i, q);
     for (int r = q + 1; r <= ws.nvar; ++r) {
@@ -83,7 +85,7 @@ void compare_partitions(Workspace& ws, const LabelMatrix& labels, AgreementMatri
 
 }  // namespace
 
-const Routines kFastRoutines{ward, kmeans, randx, cluster_column};
+const Routines kFastRoutines{ward, kmeans, randx, cluster_column, compare_label_columns};
 
 void screen(const Header& header, const InputMatrix& input, ScreeningScratch& scratch, Screening& result,
             const Routines& routines) {

@@ -68,6 +68,11 @@ struct Routines {
   // finite, so that the masked columns hold zeros only.
   void (*column)(const double* values, std::ptrdiff_t stride, std::int32_t n, std::int32_t ncl,
                  WardScratch& scratch, std::int32_t* labels) = nullptr;
+  // Optional: the indices that randx gives for every pair of the partitions
+  // in labels (rows 1..nsub, columns 1..nvar), into both halves of the
+  // agreement matrix; false, with nothing written, where it cannot give
+  // them (randx then runs pair by pair).
+  bool (*pairs)(const LabelMatrix& labels, int nsub, int nvar, AgreementMatrix& agreement) = nullptr;
 };
 extern const Routines kFastRoutines;
 

@@ -76,20 +76,28 @@ TEST(Screen, InfiniteValueBecomesNaNInTheOtherPasses) {
   }
 }
 
-// Variables 1 and 2 group {1,2},{3,4}; variable 3 groups {1,3},{2,4}.
+// Variables 1 and 2 group {1,2},{3,4}; variable 3 groups {1,3},{2,4}. Both
+// ways of comparing: every pair at once, and randx pair by pair.
 TEST(Screen, FillsBothHalvesOfTheAgreementsWithTheLowerVariableFirst) {
-  const Screened run({{1.0, 5.0, 1.0}, {1.0, 5.0, 5.0}, {5.0, 1.0, 1.0}, {5.0, 1.0, 5.0}}, 2);
-  const AgreementMatrix& agreement = run.result->agreement;
+  const std::vector<std::vector<double>> rows{
+      {1.0, 5.0, 1.0}, {1.0, 5.0, 5.0}, {5.0, 1.0, 1.0}, {5.0, 1.0, 5.0}};
+  for (const Routines& routines : {kFastRoutines, Routines{ward, kmeans, randx}}) {
+    const Screened run(rows, 2, routines);
+    const AgreementMatrix& agreement = run.result->agreement;
+    const bool pair_by_pair = routines.pairs == nullptr;
 
-  EXPECT_EQ(agreement(1, 2), 1.0);
-  EXPECT_EQ(agreement(2, 1), 1.0);
-  EXPECT_EQ(agreement(1, 3), -0.5);
-  EXPECT_EQ(agreement(3, 1), -0.5);
-  EXPECT_EQ(agreement(2, 3), -0.5);
-  EXPECT_EQ(agreement(3, 2), -0.5);
-  EXPECT_EQ(agreement(1, 1), 0.0);  // the diagonal is never set
-  // part1 still holds the last first variable's labels.
-  for (int i = 1; i <= 4; ++i) EXPECT_EQ(run.scratch->ws.part1(i), run.result->labels(i, 2));
+    EXPECT_EQ(agreement(1, 2), 1.0) << pair_by_pair;
+    EXPECT_EQ(agreement(2, 1), 1.0) << pair_by_pair;
+    EXPECT_EQ(agreement(1, 3), -0.5) << pair_by_pair;
+    EXPECT_EQ(agreement(3, 1), -0.5) << pair_by_pair;
+    EXPECT_EQ(agreement(2, 3), -0.5) << pair_by_pair;
+    EXPECT_EQ(agreement(3, 2), -0.5) << pair_by_pair;
+    EXPECT_EQ(agreement(1, 1), 0.0) << pair_by_pair;  // the diagonal is never set
+    // Pair by pair, part1 still holds the last first variable's labels.
+    if (pair_by_pair) {
+      for (int i = 1; i <= 4; ++i) EXPECT_EQ(run.scratch->ws.part1(i), run.result->labels(i, 2));
+    }
+  }
 }
 
 TEST(Screen, TotalsRankingAndCutDescribeTheSameVariables) {
