@@ -12,15 +12,11 @@
 
 namespace {
 
-// The run's tables and the input's read buffer in one huge page: aligned
-// to one, and padded to its size, so that the kernel can map the region
-// with a huge page. Zeros like the tables, so that it costs no byte of
-// the file either.
+// The run's tables alone in whole huge pages: aligned to one, and padded
+// to its size, so that the kernel can map the region with huge pages.
 struct alignas(varscreen::kHugePageSize) TableRegion {
   varscreen::RunTables tables;
-  varscreen::InputReadBuffer input_buffer{};
 };
-static_assert(sizeof(TableRegion) == varscreen::kHugePageSize);
 
 }  // namespace
 
@@ -49,7 +45,7 @@ int main() {
   VARSCREEN_TABLE_SECTION static constinit TableRegion region;
   varscreen::advise_huge_pages(&region, sizeof region);
   try {
-    return varscreen::run(region.tables, region.input_buffer);
+    return varscreen::run(region.tables);
   } catch (const std::bad_alloc&) {
     // No allocation here: memory has just run out.
     varscreen::ErrorTextBuffer buffer;

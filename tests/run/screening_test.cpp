@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -192,6 +193,62 @@ TEST(Screen, TwoThreadsAtOnceGiveWhatTwoSequentialCallsGive) {
                 std::bit_cast<std::uint64_t>(b.ranking.topri(q)));
       ASSERT_EQ(a.ranking.order(q), b.ranking.order(q));
       ASSERT_EQ(a.kept(q), b.kept(q));
+    }
+  }
+}
+
+// The scratch is only ever written before it is read: a screening on a
+// scratch holding any bytes (the batch program reads its input into it)
+// gives what one on a fresh scratch gives, on data that take every path
+// (one column at a time, the masked data of a value that is not finite or
+// of a column of zeros, ties, the subsample, one cluster, one variable).
+TEST(Screen, ScratchHoldingAnyBytesGivesWhatAFreshOneGives) {
+  std::mt19937_64 engine(11);
+  auto uniform = [&engine] { return static_cast<double>(engine() >> 11) * 0x1.0p-53; };
+  struct DataSet {
+    Header header;
+    double (*value)(int i, int j, double u);
+  };
+  const DataSet data_sets[] = {
+      {{500, 20, 20}, [](int, int, double u) { return 100.0 * u; }},
+      {{300, 20, 5}, [](int, int, double u) { return std::floor(5.0 * u) + 1.0; }},
+      {{400, 6, 8},
+       [](int i, int, double u) { return i == 7 ? std::numeric_limits<double>::quiet_NaN() : u; }},
+      {{200, 5, 4}, [](int, int j, double u) { return j == 3 ? 0.0 : u - 0.5; }},
+      {{50, 4, 3},
+       [](int i, int j, double u) {
+         return i == 3 && j == 2 ? -std::numeric_limits<double>::infinity() : u;
+       }},
+      {{2000, 12, 9}, [](int i, int, double u) { return static_cast<double>(i % 9) + u; }},
+      {{3, 2, 2}, [](int i, int j, double) { return static_cast<double>(i * 2 + j); }},
+      {{60, 5, 1}, [](int, int, double u) { return u; }},
+      {{100, 1, 3}, [](int, int, double u) { return 1e7 + u * 1e-3; }},
+  };
+  const auto fresh_scratch = std::make_unique<ScreeningScratch>();
+  const auto used_scratch = std::make_unique<ScreeningScratch>();
+  for (const DataSet& data : data_sets) {
+    const auto input = std::make_unique<InputMatrix>();
+    for (int i = 1; i <= data.header.nobj; ++i)
+      for (int j = 1; j <= data.header.nvar; ++j) (*input)(i, j) = data.value(i, j, uniform());
+    *fresh_scratch = ScreeningScratch{};
+    const auto expected = std::make_unique<Screening>();
+    screen(data.header, *input, *fresh_scratch, *expected);
+
+    const char text[] = "500 20 20\n0.12345678901234567 99.5 -3e-7 7*2 , /\r\n";
+    for (int filling = 0; filling < 4; ++filling) {
+      auto* bytes = reinterpret_cast<unsigned char*>(used_scratch.get());
+      for (std::size_t k = 0; k < sizeof(ScreeningScratch); ++k) {
+        bytes[k] = filling == 0   ? 0xff
+                   : filling == 1 ? 0x7f
+                   : filling == 2 ? static_cast<unsigned char>(engine())
+                                  : static_cast<unsigned char>(text[k % (sizeof text - 1)]);
+      }
+      const auto got = std::make_unique<Screening>();
+      screen(data.header, *input, *used_scratch, *got);
+      // Both results start value-initialised and differ only where the
+      // screening wrote differently.
+      EXPECT_EQ(std::memcmp(got.get(), expected.get(), sizeof(Screening)), 0)
+          << data.header.nobj << " x " << data.header.nvar << ", filling " << filling;
     }
   }
 }

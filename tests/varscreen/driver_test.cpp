@@ -59,16 +59,13 @@ TEST_P(RunsInOneProcess, MatchAFreshProcess) {
   const ChildResult child = in_child(false, [&]() -> std::string {
     if (chdir(dir.path().c_str()) != 0) return "cannot enter the scratch directory";
     const auto tables = std::make_unique<RunTables>();
-    // Shared as the tables are: a run must not read what an earlier one
-    // left in it either.
-    const auto input_buffer = std::make_unique<InputReadBuffer>();
     // Some earlier runs fail on purpose; only what they leave matters.
     for (const std::string& data : c.earlier) {
       dir.write("CLUSDAT", data);
-      (void)run(*tables, *input_buffer);
+      (void)run(*tables);
     }
     dir.write("CLUSDAT", c.last);
-    if (run(*tables, *input_buffer) != 0) return "the last run failed";
+    if (run(*tables) != 0) return "the last run failed";
     return ranking_part(dir.read("SOLCLUS"));
   });
   ASSERT_TRUE(child.exited_normally);
