@@ -11,7 +11,8 @@
 //   a screening: the working rows are the objects in order or 100 distinct
 //     drawn ones; every label of every variable is in 1..ncl; the agreement
 //     matrix is symmetric with every entry in [-1, 1] or NaN; each total is
-//     the sum of its variable's agreements, added in increasing order; the
+//     the sum of its variable's agreements, added in increasing order, and
+//     each agreement has the bits that randx gives for the pair alone; the
 //     ranking is a permutation of the variables whose totals never increase
 //     down the ranking (a NaN total stays at its variable's rank); the cut
 //     keeps the variables ranked down to the first drop within 1.0e-4 of the
@@ -19,6 +20,7 @@
 // Anything else aborts with a description of the violation.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +36,7 @@
 #include "io/diagnostics.hpp"
 #include "io/report_lines.hpp"
 #include "io/statements.hpp"
+#include "ranking/randx.hpp"
 #include "run/screening.hpp"
 #include "varscreen/cpu_clock.hpp"
 #include "varscreen/driver.hpp"
@@ -191,6 +194,27 @@ void check_labels_and_agreements(const Header& header, const varscreen::Screenin
   }
 }
 
+// Every pair compared at once gives the bits of randx pair by pair.
+void check_agreements_pair_by_pair(const varscreen::Screening& result, int nvar, std::string_view clusdat) {
+  varscreen::Workspace& ws = tables->scratch.ws;
+  ws.nsub = result.working_objects;
+  for (int q = 1; q < nvar; ++q) {
+    for (int r = q + 1; r <= nvar; ++r) {
+      for (int i = 1; i <= ws.nsub; ++i) {
+        ws.part1(i) = result.labels(i, q);
+        ws.part2(i) = result.labels(i, r);
+      }
+      varscreen::randx(ws);
+      if (std::bit_cast<std::uint64_t>(ws.rindex) != std::bit_cast<std::uint64_t>(result.agreement(q, r)) &&
+          !(std::isnan(ws.rindex) && std::isnan(result.agreement(q, r)))) {
+        finding(
+            "agreement of " + std::to_string(q) + " and " + std::to_string(r) + " is not what randx gives",
+            clusdat);
+      }
+    }
+  }
+}
+
 void check_ranking(const varscreen::Screening& result, int nvar, std::string_view clusdat) {
   const varscreen::Ranking& ranking = result.ranking;
   std::vector<bool> seen(static_cast<std::size_t>(nvar) + 1, false);
@@ -306,6 +330,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const varscreen::Screening& result = tables->result;
   check_working_rows(header, result, clusdat);
   check_labels_and_agreements(header, result, nvar, clusdat);
+  check_agreements_pair_by_pair(result, nvar, clusdat);
   check_ranking(result, nvar, clusdat);
   check_cut(result, nvar, clusdat);
   check_report_lines(result, nvar, seconds, clusdat);
