@@ -21,7 +21,7 @@
 #include <array>
 #include <cstdint>
 
-#include "ranking/rand_index.hpp"
+#include "ranking/pair_counts.hpp"
 
 namespace varscreen {
 
@@ -133,11 +133,7 @@ void randx(Workspace& ws) {
   const int nsub = std::clamp(ws.nsub, 0, kMaxWorkingObjects);
   const auto [nboth, together1, together2] =
       labels_index_a_table(ws, nsub) ? count_in_table(ws, nsub) : count_by_hashing(ws, nsub);
-  const std::int32_t npairs = nsub * (nsub - 1) / 2;
-  const std::int32_t nfirst = together1 - nboth;
-  const std::int32_t nsecond = together2 - nboth;
-  const std::int32_t nneither = npairs - nboth - nfirst - nsecond;
-  ws.rindex = adjusted_rand_index(nboth, nfirst, nsecond, nneither, npairs);
+  ws.rindex = agreement_of_pair_counts(nboth, together1, together2, nsub);
 }
 
 }  // namespace varscreen
