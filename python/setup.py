@@ -19,7 +19,7 @@ from setuptools.command.build_ext import build_ext
 
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent
-LAYERS = ("io", "sampling", "cluster", "ranking", "run")
+LAYERS = ("core", "io", "sampling", "cluster", "ranking", "run")
 
 EXACT_FLAGS = ["-ffp-contract=off", "-fno-fast-math"]
 

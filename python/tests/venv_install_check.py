@@ -2,7 +2,8 @@
 
 Run by ctest: makes a venv with --system-site-packages, installs the
 package with pip (--no-build-isolation, reusing the extension the build
-made when VARSCREEN_EXTENSION names it), and runs the companion and
+made when VARSCREEN_EXTENSION names it, unless --from-source asks for
+setup.py to compile it), and runs the companion and
 instruction tests against it from a directory that holds nothing else.
 """
 
@@ -25,6 +26,7 @@ def main() -> int:
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", type=Path, required=True, help="the python/ folder")
     parser.add_argument("--work", type=Path, required=True, help="a scratch folder, emptied first")
+    parser.add_argument("--from-source", action="store_true", help="compile the extension with setup.py")
     args = parser.parse_args()
     tests = Path(__file__).resolve().parent
 
@@ -36,7 +38,7 @@ def main() -> int:
 
     env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "PYTHONHOME")}
     env["VARSCREEN_BUILD_BASE"] = str(args.work / "build")
-    if os.environ.get("VARSCREEN_EXTENSION"):
+    if os.environ.get("VARSCREEN_EXTENSION") and not args.from_source:
         env["VARSCREEN_PREBUILT_EXTENSION"] = os.environ["VARSCREEN_EXTENSION"]
     run(
         [python, "-m", "pip", "install", "--no-build-isolation", "--no-index", "--quiet", "./" + args.source.name],
