@@ -21,7 +21,7 @@ struct alignas(varscreen::kHugePageSize) TableRegion {
 }  // namespace
 
 // The region goes in a zero-filled section of its own, ".lbss", which the
-// x86-64 linker script places after ".bss". Left in ".bss", its alignment
+// x86-64 linkers place after ".bss". Left in ".bss", its alignment
 // moved the whole of ".bss" to a huge page boundary, away from the
 // initialised data, and split the C library's own variables around the
 // region: every run then paid for two more page tables and a page more
