@@ -43,6 +43,17 @@ std::vector<Elf64_Phdr> loaded_segments(const std::string& path) {
   return segments;
 }
 
+TEST(ProgramLayout, TablesAreZeroFilledNotStoredInTheFile) {
+  const std::vector<Elf64_Phdr> segments = loaded_segments(VARSCREEN_PROGRAM);
+  ASSERT_FALSE(segments.empty()) << "no 64-bit ELF program at " << VARSCREEN_PROGRAM;
+  bool found = false;
+  for (const Elf64_Phdr& segment : segments) {
+    if (segment.p_memsz - segment.p_filesz >= sizeof(RunTables)) found = true;
+  }
+  EXPECT_TRUE(found) << "no segment has " << sizeof(RunTables) << " zero-filled bytes";
+}
+
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 struct Section {
   std::string name;
   std::uint32_t type = 0;
@@ -78,17 +89,6 @@ std::vector<Section> loaded_sections(const std::string& path) {
   return sections;
 }
 
-TEST(ProgramLayout, TablesAreZeroFilledNotStoredInTheFile) {
-  const std::vector<Elf64_Phdr> segments = loaded_segments(VARSCREEN_PROGRAM);
-  ASSERT_FALSE(segments.empty()) << "no 64-bit ELF program at " << VARSCREEN_PROGRAM;
-  bool found = false;
-  for (const Elf64_Phdr& segment : segments) {
-    if (segment.p_memsz - segment.p_filesz >= sizeof(RunTables)) found = true;
-  }
-  EXPECT_TRUE(found) << "no segment has " << sizeof(RunTables) << " zero-filled bytes";
-}
-
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST(ProgramLayout, TablesFillHugePagesOfTheirOwnBesideTheOtherVariables) {
   const std::vector<Section> sections = loaded_sections(VARSCREEN_PROGRAM);
   ASSERT_FALSE(sections.empty()) << "no 64-bit ELF program with sections at " << VARSCREEN_PROGRAM;
