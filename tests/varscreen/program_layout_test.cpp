@@ -25,19 +25,33 @@
 namespace varscreen {
 namespace {
 
-std::vector<Elf64_Phdr> loaded_segments(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// A 64-bit ELF file's bytes and header; empty bytes when the file is not
+// one.
+struct ElfFile {
+  std::string bytes;
   Elf64_Ehdr header{};
-  if (bytes.size() < sizeof header) return {};
-  std::memcpy(&header, bytes.data(), sizeof header);
-  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) return {};
+};
+
+ElfFile read_elf64(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  ElfFile file{std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+  if (file.bytes.size() < sizeof file.header) return {};
+  std::memcpy(&file.header, file.bytes.data(), sizeof file.header);
+  if (std::memcmp(file.header.e_ident, ELFMAG, SELFMAG) != 0 || file.header.e_ident[EI_CLASS] != ELFCLASS64) {
+    return {};
+  }
+  return file;
+}
+
+std::vector<Elf64_Phdr> loaded_segments(const std::string& path) {
+  const ElfFile file = read_elf64(path);
+  if (file.bytes.empty()) return {};
   std::vector<Elf64_Phdr> segments;
-  for (std::size_t k = 0; k < header.e_phnum; ++k) {
-    const std::size_t offset = header.e_phoff + k * header.e_phentsize;
+  for (std::size_t k = 0; k < file.header.e_phnum; ++k) {
+    const std::size_t offset = file.header.e_phoff + k * file.header.e_phentsize;
     Elf64_Phdr segment{};
-    if (offset + sizeof segment > bytes.size()) return {};
-    std::memcpy(&segment, bytes.data() + offset, sizeof segment);
+    if (offset + sizeof segment > file.bytes.size()) return {};
+    std::memcpy(&segment, file.bytes.data() + offset, sizeof segment);
     if (segment.p_type == PT_LOAD) segments.push_back(segment);
   }
   return segments;
@@ -65,12 +79,10 @@ struct Section {
 
 // The sections that take memory when the program runs.
 std::vector<Section> loaded_sections(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Elf64_Ehdr header{};
-  if (bytes.size() < sizeof header) return {};
-  std::memcpy(&header, bytes.data(), sizeof header);
-  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) return {};
+  const ElfFile file = read_elf64(path);
+  if (file.bytes.empty()) return {};
+  const Elf64_Ehdr& header = file.header;
+  const std::string& bytes = file.bytes;
   std::vector<Elf64_Shdr> headers(header.e_shnum);
   for (std::size_t k = 0; k < headers.size(); ++k) {
     const std::size_t offset = header.e_shoff + k * header.e_shentsize;
