@@ -19,6 +19,10 @@
 #include <string>
 #include <unordered_set>
 
+#if !defined(__x86_64__)
+#error "first_executed reads x86-64 registers"
+#endif
+
 namespace {
 
 struct Range {
@@ -52,7 +56,6 @@ Range own_code(pid_t pid, const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#if defined(__x86_64__)
   if (argc != 2) {
     std::fprintf(stderr, "usage: first_executed PROGRAM\n");
     return 2;
@@ -84,10 +87,4 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "first_executed: %ld instructions, %zu pieces of code\n", steps, seen.size());
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
-#else
-  (void)argc;
-  (void)argv;
-  std::fprintf(stderr, "first_executed: runs on x86-64 Linux only\n");
-  return 2;
-#endif
 }
