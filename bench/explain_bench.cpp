@@ -128,7 +128,8 @@ const std::string& csv_text() {
 explain::DataSet read_csv() {
   const auto input = explain::memory_input(csv_text());
   std::vector<std::string> notices;
-  return explain::read_table_data_set(*input, "bench.csv", explain::TableLayout{}, kClusters, notices);
+  return explain::read_table_data_set(*input, "bench.csv", explain::TableLayout{}, kClusters,
+                                      explain::kDefaultMaxNumbers, notices);
 }
 
 const explain::Explanation& screened_csv() {

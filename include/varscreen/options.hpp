@@ -8,9 +8,11 @@ namespace varscreen {
 
 enum class WorkingObjects {
   // The method's rule: every object of a data set of up to 500, else the
-  // fixed draw of 100 (the same 100 on every run, for the same count).
+  // fixed draw of 100 (the same 100 on every run, for the same count), with
+  // a warning. The library's default, for the batch program's bits.
   method,
-  // Every row, up to limits().max_working_objects.
+  // Every row, up to limits().max_working_objects. What a data frame's
+  // user expects: every row counts, and the rows' order does not.
   all,
 };
 

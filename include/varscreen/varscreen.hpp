@@ -28,10 +28,15 @@
 // their arrays without a copy); it is read during the call only. Every
 // value must be finite, or drop_incomplete_rows leaves such rows out.
 //
-// Working objects. By default the method's rule: all objects of a data set
-// of up to 500, otherwise a fixed draw of 100 (the same rows every time).
-// WorkingObjects::all clusters every row, up to limits().max_working_objects
-// (500 today; the engine is being widened to 10,000 and more).
+// Working objects. The library's default is the method's rule, so that the
+// defaults give the batch program's results: all objects of a data set of
+// up to 500, otherwise a fixed draw of 100 (the same rows every time, by
+// row position), told by a warning. The method drew 100 because its tables
+// held 500 objects and its steps compared every pair of objects. The
+// doors for data frames (varscreen-explain on a table, the Python and R
+// packages) ask for WorkingObjects::all, which clusters every row, up to
+// limits().max_working_objects: the clustering engine's capacity, within
+// the 2^27 objects whose pair counts the agreements form exactly.
 //
 // Results. ScreenResult (results.hpp) holds 0-based vectors: the working
 // rows, the labels (1..k, an n x p column-major matrix), the p x p

@@ -13,6 +13,7 @@
 
 #include "cluster/column_clustering.hpp"
 #include "core/capacities.hpp"
+#include "ranking/pair_counts.hpp"
 #include "run/agreement_step.hpp"
 #include "run/partition_step.hpp"
 #include "run/refusals.hpp"
@@ -20,17 +21,11 @@
 
 namespace varscreen {
 
-namespace {
-
-// The agreement's pair counts are 32-bit.
-constexpr std::size_t kMaxPairCountObjects = 46340;
-
-}  // namespace
-
 Limits limits() noexcept {
   Limits limit;
   limit.max_rows = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
-  limit.max_working_objects = std::min(static_cast<std::size_t>(column_capacity()), kMaxPairCountObjects);
+  limit.max_working_objects =
+      std::min(static_cast<std::size_t>(column_capacity()), static_cast<std::size_t>(kMaxPairCountObjects));
   limit.max_variables = 1000000;
   limit.max_clusters = kMaxClusters;
   return limit;

@@ -560,6 +560,37 @@ TEST(Screener, RefusesBadBlocksAndMatrices) {
   EXPECT_TRUE(none->ranking.empty());
 }
 
+// Partitions made elsewhere, longer than 46,340 objects (2^31 pairs and
+// more): the index of two crossed halves against its closed form, and of a
+// partition against its relabelling exactly 1.
+TEST(Screener, AgreesOnPartitionsPastTwoToTheThirtyOnePairs) {
+  constexpr std::size_t n = 200000;  // four cells of n / 4
+  Partitions partitions;
+  partitions.clusters = 2;
+  partitions.working_rows.resize(n);
+  partitions.variables = {0, 1, 2};
+  partitions.labels.resize(3 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    partitions.labels[i] = static_cast<std::int32_t>(i % 2) + 1;
+    partitions.labels[n + i] = static_cast<std::int32_t>((i / 2) % 2) + 1;
+    partitions.labels[2 * n + i] = 2 - static_cast<std::int32_t>(i % 2);
+  }
+  Screener screener;
+  const auto block = screener.agreement_block(partitions, {0, 3}, {0, 3});
+  ASSERT_TRUE(block) << block.refusal().message;
+
+  const auto pairs = [](long double count) { return count * (count - 1) / 2; };
+  const long double all = pairs(n);
+  const long double both = 4 * pairs(n / 4.0L);
+  const long double half = 2 * pairs(n / 2.0L);
+  const long double expected_pairs = half * half / all;
+  const long double crossed = (both - expected_pairs) / (half - expected_pairs);
+  EXPECT_NEAR(block->at(0, 1), static_cast<double>(crossed), 1e-12);
+  EXPECT_LT(block->at(0, 1), 0.0);  // a little below chance, as the closed form says
+  EXPECT_EQ(block->at(0, 2), 1.0);
+  EXPECT_EQ(block->at(2, 0), 1.0);
+}
+
 // The tie cases of the exchange ordering, through a hand-made matrix: the
 // totals are the row sums.
 TEST(Screener, RankingKeepsTheExchangeOrderOfTies) {

@@ -90,9 +90,9 @@ std::string planned(const OutputPlan& plan, std::size_t item) {
 DataSet read_input(const Options& options, const std::string& file, std::vector<std::string>& notices) {
   if (options.is_table(file)) {
     const auto input = open_input(file);
-    return read_table_data_set(*input, file, options.table, options.clusters, notices);
+    return read_table_data_set(*input, file, options.table, options.clusters, options.max_numbers, notices);
   }
-  const std::string bytes = read_file_bytes(file);
+  const std::string bytes = read_file_bytes(file, clusdat_byte_bound(options.max_numbers));
   DataSet data = read_clusdat(
       file, bytes, options.clusters > 0 ? std::optional<int>(options.clusters) : std::nullopt, &notices);
   if (!options.kept.empty()) data.text = clusdat_text(data);
@@ -134,7 +134,7 @@ InputOutcome screen_input(const Options& options, const std::string& file, const
     keep_notices();
     notices.clear();
     ExplainOptions explain_options;
-    explain_options.all_objects = options.all_objects;
+    explain_options.working_objects = options.working_objects_of(file);
     explain_options.scale = options.scale;
     auto explanation =
         std::make_shared<const Explanation>(explain(std::move(data), screener, explain_options));

@@ -153,6 +153,12 @@ bool Options::is_table(const std::string& file) const {
   return std::filesystem::path(file).filename() != "CLUSDAT";
 }
 
+WorkingObjects Options::working_objects_of(const std::string& file) const {
+  // CLUSDAT is the batch program's input, screened as that program does.
+  if (working_objects) return *working_objects;
+  return is_table(file) ? WorkingObjects::all : WorkingObjects::method;
+}
+
 ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   Options options;
   options.jobs = std::max(1U, std::thread::hardware_concurrency());
@@ -176,9 +182,18 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                "--kept=PATH writes the rows screened with only the kept variables (and the row names), "
                "values as read, as CSV: a file for one FILE, a folder of files for several; --kept alone "
                "writes the table of one FILE to standard output");
-  app.add_flag("--all-objects", options.all_objects,
-               "Cluster every object (row), not the method's working objects (all of up to 500, else a fixed "
-               "draw of 100)");
+  std::string working_objects;
+  auto* working_option =
+      app.add_option(
+             "--working-objects", working_objects,
+             "all: cluster every object (row), the default for a table; method: the method's rule, all "
+             "of up to 500 objects, else its fixed draw of 100, the default for CLUSDAT")
+          ->check(CLI::IsMember({"all", "method"}));
+  app.add_flag("--all-objects")->description("The same as --working-objects=all")->excludes(working_option);
+  app.add_option("--max-numbers", options.max_numbers,
+                 "Refuse a table of more than N numbers (rows x screened columns), or a CLUSDAT file of more "
+                 "than N bytes; what bounds the memory of a run (default: 100000000, 800 MB of doubles)")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40U));
   app.add_flag(
       "--scale", options.scale,
       "Standardise every variable (mean 0, sample standard deviation 1) before screening; the results "
@@ -194,6 +209,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     if (error.get_exit_code() == 0) return {std::nullopt, app.exit(error)};  // --help, --version
     return {std::nullopt, usage_error(error.what())};
   }
+  if (working_objects == "all" || app.count("--all-objects") > 0)
+    options.working_objects = WorkingObjects::all;
+  if (working_objects == "method") options.working_objects = WorkingObjects::method;
   options.table.header = choice(table_flags.header, table_flags.no_header);
   options.table.row_names = choice(table_flags.row_names, table_flags.no_row_names);
   if (!table_flags.separator.empty()) {

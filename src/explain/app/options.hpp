@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "explain/input/table_layout.hpp"
+#include "varscreen/options.hpp"
 
 namespace varscreen::explain {
 
@@ -21,15 +22,22 @@ struct Options {
   // next input's name.
   std::string html;
   std::string json;
-  std::string kept;          // the kept variables' table (a folder of them for several inputs)
-  unsigned jobs = 1;         // inputs screened at once
-  bool all_objects = false;  // every row a working object, not the method's rule
-  bool scale = false;        // standardise every variable first
-  bool strict = false;       // warnings make the exit status 1
+  std::string kept;   // the kept variables' table (a folder of them for several inputs)
+  unsigned jobs = 1;  // inputs screened at once
+  // The working objects when given (--working-objects, or --all-objects);
+  // otherwise every row of a table and the method's rule for CLUSDAT.
+  std::optional<WorkingObjects> working_objects;
+  // The most numbers a table may hold, and the most bytes of a CLUSDAT
+  // file: what bounds a run's memory, whatever its input.
+  std::size_t max_numbers = kDefaultMaxNumbers;
+  bool scale = false;   // standardise every variable first
+  bool strict = false;  // warnings make the exit status 1
 
   // Whether `file` is read as a table: unless --clusdat is given or it is
   // named CLUSDAT (in any folder), and always with --csv.
   bool is_table(const std::string& file) const;
+  // The working objects of `file`.
+  WorkingObjects working_objects_of(const std::string& file) const;
 };
 
 // What the command line asks for: options to run with, or the exit status

@@ -97,7 +97,7 @@ std::string facts(const Explanation& e) {
   std::string html = "<dl class=\"facts\">";
   html += fact("Objects", std::to_string(e.objects));
   html += fact("Working objects", std::to_string(e.working()),
-               e.subsampled() ? "the method's fixed draw (--all-objects takes every one)"
+               e.subsampled() ? "the method's fixed draw (--working-objects=all takes every one)"
                               : "all objects, no subsample");
   html += fact("Variables", std::to_string(e.variables()));
   html += fact("Clusters", std::to_string(e.clusters), "per variable");

@@ -84,13 +84,22 @@ std::string strip_svg(const Explanation& e, std::size_t k, const std::vector<Clu
   const auto x_of = [&](double value) {
     return high > low ? kLeft + (value - low) / span * (kRight - kLeft) : (kLeft + kRight) / 2;
   };
-  // One path of ticks per cluster: a short page even for many objects.
+  // One path of ticks per cluster, and a tick once per tenth of a unit
+  // of the strip (the precision coordinates are written to): a short page
+  // even for millions of objects.
   std::vector<std::string> ticks(clusters.size());
+  const auto places = static_cast<std::size_t>((kRight - kLeft) * 10) + 1;
+  std::vector<std::vector<bool>> drawn(clusters.size());
   for (std::size_t i = 0; i < e.working(); ++i) {
     const double value = e.value(i, k);
     const auto label = static_cast<std::size_t>(e.label(i, k));
     if (!std::isfinite(value) || label < 1 || label >= clusters.size()) continue;
-    ticks[label].append("M").append(coordinate(x_of(value))).append(" ").append(coordinate(kStripTop));
+    const double x = x_of(value);
+    const auto place = std::min(places - 1, static_cast<std::size_t>(std::lround((x - kLeft) * 10)));
+    if (drawn[label].empty()) drawn[label].resize(places);
+    if (drawn[label][place]) continue;
+    drawn[label][place] = true;
+    ticks[label].append("M").append(coordinate(x)).append(" ").append(coordinate(kStripTop));
     ticks[label].append("v").append(coordinate(kStripHeight));
   }
   for (std::size_t label = 1; label < clusters.size(); ++label) {

@@ -21,7 +21,11 @@ namespace {
 
 }  // namespace
 
-std::string read_file_bytes(const std::string& path) {
+std::size_t clusdat_byte_bound(std::size_t max_numbers) {
+  return max_numbers;
+}
+
+std::string read_file_bytes(const std::string& path, std::size_t most) {
   // Closed however the read ends.
   const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.valid()) fail(path, errno);
@@ -31,7 +35,14 @@ std::string read_file_bytes(const std::string& path) {
   if (S_ISDIR(info.st_mode)) fail(path, EISDIR);
 
   std::string bytes;
-  if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+  const auto too_long = [&] {
+    return InputError(path, 0,
+                      "more than " + std::to_string(most) + " bytes; --max-numbers N reads up to N bytes");
+  };
+  if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (static_cast<std::size_t>(info.st_size) > most) throw too_long();
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+  }
   char chunk[65536];
   for (;;) {
     // An endless input (a device, a pipe) must not outlast a Ctrl-C.
@@ -42,6 +53,7 @@ std::string read_file_bytes(const std::string& path) {
       if (errno == EINTR) continue;
       fail(path, errno);
     }
+    if (static_cast<std::size_t>(got) > most - bytes.size()) throw too_long();
     bytes.append(chunk, static_cast<std::size_t>(got));
   }
   return bytes;

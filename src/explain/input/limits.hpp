@@ -1,7 +1,8 @@
 #pragma once
-// The sizes varscreen-explain screens a table at: up to varscreen's
-// objects, which is this program's own cap on the rows of a table, and the
-// variables and clusters the screening library takes (its own checks).
+// The sizes varscreen-explain screens a table at: at least 2 rows, and the
+// rows, variables and clusters the screening library takes (its own
+// checks, in its words). How many numbers a table may hold is --max-numbers'
+// bound, kept while it is read.
 
 #include <optional>
 #include <string>

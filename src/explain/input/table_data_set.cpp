@@ -1,8 +1,12 @@
 #include "explain/input/table_data_set.hpp"
 
-#include "core/capacities.hpp"
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "explain/input/limits.hpp"
 #include "explain/input/table_reader.hpp"
+#include "varscreen/screener.hpp"
 
 namespace varscreen::explain {
 
@@ -23,10 +27,21 @@ DataSet table_data_set(const std::string& file, Table table, int clusters) {
   return data;
 }
 
-DataSet read_table_data_set(InputStream& input, const std::string& file, const TableLayout& layout,
-                            int clusters, std::vector<std::string>& notices) {
+TableLimits table_limits(std::size_t max_numbers) {
   TableLimits limits;
-  limits.rows = kMaxInputObjects;
+  limits.rows = static_cast<std::int32_t>(std::min<std::size_t>(
+      varscreen::limits().max_rows, static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
+  limits.cells = max_numbers;
+  // 24 bytes a number: room for the shortest form of any double.
+  limits.kept_text = max_numbers * 24;
+  limits.name_bytes = max_numbers * sizeof(double);
+  limits.numbers_option = "--max-numbers";
+  return limits;
+}
+
+DataSet read_table_data_set(InputStream& input, const std::string& file, const TableLayout& layout,
+                            int clusters, std::size_t max_numbers, std::vector<std::string>& notices) {
+  const TableLimits limits = table_limits(max_numbers);
   return table_data_set(file, read_table(input, file, layout, limits, notices), clusters);
 }
 

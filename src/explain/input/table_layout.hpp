@@ -12,6 +12,10 @@
 
 namespace varscreen::explain {
 
+// The numbers read at most unless --max-numbers says otherwise: 800 MB of
+// doubles, a million rows of 100 columns.
+inline constexpr std::size_t kDefaultMaxNumbers = 100'000'000;
+
 // Forced either way, or guessed from the file.
 enum class Choice { Guess, Yes, No };
 
@@ -33,7 +37,7 @@ struct TableLayout {
 // What a table may hold. Every limit is enforced while the input is read,
 // so a run's memory is bounded by them, not by the input's size.
 struct TableLimits {
-  std::int32_t rows = 10000;           // data rows read
+  std::int32_t rows = 10000;           // data rows read (the program asks for the library's most)
   std::int32_t columns = 10000;        // cells in any row of the file
   std::int32_t kept_columns = 10000;   // columns whose numbers are kept
   std::size_t cells = 1U << 23U;       // numbers kept (rows x kept columns): 64 MiB of doubles
@@ -44,6 +48,12 @@ struct TableLimits {
   // Bytes of the screened cells' text kept (keep_text): 24 a number at the
   // count of numbers, room for the shortest form of any double.
   std::size_t kept_text = std::size_t{24} << 23U;
+  // Bytes of the rows' names kept, with 32 for each name besides its text:
+  // a table of one column and long names stays within the memory that its
+  // numbers may take.
+  std::size_t name_bytes = std::size_t{8} << 23U;
+  // The option that raises cells, named in its refusal; none when empty.
+  std::string numbers_option;
 };
 
 }  // namespace varscreen::explain

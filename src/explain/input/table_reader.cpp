@@ -351,9 +351,11 @@ class TableBuilder {
       return;
     }
     if ((row_lines_.size() + 1) * kept_.size() > limits_.cells) {
-      fail(row_line_, "more than " + std::to_string(limits_.cells) + " numbers to screen (" +
-                          count_of(kept_.size(), "column", "columns") +
-                          " in each data row): choose fewer columns with --columns or --drop");
+      fail(row_line_,
+           "more than " + std::to_string(limits_.cells) + " numbers to screen (" +
+               count_of(kept_.size(), "column", "columns") +
+               " in each data row): choose fewer columns with --columns or --drop" +
+               (limits_.numbers_option.empty() ? std::string() : ", or raise " + limits_.numbers_option));
       return;
     }
     check_header_guess();
@@ -364,6 +366,14 @@ class TableBuilder {
       if (cells_.front().size() > limits_.name_length) {
         fail(row_line_,
              describe_column(0) + ": a cell of more than " + std::to_string(limits_.name_length) + " bytes");
+        return;
+      }
+      row_name_bytes_ += kNameOverhead + cells_.front().size();
+      if (row_name_bytes_ > limits_.name_bytes) {
+        fail(row_line_,
+             "more than " + std::to_string(limits_.name_bytes) + " bytes of row names" +
+                 (limits_.numbers_option.empty() ? std::string()
+                                                 : " (8 a number): raise " + limits_.numbers_option));
         return;
       }
       row_names_read_.emplace_back(cells_.front());
@@ -454,6 +464,10 @@ class TableBuilder {
   std::int64_t rows_seen_ = 0;
   std::vector<std::int64_t> row_lines_;
   std::vector<std::string> row_names_read_;
+  // Counted against limits_.name_bytes: each name's text and what a string
+  // holds besides.
+  static constexpr std::size_t kNameOverhead = 32;
+  std::size_t row_name_bytes_ = 0;
   std::vector<double> values_;
   CellTexts texts_;  // of the screened cells, row by row, when the layout keeps them
 };

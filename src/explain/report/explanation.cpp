@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "explain/input/scaling.hpp"
 #include "explain/report/margin_check.hpp"
@@ -73,17 +74,25 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
   if (finite || data.clusdat == nullptr) {
     if (options.scale) own_warnings = standardise_columns(values, p, explanation.names);
     ScreenOptions screen_options;
-    screen_options.working_objects = options.all_objects ? WorkingObjects::all : WorkingObjects::method;
+    screen_options.working_objects = options.working_objects;
     auto outcome = screener.screen(MatrixView::row_major(values, p), data.header.ncl, screen_options);
-    if (!outcome) throw InputError(data.file, 0, outcome.refusal().message);
+    if (!outcome) {
+      std::string message = outcome.refusal().message;
+      // Past the clustering's capacity the method's rule is the way on.
+      if (outcome.refusal().code == RefusalCode::too_large &&
+          options.working_objects == WorkingObjects::all &&
+          message.find("working objects") != std::string::npos)
+        message += "; --working-objects=method clusters the method's draw of 100 instead";
+      throw InputError(data.file, 0, message);
+    }
     explanation.result = std::move(*outcome);
   } else {
     // A CLUSDAT file with such values (a table has none: they are missing)
     // is screened as varscreen screens it.
-    if (options.scale || options.all_objects) {
+    if (options.scale || options.working_objects == WorkingObjects::all) {
       throw InputError(
           data.file, 0,
-          "--scale and --all-objects need finite values; this file holds NaN or infinite values, "
+          "--scale and --working-objects=all need finite values; this file holds NaN or infinite values, "
           "which only varscreen's own rules screen");
     }
     const auto scratch = std::make_unique<ScreeningScratch>();

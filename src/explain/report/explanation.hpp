@@ -18,9 +18,9 @@ namespace varscreen::explain {
 
 // How a data set is screened.
 struct ExplainOptions {
-  // Every row a working object, instead of the method's rule (all of up
-  // to 500 objects, else the fixed draw of 100).
-  bool all_objects = false;
+  // The method's rule (all of up to 500 objects, else the fixed draw of
+  // 100), or every row.
+  WorkingObjects working_objects = WorkingObjects::method;
   // Each variable standardised over the rows read (mean 0, sample standard
   // deviation 1) before the working objects are chosen.
   bool scale = false;
@@ -42,6 +42,7 @@ struct Explanation {
 
   std::size_t variables() const { return result.variable_count(); }
   std::size_t working() const { return result.objects(); }
+  // Whether the method's fixed draw chose the working objects.
   bool subsampled() const { return static_cast<std::int64_t>(working()) < objects; }
   // The input column number (from 1) of variable k.
   std::int64_t number(std::size_t k) const { return result.variables[k] + 1; }

@@ -17,7 +17,7 @@ std::string facts(const Explanation& e) {
                      " clusters; ";
   if (e.subsampled()) {
     text += "the method's fixed draw of " + std::to_string(working) +
-            " objects clustered (--all-objects clusters every one)\n";
+            " objects clustered (--working-objects=all clusters every one)\n";
   } else {
     text += "all " + std::to_string(working) + " objects clustered\n";
   }

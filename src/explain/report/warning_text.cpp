@@ -52,7 +52,7 @@ std::string warning_text(const Warning& warning, const std::vector<std::string>&
     case WarningCode::subsample_drawn:
       return "the working objects are the method's fixed draw of " + std::to_string(warning.drawn) +
              " of the " + std::to_string(warning.objects) +
-             " objects (more than 500); --all-objects clusters every row";
+             " objects (more than 500); --working-objects=all clusters every row";
     case WarningCode::constant_variables:
       return "constant on the working objects: " + variable_list(warning.variables, names) +
              "; such a variable puts every object in one cluster and agrees with no other (0, and 0/0 = NaN "

@@ -359,10 +359,9 @@ TEST(VarscreenExplain, WarningsNameTheVariablesAsTheInputDoes) {
        {"varscreen-explain: numbered: warning: constant on the working objects: variable 2; such a variable",
         "varscreen-explain: numbered: warning: 1 variable formed fewer than the 3 clusters asked (variable: "
         "clusters): 4: 2"}},
-      {{"--clusters", "2", "tall.csv"},
+      {{"--clusters", "2", "--working-objects=method", "tall.csv"},
        {"varscreen-explain: tall.csv: warning: the working objects are the method's fixed draw of 100 of the "
-        "600 "
-        "objects (more than 500); --all-objects clusters every row"}},
+        "600 objects (more than 500); --working-objects=all clusters every row"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());
@@ -372,6 +371,113 @@ TEST(VarscreenExplain, WarningsNameTheVariablesAsTheInputDoes) {
       EXPECT_NE(run.stderr_text.find(warning), std::string::npos) << run.stderr_text;
     EXPECT_EQ(run.stderr_text.find("from 0"), std::string::npos) << run.stderr_text;
     EXPECT_EQ(run.stderr_text.find("WorkingObjects"), std::string::npos) << run.stderr_text;
+  }
+}
+
+// A table's every row is clustered unless the method's rule is asked for;
+// CLUSDAT, the batch program's input, keeps the method's rule unless every
+// row is asked for. The draw is told on standard error, in the JSON and on
+// the page; the summary says how many rows were clustered.
+TEST(VarscreenExplain, EveryRowOfATableByDefaultAndTheMethodsDrawOnAsking) {
+  const testing::GeneratedData data = testing::generate_data(21, 600, 4, 3, testing::ValueKind::Continuous);
+  const ScratchDir dir;
+  dir.write("rows.csv", csv_text(data, {"a", "b", "c", "d"}));
+  dir.write("CLUSDAT", clusdat_text(data));
+  // (No apostrophe: the page writes it as a character reference.)
+  const std::string draw_warning = "fixed draw of 100 of the 600 objects";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::size_t working;
+  };
+  const Case cases[] = {
+      {{"--clusters", "3", "rows.csv"}, 600},
+      {{"--clusters", "3", "--working-objects=all", "rows.csv"}, 600},
+      {{"--clusters", "3", "--working-objects=method", "rows.csv"}, 100},
+      {{"CLUSDAT"}, 100},
+      {{"--working-objects=all", "CLUSDAT"}, 600},
+      {{"--all-objects", "CLUSDAT"}, 600},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& argument : c.arguments) trace += argument + " ";
+    SCOPED_TRACE(trace);
+    const bool drawn = c.working < 600;
+
+    std::vector<std::string> with_json = c.arguments;
+    with_json.insert(with_json.begin(), "--json");
+    const testing::RunResult json_run = explain(dir, with_json);
+    ASSERT_EQ(json_run.exit_status, 0) << json_run.stderr_text;
+    const auto json = nlohmann::json::parse(json_run.stdout_text);
+    EXPECT_EQ(json.at("objects"), 600);
+    EXPECT_EQ(json.at("working_objects").size(), c.working);
+    EXPECT_EQ(json.at("subsampled"), drawn);
+    EXPECT_EQ(json.at("warnings").dump().find(draw_warning) != std::string::npos, drawn)
+        << json.at("warnings");
+    EXPECT_EQ(json_run.stderr_text.find("warning: the working objects are the method's " + draw_warning) !=
+                  std::string::npos,
+              drawn)
+        << json_run.stderr_text;
+
+    const testing::RunResult summary = explain(dir, c.arguments);
+    ASSERT_EQ(summary.exit_status, 0) << summary.stderr_text;
+    const std::string said =
+        drawn ? "the method's fixed draw of 100 objects clustered" : "all 600 objects clustered";
+    EXPECT_NE(summary.stdout_text.find(said), std::string::npos) << summary.stdout_text;
+
+    std::vector<std::string> with_page = c.arguments;
+    with_page.insert(with_page.begin(), "--html");
+    const testing::RunResult page = explain(dir, with_page);
+    ASSERT_EQ(page.exit_status, 0) << page.stderr_text;
+    EXPECT_EQ(page.stdout_text.find(draw_warning) != std::string::npos, drawn);
+  }
+  // CLUSDAT under the method's rule is the batch program's screening, whose
+  // rows a table of the same data gives only on asking.
+  const testing::RunResult clusdat = explain(dir, {"--json", "CLUSDAT"});
+  const testing::RunResult method =
+      explain(dir, {"--json", "--clusters", "3", "--working-objects=method", "rows.csv"});
+  ASSERT_EQ(clusdat.exit_status, 0);
+  ASSERT_EQ(method.exit_status, 0);
+  const auto from_clusdat = nlohmann::json::parse(clusdat.stdout_text);
+  const auto from_table = nlohmann::json::parse(method.stdout_text);
+  EXPECT_EQ(from_table.at("working_objects"), from_clusdat.at("working_objects"));
+  EXPECT_EQ(from_table.at("agreement").dump(), from_clusdat.at("agreement").dump());
+}
+
+// What bounds a run's memory: --max-numbers, named in the refusal; and an
+// endless input, as a table or as CLUSDAT, refused under a limit on the
+// address space far below what reading it whole would take.
+TEST(VarscreenExplain, InputsPastTheBoundAreRefusedWithBoundedMemory) {
+  const testing::GeneratedData data = testing::generate_data(22, 600, 4, 3, testing::ValueKind::Continuous);
+  const ScratchDir dir;
+  dir.write("rows.csv", csv_text(data, {"a", "b", "c", "d"}));
+  dir.write("CLUSDAT", clusdat_text(data));
+  struct Case {
+    std::vector<std::string> arguments;
+    int exit_status;
+    std::string message;  // a part of standard error
+  };
+  const std::string program = VARSCREEN_EXPLAIN_PROGRAM;
+  // 600 MB of address space: room to read CLUSDAT up to its default bound
+  // of 100 MB, none to read an endless input whole.
+  const Case cases[] = {
+      {{"--clusters", "3", "--max-numbers", "2400", "rows.csv"}, 0, ""},
+      {{"--clusters", "3", "--max-numbers", "2399", "rows.csv"},
+       1,
+       "rows.csv:601: more than 2399 numbers to screen (4 columns in each data row): choose fewer columns "
+       "with --columns or --drop, or raise --max-numbers"},
+      {{"--max-numbers", "1000", "CLUSDAT"},
+       1,
+       "CLUSDAT: more than 1000 bytes; --max-numbers N reads up to N bytes"},
+      {{"--max-numbers", "0", "CLUSDAT"}, 2, "--max-numbers"},
+      {{"--clusdat", "/dev/zero"}, 1, "/dev/zero: more than 100000000 bytes"},
+  };
+  for (const Case& c : cases) {
+    std::string command = "ulimit -v 600000; exec '" + program + "'";
+    for (const std::string& argument : c.arguments) command += " '" + argument + "'";
+    SCOPED_TRACE(command);
+    const testing::RunResult run = testing::run_command(dir.path(), "/bin/sh", {"-c", command});
+    EXPECT_EQ(run.exit_status, c.exit_status) << run.stderr_text;
+    EXPECT_NE(run.stderr_text.find(c.message), std::string::npos) << run.stderr_text;
   }
 }
 

@@ -125,5 +125,25 @@ TEST(HtmlReport, ValuesThatAreNotFiniteAreCountedNotDrawn) {
   EXPECT_EQ(count(page, "v30.0"), 4U);  // a tick for each finite value
 }
 
+// A strip draws a tick once per place it can be written at, in each
+// cluster: a million objects make a page of the size a few thousand do.
+TEST(HtmlReport, ManyObjectsAtFewPlacesDrawATickAPlace) {
+  const std::vector<std::string> names = numbers(1);
+  Explanation few = testing::hand_made(names, 12, 2);
+  Explanation many = testing::hand_made(names, 1000000, 2);
+  // Values 1..6 in both, each cluster over all of them.
+  for (Explanation* e : {&few, &many}) {
+    for (std::size_t i = 0; i < e->working(); ++i) {
+      e->working_values[i] = static_cast<double>(i % 6 + 1);
+      e->result.labels[i] = static_cast<std::int32_t>(i / 6 % 2 + 1);
+    }
+  }
+  const std::string few_page = html_page(few);
+  const std::string many_page = html_page(many);
+  EXPECT_EQ(count(few_page, "v30.0"), 12U);  // six places in each of two clusters
+  EXPECT_EQ(count(many_page, "v30.0"), 12U);
+  EXPECT_LT(many_page.size(), few_page.size() + 1000);
+}
+
 }  // namespace
 }  // namespace varscreen::explain

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +18,10 @@
 namespace varscreen::explain {
 namespace {
 
-TEST(SizeRefusal, RowsAreCappedHereVariablesAndClustersByTheLibrary) {
+TEST(SizeRefusal, TwoRowsAtLeastAndTheLibrarysLimits) {
   const auto most_variables = static_cast<std::int32_t>(limits().max_variables);
+  const auto most_rows = static_cast<std::int32_t>(std::min<std::size_t>(
+      limits().max_rows, static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
   const std::string most = std::to_string(most_variables);
   struct Case {
     std::int32_t objects;
@@ -28,15 +32,15 @@ TEST(SizeRefusal, RowsAreCappedHereVariablesAndClustersByTheLibrary) {
   const Case cases[] = {
       {2, 1, 1, std::nullopt},
       {10000, most_variables, 20, std::nullopt},
-      {1, 3, 2, "1 data rows; from 2 to 10000 objects are allowed"},
-      {10001, 3, 2, "10001 data rows; from 2 to 10000 objects are allowed"},
+      {most_rows, 3, 20, std::nullopt},
+      {1, 3, 2, "1 data rows; at least 2 are needed"},
       {5, 0, 2, "0 variables; from 1 to " + most + " are allowed"},
       {5, most_variables + 1, 2,
        std::to_string(most_variables + 1) + " variables; at most " + most + " are allowed"},
       {5, 3, 0, "0 clusters asked; from 1 to 20 are allowed"},
       {5, 3, 21, "21 clusters asked; from 1 to 20 are allowed"},
       // The rows come first, then the variables, as the library checks them.
-      {1, 0, 0, "1 data rows; from 2 to 10000 objects are allowed"},
+      {1, 0, 0, "1 data rows; at least 2 are needed"},
       {5, 0, 0, "0 variables; from 1 to " + most + " are allowed"},
   };
   for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "explain/input/data_set.hpp"
 #include "explain/input/input_stream.hpp"
 #include "explain/input/table_data_set.hpp"
+#include "varscreen/screener.hpp"
 
 namespace varscreen::explain {
 namespace {
@@ -351,13 +352,13 @@ TEST(TableDataSet, KeepsTheScreeningsSizes) {
   const std::string text = "x" + header + "\n" + header + "\n" + header + "\n";
   // Any number of variables: the screening library takes them all.
   const auto wide = memory_input(text);
-  const DataSet all = read_table_data_set(*wide, "in.csv", {}, 2, notices);
+  const DataSet all = read_table_data_set(*wide, "in.csv", {}, 2, kDefaultMaxNumbers, notices);
   EXPECT_EQ(all.header.nvar, 21);
   EXPECT_EQ(all.value(1, 20), 21.0);
   TableLayout twenty;
   twenty.drop = {"21"};
   const auto chosen = memory_input(text);
-  const DataSet data = read_table_data_set(*chosen, "in.csv", twenty, 2, notices);
+  const DataSet data = read_table_data_set(*chosen, "in.csv", twenty, 2, kDefaultMaxNumbers, notices);
   EXPECT_EQ(data.header.nvar, 20);
   EXPECT_EQ(data.header.nobj, 2);
   EXPECT_EQ(data.names.front(), "x1");
@@ -375,11 +376,33 @@ TEST(TableDataSet, KeepsTheScreeningsSizes) {
   }
   const auto one_row = memory_input("a,b\n1,2\n");
   try {
-    (void)read_table_data_set(*one_row, "in.csv", {}, 2, notices);
+    (void)read_table_data_set(*one_row, "in.csv", {}, 2, kDefaultMaxNumbers, notices);
+    ADD_FAILURE() << "accepted";
+  } catch (const InputError& error) {
+    EXPECT_EQ(describe(error), "varscreen-explain: in.csv:2: 1 data rows; at least 2 are needed");
+  }
+  // The program's own limits: the rows are the library's, the numbers
+  // --max-numbers', which the refusal names; the row names count too.
+  const auto twelve_numbers = memory_input("a,b\n1,2\n3,4\n5,6\n7,8\n9,10\n11,12\n13,14\n");
+  try {
+    (void)read_table_data_set(*twelve_numbers, "in.csv", {}, 2, 12, notices);
     ADD_FAILURE() << "accepted";
   } catch (const InputError& error) {
     EXPECT_EQ(describe(error),
-              "varscreen-explain: in.csv:2: 1 data rows; from 2 to 10000 objects are allowed");
+              "varscreen-explain: in.csv:8: more than 12 numbers to screen (2 columns in each data row): "
+              "choose fewer columns with --columns or --drop, or raise --max-numbers");
+  }
+  EXPECT_EQ(table_limits(12).rows, static_cast<std::int32_t>(limits().max_rows));
+  const std::string long_name(100, 'n');
+  const std::string named_rows_text = ",a\n" + long_name + ",1\n" + long_name + "x,2\n";
+  const auto named_rows = memory_input(named_rows_text);
+  try {
+    (void)read_table_data_set(*named_rows, "in.csv", {}, 2, 30, notices);
+    ADD_FAILURE() << "accepted";
+  } catch (const InputError& error) {
+    EXPECT_EQ(
+        describe(error),
+        "varscreen-explain: in.csv:3: more than 240 bytes of row names (8 a number): raise --max-numbers");
   }
 }
 

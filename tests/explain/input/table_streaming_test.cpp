@@ -71,8 +71,8 @@ ChildRun run_measured(const std::vector<std::string>& arguments, std::chrono::se
   return run;
 }
 
-// The largest table the program screens: 10000 rows of a name, 20 numbers
-// of 17 digits and a text column left out with --skip-text.
+// A table of 10000 rows of a name, 20 numbers of 17 digits and a text
+// column left out with --skip-text, every row a working object.
 std::string largest_table() {
   std::string text = "\"\"";
   for (int j = 1; j <= 20; ++j) text += ",v" + std::to_string(j);
@@ -122,18 +122,21 @@ TEST(TableStreaming, PeakResidentSizeIsBoundedByWhatIsAccepted) {
   const std::vector<Case> cases = {
       // 64 MiB: the program, its libraries, the table and the screening's
       // tables, with room.
-      {"the largest accepted table",
+      {"a table of 10000 rows",
        {"--clusters", "3", "--skip-text", "--json", folder + "largest.csv"},
        0,
        64L * 1024},
       // The same with the kept table, for which the numbers' text is held.
-      {"the largest accepted table and its kept table",
+      {"a table of 10000 rows and its kept table",
        {"--clusters", "3", "--skip-text", "--kept=/dev/null", folder + "largest.csv"},
        0,
        64L * 1024},
       // 16 MiB: a refusal costs one cell or one row at most; reading the
       // whole input first took gigabytes.
       {"/dev/zero as a table", {"--csv", "--clusters", "2", "/dev/zero"}, 1, 16L * 1024},
+      // CLUSDAT is read whole, up to the bytes --max-numbers allows: here 4
+      // MB.
+      {"/dev/zero as CLUSDAT", {"--clusdat", "--max-numbers", "4000000", "/dev/zero"}, 1, 32L * 1024},
       {"a row without end", {"--clusters", "2", folder + "endless_row.csv"}, 1, 16L * 1024},
   };
   for (const Case& c : cases) {

@@ -45,7 +45,7 @@ TEST(WarningText, NamesTheVariablesByNumberFromOneAndName) {
   const Case cases[] = {
       {"draw", drawn, names,
        "the working objects are the method's fixed draw of 100 of the 600 objects (more than 500); "
-       "--all-objects clusters every row"},
+       "--working-objects=all clusters every row"},
       {"one constant, named", make_warning(WarningCode::constant_variables, {1}), names,
        "constant on the working objects: variable 2 (height); such a variable puts every object in one "
        "cluster and agrees with no other (0, and 0/0 = NaN with another constant one)"},
