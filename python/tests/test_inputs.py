@@ -18,9 +18,9 @@ def totals(result: varscreen.ScreenResult) -> list[int]:
 
 INPUTS = {
     "row-major array": lambda d: np.ascontiguousarray(d),
-    "column-major array": lambda d: np.asfortranarray(d),
+    "column-major array": lambda d: np.asarray(d, order="F"),
     "row slice of a wider array": lambda d: np.hstack([d, d])[:, : d.shape[1]],
-    "column slice of a taller array": lambda d: np.asfortranarray(np.vstack([d, d]))[: d.shape[0]],
+    "column slice of a taller array": lambda d: np.asarray(np.vstack([d, d]), order="F")[: d.shape[0]],
     "reversed strides (copied)": lambda d: d[::-1][::-1, ::-1][:, ::-1],
     "float32 of exact values": lambda d: d.astype(np.float32),
     "nested lists": lambda d: d.tolist(),
