@@ -50,7 +50,9 @@ def _ranking(result: Any, ax: Any) -> Any:
     if count <= WIDE:
         names = result._variable_index.take(result._raw["ranking_variables"])
         ax.bar(positions, totals, color=[KEPT if i < kept else OTHER for i in range(count)])
-        ax.set_xticks(positions, [str(name) for name in names], rotation=90 if count > 12 else 0)
+        texts = [str(name) for name in names]
+        upright = count <= 12 and max(len(text) for text in texts) <= 6
+        ax.set_xticks(positions, texts, rotation=0 if upright else 90)
     else:
         ax.plot(positions + 1, totals, color=OTHER, linewidth=1)
         ax.plot(positions[:kept] + 1, totals[:kept], color=KEPT, linewidth=2, label=f"kept ({kept})")
@@ -111,6 +113,9 @@ def plot_sweep(sweep: Any, ax: Any) -> Any:
     ax.set_xlabel("number of clusters")
     ax.set_ylabel("kept variables")
     ax.set_xticks(ks)
+    from matplotlib.ticker import MaxNLocator
+
+    ax.yaxis.set_major_locator(MaxNLocator(integer=True))
     gap_ax = ax.twinx()
     gap_ax.plot(ks, strength["gap"].to_numpy(), color="black", marker="o", label="largest gap")
     gap_ax.set_ylabel("largest gap in TOPRI (selection strength)")
