@@ -8,6 +8,7 @@ from functools import cached_property
 from typing import TYPE_CHECKING, Any, Collection, Hashable
 
 import numpy as np
+import numpy.typing as npt
 
 from ._frames import frame_from_columns
 from ._input import Labels, Table
@@ -24,7 +25,7 @@ if TYPE_CHECKING:
 _RANKING_COLUMNS = ("rank", "variable", "topri", "kept")
 
 #: The keys of :meth:`ScreenResult.to_dict`, in varscreen-explain's order.
-JSON_FIELDS = (
+JSON_FIELDS: tuple[str, ...] = (
     "file", "objects", "variables", "clusters", "working_objects", "subsampled", "names", "labels", "agreement",
     "ranking", "selected", "largest_gap", "warnings",
 )
@@ -60,7 +61,7 @@ class ScreenResult:
         self._warnings = [warning_text(warning, table.labels) for warning in raw["warnings"]]
         self._warning_codes = [str(warning["code"]) for warning in raw["warnings"]]
 
-    def _copy_working_values(self, values: np.ndarray) -> np.ndarray:
+    def _copy_working_values(self, values: np.ndarray) -> npt.NDArray[np.float64]:
         rows = self._raw["working_rows"][self._row_order]
         variables = self._raw["variables"]
         if len(rows) == values.shape[0] and len(variables) == values.shape[1]:
@@ -141,7 +142,7 @@ class ScreenResult:
         return self._labels.rows_at(self.working_positions)
 
     @property
-    def working_positions(self) -> np.ndarray:
+    def working_positions(self) -> npt.NDArray[np.int64]:
         """Positions (from 0) in the input of the working objects, in input order."""
         return self._raw["working_rows"][self._row_order].astype(np.int64)
 
@@ -189,7 +190,7 @@ class ScreenResult:
         values = self._raw["labels"][self._row_order]
         return pd.DataFrame(values, index=self.working_rows, columns=self._variable_index.copy())
 
-    def working_values(self) -> np.ndarray:
+    def working_values(self) -> npt.NDArray[np.float64]:
         """The values of the working objects on the screened variables
         (rows in input order, as :attr:`labels`): a read-only copy taken
         when the screening ran."""
