@@ -21,7 +21,10 @@ import os
 import shutil
 import sysconfig
 import tempfile
+import types
+from multiprocessing.pool import ThreadPool
 from pathlib import Path
+from typing import Any
 
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
@@ -71,14 +74,27 @@ def pybind11_include() -> list[str]:
     return [pybind11.get_include()]
 
 
+def compile_in_parallel(compiler: Any, sources: list[str], output_dir: str | None = None, macros: Any = None,
+                        include_dirs: Any = None, debug: bool = False, extra_preargs: Any = None,
+                        extra_postargs: Any = None, depends: Any = None) -> list[str]:
+    """The compiler's compile(), one object per core at a time: setuptools
+    compiles one extension's objects one by one."""
+    macros, objects, extra_postargs, pp_opts, build = compiler._setup_compile(
+        output_dir, macros, include_dirs, sources, depends, extra_postargs)
+    cc_args = compiler._get_cc_args(pp_opts, debug, extra_preargs)
+
+    def one(obj: str) -> None:
+        source, extension = build[obj]
+        compiler._compile(obj, source, extension, cc_args, extra_postargs, pp_opts)
+
+    with ThreadPool(os.cpu_count() or 1) as pool:
+        pool.map(one, objects)
+    return list(objects)
+
+
 class BuildExtension(build_ext):
     """Compiles the extension (its objects in parallel, without debug
     information), or copies the one named by VARSCREEN_PREBUILT_EXTENSION."""
-
-    def finalize_options(self) -> None:
-        super().finalize_options()
-        if self.parallel is None:
-            self.parallel = os.cpu_count() or 1
 
     def build_extension(self, ext: Extension) -> None:
         prebuilt = os.environ.get("VARSCREEN_PREBUILT_EXTENSION")
@@ -94,6 +110,7 @@ class BuildExtension(build_ext):
             # -g0 last: Python's own flags ask for debug information.
             ext.extra_compile_args = ["-std=c++20", "-O3", "-fvisibility=hidden", *EXACT_FLAGS, "-g0"]
             ext.extra_link_args = ["-Wl,--strip-debug"]
+            self.compiler.compile = types.MethodType(compile_in_parallel, self.compiler)
         super().build_extension(ext)
 
 

@@ -205,12 +205,15 @@ class ScreenResult:
         list of (label, label, float)
             The two column labels and their adjusted Rand index.
         """
-        matrix = self._raw["agreement"]
-        maxima = self._raw.get("agreement_row_maxima")
-        if maxima is None:
-            maxima = self._raw["agreement_row_maxima"] = row_maxima(matrix)
+        found = self.__dict__.setdefault("_pairs_found", {})
+        if count not in found:
+            matrix = self._raw["agreement"]
+            maxima = self._raw.get("agreement_row_maxima")
+            if maxima is None:
+                maxima = self._raw["agreement_row_maxima"] = row_maxima(matrix)
+            found[count] = strongest_pairs(matrix, maxima, count)
         names = self._variable_index
-        return [(names[q], names[r], value) for q, r, value in strongest_pairs(matrix, maxima, count)]
+        return [(names[q], names[r], value) for q, r, value in found[count]]
 
     def _header(self) -> str:
         how = (f"a fixed draw of {self.n_working} of the rows clustered" if self.subsampled
