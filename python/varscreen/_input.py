@@ -51,11 +51,14 @@ class Labels:
         return self.row_labels.take(positions)
 
     def columns_at(self, positions: np.ndarray) -> Any:
-        """A pandas Index of the columns at these positions, name(s) kept."""
+        """A pandas Index of the columns at these (increasing) positions, name(s)
+        kept; it may be the input's own Index, so copy it before handing it out."""
         import pandas as pd
 
         if self.column_labels is None:
             return pd.Index(positions.astype(np.int64, copy=True))
+        if len(positions) == self.n_columns:  # every column, in order: the frame's own Index
+            return self.column_labels
         return self.column_labels.take(positions)
 
 
@@ -95,8 +98,8 @@ def _is_dataframe(data: Any) -> bool:
 
 
 def _is_sparse(data: Any) -> bool:
-    module = type(data).__module__
-    return module.startswith("scipy.sparse") or (module.startswith("pandas") and hasattr(data, "sparse"))
+    # pandas' sparse columns convert to dense values by themselves.
+    return type(data).__module__.startswith("scipy.sparse")
 
 
 def _check_shape(values: np.ndarray) -> None:

@@ -55,8 +55,10 @@ class ScreenResult:
         self._raw = raw
         self._labels: Labels = table.labels
         rows = raw["working_rows"]
-        # The draw comes in draw order; frames show rows in input order.
-        self._row_order = np.argsort(rows, kind="stable")
+        # The draw comes in draw order; frames show rows in input order
+        # (every row, or every complete one, comes in input order already).
+        self._row_order = slice(None) if "subsample_drawn" not in (w["code"] for w in raw["warnings"]) \
+            else np.argsort(rows, kind="stable")
         self._working_values = self._copy_working_values(table.values)
         self._warnings = [warning_text(warning, table.labels) for warning in raw["warnings"]]
         self._warning_codes = [str(warning["code"]) for warning in raw["warnings"]]
@@ -130,7 +132,7 @@ class ScreenResult:
     @cached_property
     def variables(self) -> list[Hashable]:
         """Column labels of the screened variables, in input order."""
-        return list(self._variable_index)
+        return self._variable_index.tolist()  # type: ignore[no-any-return]
 
     @cached_property
     def _variable_index(self) -> pd.Index:
@@ -157,14 +159,16 @@ class ScreenResult:
         kept = np.zeros(count, dtype=bool)
         kept[: len(self._raw["kept"])] = True
         variable = np.empty(count, dtype=object)
-        variable[:] = self._variable_index.take(order).tolist() if count else []
+        names = self.variables
+        variable[:] = [names[k] for k in order.tolist()]
         columns = [np.arange(1, count + 1), variable, self._raw["ranking_totals"].copy(), kept]
         return frame_from_columns(columns, _RANKING_COLUMNS)
 
     @cached_property
     def selected(self) -> list[Hashable]:
         """The column labels of the kept variables, in rank order."""
-        return self._variable_index.take(self._raw["kept"]).tolist()  # type: ignore[no-any-return]
+        names = self.variables
+        return [names[k] for k in self._raw["kept"].tolist()]
 
     @cached_property
     def totals(self) -> pd.Series:

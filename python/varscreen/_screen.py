@@ -54,7 +54,7 @@ class Sweep:
         import pandas as pd
 
         first = next(iter(self._results.values()))
-        columns = first._labels.columns_at(np.arange(first.n_variables))
+        columns = first._labels.columns_at(np.arange(first.n_variables)).copy()
         rows = []
         for result in self._results.values():
             kept = np.zeros(first.n_variables, dtype=bool)
