@@ -18,6 +18,7 @@ from __future__ import annotations
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -111,10 +112,10 @@ def install_from_sdist(source: Path, work: Path, python: str, env: dict[str, str
     check(size < LARGEST_EXTENSION, f"the extension is {size} bytes (debug information left in?)")
     (info,) = site.glob("varscreen-*.dist-info")
     metadata = (info / "METADATA").read_text()
-    for line in ("License: MIT", "Classifier: License :: OSI Approved :: MIT License", "Requires-Python: >=3.9",
-                 "Requires-Dist: numpy>=", "Requires-Dist: pandas>=", "Author: the varscreen developers",
-                 "Project-URL: Documentation"):
-        check(line in metadata, f"{line!r} is not in the wheel's METADATA")
+    for line in (r"License: MIT", r"Classifier: License :: OSI Approved :: MIT License", r"Requires-Python: >=3\.9",
+                 r"Requires-Dist: numpy \(?>=", r"Requires-Dist: pandas \(?>=", r"Author: the varscreen developers",
+                 r"Project-URL: Documentation"):
+        check(re.search(f"^{line}", metadata, flags=re.M) is not None, f"{line!r} is not in the wheel's METADATA")
     licences = list(info.rglob("LICENSE"))
     check(len(licences) == 1 and "MIT License" in licences[0].read_text(), "no LICENSE in the wheel's dist-info")
 
