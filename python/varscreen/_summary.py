@@ -4,7 +4,7 @@ from __future__ import annotations
 
 
 class Summary:
-    """A screening's report, as statsmodels' summaries are: ``print()`` it,
+    """A screening's report, as statistical packages give one: ``print()`` it,
     or let a notebook show its HTML.
 
     Methods
