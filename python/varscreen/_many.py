@@ -28,10 +28,13 @@ def _placed(error: ScreeningRefused, index: int) -> ScreeningRefused:
                             error.column_label, index)
 
 
+# "raise" is also a str: the first match wins, as the type checkers read overloads.
 @overload
-def screen_many(data_sets: Iterable[Any], n_clusters: int, *, n_jobs: int | None = ..., client: Any = ...,
-                working_objects: str = ..., drop_constant: bool = ..., drop_incomplete: bool = ...,
-                drop_non_numeric: bool = ..., errors: Literal["raise"] = ...) -> list[ScreenResult]: ...
+def screen_many(  # type: ignore[misc]
+    data_sets: Iterable[Any], n_clusters: int, *, n_jobs: int | None = ..., client: Any = ...,
+    working_objects: str = ..., drop_constant: bool = ..., drop_incomplete: bool = ...,
+    drop_non_numeric: bool = ..., errors: Literal["raise"] = ...
+) -> list[ScreenResult]: ...
 
 
 @overload
@@ -39,6 +42,12 @@ def screen_many(data_sets: Iterable[Any], n_clusters: int, *, n_jobs: int | None
                 working_objects: str = ..., drop_constant: bool = ..., drop_incomplete: bool = ...,
                 drop_non_numeric: bool = ...,
                 errors: Literal["return"]) -> list[Union[ScreenResult, ScreeningRefused]]: ...
+
+
+@overload
+def screen_many(data_sets: Iterable[Any], n_clusters: int, *, n_jobs: int | None = ..., client: Any = ...,
+                working_objects: str = ..., drop_constant: bool = ..., drop_incomplete: bool = ...,
+                drop_non_numeric: bool = ..., errors: str) -> list[Union[ScreenResult, ScreeningRefused]]: ...
 
 
 def screen_many(

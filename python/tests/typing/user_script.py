@@ -51,6 +51,8 @@ assert_type(many, list[ScreenResult])
 assert_type(many[0].gap, float)
 returned = varscreen.screen_many([data], 3, errors="return")
 assert_type(returned, list[Union[ScreenResult, ScreeningRefused]])
+mode: str = "return"
+assert_type(varscreen.screen_many([data], 3, errors=mode), list[Union[ScreenResult, ScreeningRefused]])
 
 try:
     varscreen.screen(data, 30)
