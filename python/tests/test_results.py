@@ -124,6 +124,13 @@ def test_strongest_pairs_match_a_search_of_every_pair():
                         if not np.isnan(matrix[q, r])), key=lambda t: (-t[0], t[1], t[2]))
         for count in (1, 3, 5):
             assert strongest_pairs(matrix, row_maxima(matrix), count) == [(q, r, v) for v, q, r in every[:count]]
+    # A result's pairs by their labels, from the row maxima the module gives.
+    frame = pd.DataFrame(blobs(50, 9, 4, seed=8), columns=[f"v{j}" for j in range(9)])
+    result = varscreen.screen(frame, 3)
+    agreement = result.agreement
+    every = sorted(((agreement.iloc[q, r], q, r) for q in range(9) for r in range(q + 1, 9)),
+                   key=lambda t: (-t[0], t[1], t[2]))
+    assert result.strongest_pairs(4) == [(f"v{q}", f"v{r}", v) for v, q, r in every[:4]]
 
 
 def test_repr_html_and_summary_show_the_head_the_cut_the_tail_and_the_warnings():
