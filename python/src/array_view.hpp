@@ -8,9 +8,9 @@
 
 namespace varscreen::python {
 
-// A view of a 2-D float64 array whose rows or columns are contiguous (C or
-// Fortran order, or a slice of one); anything else raises TypeError or
-// ValueError, the Python layer having converted what it can.
+// A view of a 2-D float64 array whose rows or columns are contiguous
+// (row-major or column-major, or a slice of one); anything else raises
+// TypeError or ValueError, the Python layer having converted what it can.
 MatrixView matrix_view_of(const pybind11::array& data);
 
 }  // namespace varscreen::python

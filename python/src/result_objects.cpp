@@ -3,7 +3,9 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +124,21 @@ void put_ranking(py::dict& out, const std::vector<RankedVariable>& ranking) {
   out["ranking_totals"] = owned_array(std::move(totals));
 }
 
+// The largest agreement of each variable with another (NaN where it has
+// none): the Python layer finds the strongest pairs from these in a few
+// rows instead of a pass over every pair.
+std::vector<double> row_maxima(const std::vector<double>& agreement, std::size_t p) {
+  std::vector<double> maxima(p, std::numeric_limits<double>::quiet_NaN());
+  for (std::size_t q = 0; q < p; ++q) {
+    double& best = maxima[q];
+    for (std::size_t r = 0; r < p; ++r) {
+      const double value = agreement[q * p + r];
+      if (!std::isnan(value) && (std::isnan(best) || value > best)) best = value;
+    }
+  }
+  return maxima;
+}
+
 }  // namespace
 
 py::dict screen_result_dict(ScreenResult&& result) {
@@ -132,6 +149,7 @@ py::dict screen_result_dict(ScreenResult&& result) {
   out["working_rows"] = owned_array(std::move(result.working_rows));
   out["variables"] = owned_array(std::move(result.variables));
   out["labels"] = owned_array(std::move(result.labels), {n, p}, true);
+  out["agreement_row_maxima"] = owned_array(row_maxima(result.agreement, static_cast<std::size_t>(p)));
   out["agreement"] = owned_array(std::move(result.agreement), {p, p});
   out["totals"] = owned_array(std::move(result.totals));
   put_ranking(out, result.ranking);

@@ -44,7 +44,10 @@ def test_totals_and_everything_else_match_the_companion(tmp_path, demo, explain,
 
     read = pd.read_csv(csv, float_precision="round_trip")
     assert np.array_equal(read.to_numpy(), data)
-    got = varscreen.screen(read, n_clusters=clusters).to_dict()
+    # varscreen-explain clusters the method's draw past 500 rows, as
+    # working_objects="method" does.
+    result = varscreen.screen(read, n_clusters=clusters, working_objects="method")
+    got = result.to_dict()
 
     assert [bits(r["topri"]) for r in got["ranking"]] == [bits(r["topri"]) for r in expected["ranking"]]
     for key in ("objects", "variables", "clusters", "working_objects", "subsampled", "names", "labels", "selected"):
@@ -52,6 +55,23 @@ def test_totals_and_everything_else_match_the_companion(tmp_path, demo, explain,
     assert [[bits(x) for x in row] for row in got["agreement"]] == [
         [bits(x) for x in row] for row in expected["agreement"]
     ]
+    # Each variable's total, in input order, is its total in the companion's ranking.
+    theirs_by_name = {r["name"]: bits(r["topri"]) for r in expected["ranking"]}
+    assert [bits(x) for x in result.totals.tolist()] == [theirs_by_name[name] for name in result.totals.index]
+    assert bits(result.gap) == bits(got["largest_gap"]) == bits(expected["largest_gap"])
+    # The frames themselves, not only to_dict(): the agreement matrix, the
+    # labels (rows in input order there, the companion's in draw order) and
+    # the working rows.
+    assert [[bits(None if np.isnan(x) else float(x)) for x in row] for row in result.agreement.to_numpy()] == [
+        [bits(x) for x in row] for row in expected["agreement"]
+    ]
+    drawn = [i - 1 for i in expected["working_objects"]]
+    assert result.working_positions.tolist() == sorted(drawn)
+    theirs = np.array(expected["labels"]).T[np.argsort(drawn)]
+    assert np.array_equal(result.labels.to_numpy(), theirs)
+    assert result.n_working == len(drawn) and result.subsampled == expected["subsampled"]
+    assert result.selected == [expected["names"][v - 1] for v in expected["selected"]]
+    assert list(got) == list(expected), "to_dict() gives the companion's keys in its order"
     for mine, theirs in zip(got["ranking"], expected["ranking"]):
         assert {k: mine[k] for k in ("rank", "variable", "name", "kept")} == {
             k: theirs[k] for k in ("rank", "variable", "name", "kept")

@@ -18,9 +18,9 @@ def totals(result: varscreen.ScreenResult) -> list[int]:
 
 INPUTS = {
     "row-major array": lambda d: np.ascontiguousarray(d),
-    "column-major array": lambda d: np.asfortranarray(d),
+    "column-major array": lambda d: np.asarray(d, order="F"),
     "row slice of a wider array": lambda d: np.hstack([d, d])[:, : d.shape[1]],
-    "column slice of a taller array": lambda d: np.asfortranarray(np.vstack([d, d]))[: d.shape[0]],
+    "column slice of a taller array": lambda d: np.asarray(np.vstack([d, d]), order="F")[: d.shape[0]],
     "reversed strides (copied)": lambda d: d[::-1][::-1, ::-1][:, ::-1],
     "float32 of exact values": lambda d: d.astype(np.float32),
     "nested lists": lambda d: d.tolist(),
@@ -72,7 +72,7 @@ def test_labels_follow_the_dataframe():
 def test_subsample_rows_are_named_by_the_index():
     data = blobs(800, 4, 2, seed=6)
     frame = pd.DataFrame(data, index=np.arange(800) * 7)
-    result = varscreen.screen(frame, 3)
+    result = varscreen.screen(frame, 3, working_objects="method")
     assert result.subsampled and len(result.working_rows) == 100
     assert (np.asarray(result.working_rows) == result.working_positions * 7).all()
     assert result.labels.index.equals(result.working_rows)
@@ -86,12 +86,13 @@ def test_float64_is_read_in_place(order, columns):
     frame = pd.DataFrame(data) if order == "F" else None
     tracemalloc.start()
     try:
-        result = varscreen.screen(data, 2, drop_constant=True)
+        result = varscreen.screen(data, 2, drop_constant=True, working_objects="method")
         _, peak = tracemalloc.get_traced_memory()
     finally:
         tracemalloc.stop()
-    assert result._table.values is data
+    assert result.n_working == 100
     assert peak < data.nbytes // 2, f"peak {peak} bytes: the data were copied"
+    assert varscreen._input.as_table(data).values is data
     if frame is not None:
         table = varscreen._input.as_table(frame)
         assert np.shares_memory(table.values, data)

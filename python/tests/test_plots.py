@@ -50,3 +50,53 @@ def test_clusters_strips_on_given_axes(result):
 def test_unknown_kind(result):
     with pytest.raises(ValueError, match="kind"):
         result.plot("pie")
+
+
+@pytest.fixture(scope="module")
+def wide():
+    from conftest import blobs
+
+    return varscreen.screen(blobs(40, 1_000, 12, seed=5), 3)
+
+
+@pytest.mark.parametrize("kind", ["ranking", "agreement", "clusters"])
+def test_pictures_of_a_thousand_variables_stay_readable(wide, kind):
+    ax = wide.plot(kind)
+    assert ax.figure.get_layout_engine().__class__.__name__ == "ConstrainedLayoutEngine"
+    ax.figure.canvas.draw()
+    labels = [t for t in ax.get_xticklabels() if t.get_text()]
+    assert len(labels) <= 40
+    if kind == "ranking":
+        assert len(ax.patches) == 0
+        profile = ax.lines[0].get_ydata()
+        assert list(profile) == list(wide.ranking["topri"])
+    else:
+        leading = [str(v) for v in wide.ranking["variable"][: len(labels)]]
+        assert [t.get_text() for t in labels] == leading
+        assert "leading 40 of 1000" in ax.get_title()
+    # Rotated labels inside the figure: constrained layout makes room.
+    figure_box = ax.figure.bbox
+    for label in labels:
+        box = label.get_window_extent()
+        assert box.y0 >= figure_box.y0 - 1
+    plt.close(ax.figure)
+
+
+def test_the_title_says_when_a_draw_was_taken():
+    from conftest import blobs
+
+    with pytest.warns(varscreen.SubsampleWarning):
+        drawn = varscreen.screen(blobs(600, 4, 2, seed=3), 3, working_objects="method")
+    for kind in ("ranking", "agreement", "clusters"):
+        ax = drawn.plot(kind)
+        assert "a draw of 100 of 600 rows" in ax.get_title()
+        plt.close(ax.figure)
+
+
+def test_sweep_plot_kept_and_gap_against_k(demo):
+    sweep = varscreen.screen(pd.DataFrame(demo, columns=list("abcdefgh")), range(2, 7))
+    ax = sweep.plot()
+    assert [b.get_height() for b in ax.patches] == [len(sweep[k].selected) for k in sweep]
+    gap_line = ax.figure.axes[-1].lines[0]
+    assert list(gap_line.get_xdata()) == list(sweep) and list(gap_line.get_ydata()) == [sweep[k].gap for k in sweep]
+    plt.close(ax.figure)

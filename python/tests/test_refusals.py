@@ -40,10 +40,10 @@ def test_a_non_finite_value_in_an_array_is_named_by_position():
 
 def test_non_numeric_columns(frame):
     frame["label"] = ["a", "b"] * 6
-    frame["flag"] = [True, False] * 6
-    with pytest.raises(ValueError, match=r"column 'label' is not numeric"):
+    frame["note"] = pd.Series(["p", None] * 6, dtype="string")
+    with pytest.raises(varscreen.ScreeningRefused, match=r"column 'label' is not numeric"):
         varscreen.screen(frame, 2)
-    with pytest.warns(UserWarning, match=r"left out 2 non-numeric column\(s\): 'label', 'flag'"):
+    with pytest.warns(varscreen.NonNumericColumnsWarning, match=r"left out 2 non-numeric column\(s\): 'label', 'note'"):
         result = varscreen.screen(frame, 2, drop_non_numeric=True)
     assert result.variables == ["x", "y", "z"]
     expected = varscreen.screen(frame[["x", "y", "z"]], 2)
@@ -89,7 +89,7 @@ def test_all_objects_beyond_the_limit_is_refused_by_the_option_that_asked():
         varscreen.screen(data, 2, working_objects="all")
     with pytest.raises(ValueError, match="data set 1: " + said):
         varscreen.screen_many([data[:10], data], 2, working_objects="all", n_jobs=1)
-    assert varscreen.screen(data, 2).subsampled  # the method's rule draws 100 instead
+    assert varscreen.screen(data, 2, working_objects="method").subsampled  # the method's rule draws 100 instead
 
 
 def test_keyboard_interrupt_stops_a_long_screening():
@@ -133,7 +133,8 @@ WARNED = [
      "1 variable formed fewer than the 3 clusters asked: 'd' (2)"),
     ("incomplete rows", _gapped, {"n_clusters": 2, "drop_incomplete": True}, "incomplete_rows_dropped",
      "2 of the 12 rows hold NaN or inf and were left out: 'r2', 'r7'"),
-    ("draw", lambda: pd.DataFrame(blobs(800, 3, 1, seed=9), columns=["x", "y", "z"]), {"n_clusters": 2},
+    ("draw", lambda: pd.DataFrame(blobs(800, 3, 1, seed=9), columns=["x", "y", "z"]),
+     {"n_clusters": 2, "working_objects": "method"},
      "subsample_drawn", "fixed draw of 100 of the 800 rows (more than 500); working_objects='all' clusters every row"),
 ]
 

@@ -21,8 +21,6 @@ def screen_in_blocks(table: Table, n_clusters: int, options: Options, client: An
     """cluster() here, agreement blocks on and above the diagonal on the
     client (mirrored below it), rank_by_agreement() here: the bits of
     screen()."""
-    if block_size < 1:
-        raise ValueError("block_size must be 1 or more")
     try:
         parts = _core.cluster(table.values, n_clusters, **options.keywords())
     except _core.ScreeningRefused as error:

@@ -1,4 +1,10 @@
-"""The three pictures of a screening, with matplotlib."""
+"""The pictures of a screening and of a sweep, with matplotlib.
+
+Past WIDE variables a picture of every variable cannot be read: the
+ranking becomes the profile of the totals with the kept variables marked,
+and the agreement and cluster pictures show the kept variables and those
+leading the ranking only.
+"""
 
 from __future__ import annotations
 
@@ -8,6 +14,9 @@ import numpy as np
 
 KEPT = "tab:blue"
 OTHER = "tab:gray"
+WIDE = 60
+# Variables the wide agreement and cluster pictures show at most.
+SHOWN = 40
 
 
 def _axes(ax: Any) -> Any:
@@ -15,55 +24,74 @@ def _axes(ax: Any) -> Any:
         return ax
     import matplotlib.pyplot as plt
 
-    return plt.figure().add_subplot()
+    return plt.figure(layout="constrained").add_subplot()
+
+
+def _title(result: Any, what: str) -> str:
+    drawn = f"; a draw of {result.n_working} of {result.n_objects} rows" if result.subsampled else ""
+    return f"{what}, {result.n_clusters} clusters{drawn}"
+
+
+def _shown_order(result: Any) -> tuple[list[int], str]:
+    """Screened positions in rank order: every one, or past WIDE the kept
+    ones and those leading the ranking (SHOWN at most)."""
+    order = result._raw["ranking_variables"].tolist()
+    if len(order) <= WIDE:
+        return order, ""
+    count = max(min(SHOWN, len(order)), 0)
+    return order[:count], f" (the leading {count} of {len(order)} variables)"
 
 
 def _ranking(result: Any, ax: Any) -> Any:
-    ranking = result.ranking
-    kept = int(ranking["kept"].sum())
-    positions = np.arange(len(ranking))
-    colours = [KEPT if flag else OTHER for flag in ranking["kept"]]
-    ax.bar(positions, ranking["topri"].to_numpy(), color=colours)
-    ax.set_xticks(positions, [str(name) for name in ranking["variable"]], rotation=90 if len(ranking) > 12 else 0)
-    if 0 < kept < len(ranking):
-        ax.axvline(kept - 0.5, linestyle="--", color="black", label="largest gap")
+    totals = result._raw["ranking_totals"]
+    kept = len(result._raw["kept"])
+    count = len(totals)
+    positions = np.arange(count)
+    if count <= WIDE:
+        names = result._variable_index.take(result._raw["ranking_variables"])
+        ax.bar(positions, totals, color=[KEPT if i < kept else OTHER for i in range(count)])
+        texts = [str(name) for name in names]
+        upright = count <= 12 and max(len(text) for text in texts) <= 6
+        ax.set_xticks(positions, texts, rotation=0 if upright else 90)
+    else:
+        ax.plot(positions + 1, totals, color=OTHER, linewidth=1)
+        ax.plot(positions[:kept] + 1, totals[:kept], color=KEPT, linewidth=2, label=f"kept ({kept})")
+        ax.set_xlabel("rank")
+        ax.legend(loc="upper right")
+    if 0 < kept < count:
+        ax.axvline(kept - 0.5 if count <= WIDE else kept + 0.5, linestyle="--", color="black")
     ax.set_ylabel("TOPRI")
-    ax.set_title(f"Ranking, {result.n_clusters} clusters: {kept} kept")
+    ax.set_title(_title(result, f"Ranking: {kept} of {count} kept"))
     return ax
 
 
 def _agreement(result: Any, ax: Any) -> Any:
-    order = list(result.ranking["variable"])
-    matrix = result.agreement.loc[order, order].to_numpy()
+    order, note = _shown_order(result)
+    matrix = result._raw["agreement"][np.ix_(order, order)]
     image = ax.imshow(np.ma.masked_invalid(matrix), cmap="RdBu_r", vmin=-1.0, vmax=1.0)
     ax.figure.colorbar(image, ax=ax, label="adjusted Rand index")
     ticks = np.arange(len(order))
-    names = [str(name) for name in order]
+    names = [str(name) for name in result._variable_index.take(order)]
     ax.set_xticks(ticks, names, rotation=90)
     ax.set_yticks(ticks, names)
-    ax.set_title("Agreement of the variables' partitions")
+    ax.set_title(_title(result, "Agreement in rank order" + note))
     return ax
 
 
 def _clusters(result: Any, ax: Any) -> Any:
     values = result.working_values()
-    labels = result._raw["labels"]
-    order = result._raw["ranking_variables"].tolist()
-    colours = [f"C{c % 10}" for c in range(result.n_clusters)]
+    labels = result._raw["labels"][result._row_order]
+    order, note = _shown_order(result)
+    colours = np.array([f"C{c % 10}" for c in range(result.n_clusters)])
     for place, k in enumerate(order):
         column = values[:, k]
         spread = column.max() - column.min()
         scaled = (column - column.min()) / spread if spread > 0 else np.zeros_like(column)
-        ax.scatter(
-            np.full(column.shape, place, dtype=float),
-            scaled,
-            c=[colours[(c - 1) % len(colours)] for c in labels[:, k]],
-            s=12,
-            alpha=0.7,
-        )
-    ax.set_xticks(np.arange(len(order)), [str(result.variables[k]) for k in order], rotation=90)
+        ax.scatter(np.full(column.shape, place, dtype=float), scaled, c=colours[(labels[:, k] - 1) % len(colours)],
+                   s=12, alpha=0.7)
+    ax.set_xticks(np.arange(len(order)), [str(name) for name in result._variable_index.take(order)], rotation=90)
     ax.set_ylabel("value (scaled to 0..1 per variable)")
-    ax.set_title("Each variable's working objects, coloured by cluster")
+    ax.set_title(_title(result, "Working objects by cluster" + note))
     return ax
 
 
@@ -74,3 +102,23 @@ def plot_result(result: Any, kind: str, ax: Any) -> Any:
     if kind not in _KINDS:
         raise ValueError(f"kind must be one of {sorted(_KINDS)}, not {kind!r}")
     return _KINDS[kind](result, _axes(ax))
+
+
+def plot_sweep(sweep: Any, ax: Any) -> Any:
+    """Kept variables (bars) and the largest gap (line, right axis) against k."""
+    ax = _axes(ax)
+    strength = sweep.strength
+    ks = strength.index.to_numpy()
+    ax.bar(ks, strength["kept"].to_numpy(), color=KEPT, label="kept variables")
+    ax.set_xlabel("number of clusters")
+    ax.set_ylabel("kept variables")
+    ax.set_xticks(ks)
+    from matplotlib.ticker import MaxNLocator
+
+    ax.yaxis.set_major_locator(MaxNLocator(integer=True))
+    gap_ax = ax.twinx()
+    gap_ax.plot(ks, strength["gap"].to_numpy(), color="black", marker="o", label="largest gap")
+    gap_ax.set_ylabel("largest gap in TOPRI (selection strength)")
+    drawn = any(sweep[k].subsampled for k in sweep)
+    ax.set_title("Kept variables and selection strength by number of clusters" + ("; a draw of rows" if drawn else ""))
+    return ax

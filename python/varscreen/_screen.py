@@ -2,24 +2,24 @@
 
 from __future__ import annotations
 
-from typing import Any, Hashable, Iterable, Iterator
+from numbers import Integral
+from typing import TYPE_CHECKING, Any, Hashable, Iterable, Iterator, Sequence, overload
 
 import numpy as np
 
 from . import _core
 from ._input import Table, as_table
-from ._options import Options, options_of, threads_of
+from ._options import Options, check_clusters, options_of, threads_of
 from ._refusals import reraise
 from ._result import ScreenResult
+from ._warnings import emit
 
-
-def _check_clusters(n_clusters: Any) -> int:
-    if isinstance(n_clusters, (bool, np.bool_)) or not isinstance(n_clusters, (int, np.integer)):
-        raise TypeError(f"n_clusters must be an integer or a range of integers, not {n_clusters!r}")
-    return int(n_clusters)
+if TYPE_CHECKING:
+    import pandas as pd
 
 
 def screen_table(table: Table, n_clusters: int, options: Options, threads: int) -> ScreenResult:
+    """The screening, its warnings kept on the result and not issued."""
     try:
         raw = _core.screen(table.values, n_clusters, threads=threads, **options.keywords())
     except _core.ScreeningRefused as error:
@@ -27,63 +27,135 @@ def screen_table(table: Table, n_clusters: int, options: Options, threads: int) 
     return ScreenResult(raw, table)
 
 
+def issue_warnings(result: ScreenResult, prefix: str = "") -> None:
+    emit(zip(result.warning_codes, result.warnings), prefix)
+
+
 class Sweep:
     """Screenings of one data set for several numbers of clusters.
 
-    Attributes
-    ----------
-    results : dict of int to ScreenResult
-        One screening per number of clusters.
-    table : pandas.DataFrame
-        Which variables each number of clusters keeps: one row per k, one
-        boolean column per variable (in input order).
+    Index it by a number of clusters for that screening; iterate for the
+    numbers.
     """
 
     def __init__(self, results: dict[int, ScreenResult]) -> None:
-        self.results = results
+        self._results = dict(results)
 
     @property
-    def table(self) -> Any:
+    def results(self) -> dict[int, ScreenResult]:
+        """One screening per number of clusters, in the order asked."""
+        return dict(self._results)
+
+    @property
+    def table(self) -> pd.DataFrame:
+        """Which variables each number of clusters keeps: one row per k
+        (index ``n_clusters``), one boolean column per variable in input
+        order (the input's column labels, their name kept)."""
         import pandas as pd
 
-        first = next(iter(self.results.values()))
-        columns = pd.Index(first._table.column_labels)
-        rows = {k: [name in set(result.selected) for name in columns] for k, result in self.results.items()}
-        frame = pd.DataFrame.from_dict(rows, orient="index", columns=columns)
-        frame.index.name = "n_clusters"
+        first = next(iter(self._results.values()))
+        columns = first._labels.columns_at(np.arange(first.n_variables)).copy()
+        rows = []
+        for result in self._results.values():
+            kept = np.zeros(first.n_variables, dtype=bool)
+            kept[result._raw["variables"][result._raw["kept"]]] = True
+            rows.append(kept)
+        frame = pd.DataFrame(np.array(rows).reshape(len(rows), -1), index=pd.Index(list(self._results),
+                             name="n_clusters"), columns=columns)
         return frame
+
+    @property
+    def strength(self) -> pd.DataFrame:
+        """Per number of clusters: ``kept`` (how many variables), ``gap``
+        (the largest drop, the strength of the cut) and ``leading`` (the top
+        variable's TOPRI)."""
+        import pandas as pd
+
+        return pd.DataFrame(
+            {
+                "kept": [len(r.selected) for r in self._results.values()],
+                "gap": [r.gap for r in self._results.values()],
+                "leading": [float(r._raw["ranking_totals"][0]) if len(r._raw["ranking_totals"]) else np.nan
+                            for r in self._results.values()],
+            },
+            index=pd.Index(list(self._results), name="n_clusters"),
+        )
 
     def selected(self) -> dict[int, list[Hashable]]:
         """The kept variables of each number of clusters."""
-        return {k: result.selected for k, result in self.results.items()}
+        return {k: result.selected for k, result in self._results.items()}
 
     def __getitem__(self, n_clusters: int) -> ScreenResult:
-        return self.results[n_clusters]
+        return self._results[n_clusters]
 
     def __iter__(self) -> Iterator[int]:
-        return iter(self.results)
+        return iter(self._results)
 
     def __len__(self) -> int:
-        return len(self.results)
+        return len(self._results)
+
+    def _rows(self) -> list[tuple[int, int, float, str]]:
+        rows = []
+        for k, result in self._results.items():
+            chosen = result.selected
+            shown = ", ".join(str(name) for name in chosen[:8]) + (f", ... ({len(chosen) - 8} more)"
+                                                                   if len(chosen) > 8 else "")
+            rows.append((k, len(chosen), result.gap, shown))
+        return rows
 
     def __repr__(self) -> str:
-        return "varscreen sweep: the variables each number of clusters keeps\n" + self.table.replace(
-            {True: "*", False: "."}
-        ).to_string()
+        from ._text import Column, Table as TextTable, as_text, number
+
+        first = next(iter(self._results.values()))
+        table = TextTable((Column("n_clusters", str), Column("kept", str), Column("gap", number),
+                           Column("kept variables", str, right=False)), list(self._rows()))
+        lines = [f"varscreen sweep: {first.n_objects} objects, {first.n_variables} variables, "
+                 f"{len(self)} numbers of clusters"] + as_text(table)
+        return "\n".join(lines)
+
+    def _repr_html_(self) -> str:
+        import html
+
+        from ._text import Column, Table as TextTable, as_html, number
+
+        first = next(iter(self._results.values()))
+        table = TextTable((Column("n_clusters", str), Column("kept", str), Column("gap", number),
+                           Column("kept variables", str, right=False)), list(self._rows()))
+        return (f"<div><p><b>{html.escape(f'varscreen sweep: {first.n_objects} objects, {first.n_variables} variables')}"
+                f"</b></p>{as_html(table)}</div>")
+
+    def plot(self, ax: Any = None) -> Any:
+        """Draws the number of kept variables and the largest gap against
+        the number of clusters (matplotlib); returns the Axes."""
+        from ._plot import plot_sweep
+
+        return plot_sweep(self, ax)
+
+
+@overload
+def screen(data: Any, n_clusters: int, *, working_objects: str = ..., drop_constant: bool = ...,
+           drop_incomplete: bool = ..., drop_non_numeric: bool = ..., n_jobs: int | None = ..., client: Any = ...,
+           block_size: int = ...) -> ScreenResult: ...
+
+
+@overload
+def screen(data: Any, n_clusters: range | Sequence[int] | Iterable[int], *, working_objects: str = ...,
+           drop_constant: bool = ..., drop_incomplete: bool = ..., drop_non_numeric: bool = ...,
+           n_jobs: int | None = ..., client: Any = ..., block_size: int = ...) -> Sweep: ...
 
 
 def screen(
     data: Any,
     n_clusters: int | Iterable[int],
     *,
-    working_objects: str = "method",
+    working_objects: str = "all",
     drop_constant: bool = False,
     drop_incomplete: bool = False,
     drop_non_numeric: bool = False,
     n_jobs: int | None = None,
     client: Any = None,
     block_size: int = 256,
-) -> Any:
+) -> ScreenResult | Sweep:
     """Screens the variables of a data set for a cluster analysis.
 
     Each variable alone partitions the objects into ``n_clusters`` clusters;
@@ -94,24 +166,29 @@ def screen(
     Parameters
     ----------
     data : pandas.DataFrame, numpy.ndarray or list of rows
-        Objects (rows) by variables (columns). float64 arrays, in either
-        order, are read in place; other numbers are converted once.
+        Objects (rows) by variables (columns), numbers or booleans (read as
+        0 and 1). float64 arrays, row-major or column-major, are read in
+        place; other numbers are converted once. Column labels must be
+        unique. Sparse matrices are refused: convert with ``.toarray()``.
     n_clusters : int or iterable of int
         Clusters per variable (1 to 20). A range (or list) gives a
         :class:`Sweep`, one screening per number.
-    working_objects : {"method", "all"}, default "method"
-        ``"method"``: all rows of a data set of up to 500, else a fixed draw
-        of 100. ``"all"``: every row, up to ``limits()["max_working_objects"]``.
+    working_objects : {"all", "method"}, default "all"
+        ``"all"``: every complete row, up to
+        ``limits()["max_working_objects"]``. ``"method"``: all rows of a
+        data set of up to 500, else the method's fixed draw of 100 (with a
+        :class:`SubsampleWarning`).
     drop_constant : bool, default False
         Leave out variables constant on the working objects.
     drop_incomplete : bool, default False
-        Leave out rows holding NaN or inf instead of raising ValueError.
+        Leave out rows holding NaN or inf instead of refusing them.
     drop_non_numeric : bool, default False
-        Leave out non-numeric DataFrame columns (with a warning) instead of
-        raising ValueError.
+        Leave out non-numeric DataFrame columns (with a
+        :class:`NonNumericColumnsWarning`) instead of refusing them.
     n_jobs : int, optional
-        Threads for the screening (-1: every core). The bits of the results
-        are the same on any count.
+        Threads for the screening (None: one, -1: every core; no more than
+        the cores available). The bits of the results are the same on any
+        count.
     client : dask.distributed.Client, optional
         Compute the agreement matrix in blocks of variables on this client
         (for very wide data); the results have the same bits.
@@ -124,25 +201,45 @@ def screen(
 
     Raises
     ------
-    ValueError
-        For data or arguments the screening refuses (its message says why;
-        a NaN or inf is named by its row and column).
+    ScreeningRefused
+        For data or arguments the screening refuses (a ``ValueError``; its
+        message says why, a NaN or inf is named by its row and column).
+    TypeError
+        For arguments of the wrong type (a sparse matrix among them).
+
+    Warns
+    -----
+    VarscreenWarning
+        Each of the library's warnings in its own subclass (for example
+        :class:`SubsampleWarning`, :class:`ConstantVariablesWarning`).
     """
     table = as_table(data, drop_non_numeric)
     options = options_of(working_objects, drop_constant, drop_incomplete)
     threads = threads_of(n_jobs)
-    if isinstance(n_clusters, (int, np.integer)) and not isinstance(n_clusters, (bool, np.bool_)):
-        if client is not None:
-            from ._blocks import screen_in_blocks
-
-            return screen_in_blocks(table, int(n_clusters), options, client, block_size)
-        return screen_table(table, int(n_clusters), options, threads)
-    try:
-        counts = [_check_clusters(k) for k in n_clusters]  # type: ignore[union-attr]
-    except TypeError:
-        raise TypeError(f"n_clusters must be an integer or a range of integers, not {n_clusters!r}") from None
+    if isinstance(block_size, bool) or not isinstance(block_size, Integral) or block_size < 1:
+        raise ValueError(f"block_size must be an integer of 1 or more, not {block_size!r}")
+    if isinstance(n_clusters, Integral) and not isinstance(n_clusters, (bool, np.bool_)):
+        result = _screen_one(table, int(n_clusters), options, threads, client, int(block_size))
+        issue_warnings(result)
+        return result
+    if isinstance(n_clusters, (str, bytes)) or not isinstance(n_clusters, Iterable):
+        raise TypeError(f"n_clusters must be an integer or a range of integers, not {n_clusters!r}")
+    counts = [check_clusters(k) for k in n_clusters]
     if not counts:
         raise ValueError("n_clusters is empty")
-    return Sweep({k: screen(table, k, working_objects=working_objects, drop_constant=drop_constant,
-                            drop_incomplete=drop_incomplete, n_jobs=n_jobs, client=client, block_size=block_size)
-                  for k in counts})
+    if len(set(counts)) != len(counts):
+        raise ValueError(f"n_clusters repeats a number: {counts}")
+    results = {}
+    for k in counts:
+        results[k] = _screen_one(table, k, options, threads, client, int(block_size))
+        issue_warnings(results[k], f"n_clusters={k}: ")
+    return Sweep(results)
+
+
+def _screen_one(table: Table, n_clusters: int, options: Options, threads: int, client: Any,
+                block_size: int) -> ScreenResult:
+    if client is not None:
+        from ._blocks import screen_in_blocks
+
+        return screen_in_blocks(table, n_clusters, options, client, block_size)
+    return screen_table(table, n_clusters, options, threads)

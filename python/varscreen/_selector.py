@@ -2,17 +2,19 @@
 
 from __future__ import annotations
 
-from typing import Any
+from numbers import Integral
+from typing import Any, ClassVar
 
 import numpy as np
 from sklearn.base import BaseEstimator
 from sklearn.feature_selection import SelectorMixin
+from sklearn.utils._param_validation import Interval, StrOptions
 from sklearn.utils.validation import check_is_fitted
 
-from ._input import Table
+from ._input import Labels, Table
 from ._options import options_of, threads_of
 from ._result import ScreenResult
-from ._screen import screen_table
+from ._screen import issue_warnings, screen_table
 
 
 class VarScreen(SelectorMixin, BaseEstimator):
@@ -22,7 +24,7 @@ class VarScreen(SelectorMixin, BaseEstimator):
     ----------
     n_clusters : int, default 3
         Clusters per variable (1 to 20).
-    working_objects : {"method", "all"}, default "method"
+    working_objects : {"all", "method"}, default "all"
         As for :func:`varscreen.screen`.
     drop_constant : bool, default False
         Screen without the constant variables (they are never selected).
@@ -32,7 +34,8 @@ class VarScreen(SelectorMixin, BaseEstimator):
     Attributes
     ----------
     result_ : ScreenResult
-        The screening of the training data.
+        The screening of the training data, labelled by a DataFrame's own
+        index and columns.
     support_ : ndarray of bool
         Which input features are kept.
     n_features_in_ : int
@@ -40,8 +43,15 @@ class VarScreen(SelectorMixin, BaseEstimator):
         Only when the training data had string column names.
     """
 
+    _parameter_constraints: ClassVar[dict[str, list[Any]]] = {
+        "n_clusters": [Interval(Integral, 1, 20, closed="both")],
+        "working_objects": [StrOptions({"all", "method"})],
+        "drop_constant": ["boolean"],
+        "n_jobs": [Interval(Integral, None, None, closed="neither"), None],
+    }
+
     def __init__(
-        self, n_clusters: int = 3, *, working_objects: str = "method", drop_constant: bool = False, n_jobs: Any = None
+        self, n_clusters: int = 3, *, working_objects: str = "all", drop_constant: bool = False, n_jobs: Any = None
     ) -> None:
         self.n_clusters = n_clusters
         self.working_objects = working_objects
@@ -60,10 +70,13 @@ class VarScreen(SelectorMixin, BaseEstimator):
         -------
         self : VarScreen
         """
+        self._validate_params()
         values = self._validate_data(X, dtype=np.float64, ensure_min_samples=2, force_all_finite=True)
-        names = list(getattr(self, "feature_names_in_", range(values.shape[1])))
-        options = options_of(self.working_objects, self.drop_constant, False)
-        self.result_ = screen_table(Table(values, None, names), int(self.n_clusters), options, threads_of(self.n_jobs))
+        frame = hasattr(X, "columns") and hasattr(X, "index") and getattr(X, "ndim", 0) == 2
+        labels = Labels(X.index if frame else None, X.columns if frame else None, *values.shape)
+        options = options_of(self.working_objects, bool(self.drop_constant), False)
+        self.result_ = screen_table(Table(values, labels), int(self.n_clusters), options, threads_of(self.n_jobs))
+        issue_warnings(self.result_)
         support = np.zeros(values.shape[1], dtype=bool)
         screened = self.result_._raw["variables"]
         support[screened[self.result_._raw["kept"]]] = True

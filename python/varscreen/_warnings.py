@@ -1,13 +1,117 @@
-"""The library's warnings worded with the data's own labels."""
+"""The library's warnings: worded with the data's own labels, each kind a
+category of its own for Python's warnings filters."""
 
 from __future__ import annotations
 
-from typing import Any, Hashable, Sequence
+import os
+import sys
+import warnings
+from typing import Any, Hashable, Iterable, Sequence
 
-from ._input import Table
+from ._input import Labels
+
+
+class VarscreenWarning(UserWarning):
+    """Base of every warning of varscreen: ``warnings.simplefilter("error",
+    varscreen.VarscreenWarning)`` turns them all into errors."""
+
+
+class SubsampleWarning(VarscreenWarning):
+    """The method drew its fixed subsample: only some rows were clustered."""
+
+
+class ClustersNotBelowObjectsWarning(VarscreenWarning):
+    """As many clusters asked as working objects, or more."""
+
+
+class IncompleteRowsWarning(VarscreenWarning):
+    """Rows holding NaN or inf were left out (``drop_incomplete=True``)."""
+
+
+class ConstantVariablesWarning(VarscreenWarning):
+    """Variables constant on the working objects: they agree with no other."""
+
+
+class ConstantVariablesDroppedWarning(ConstantVariablesWarning):
+    """Constant variables left out (``drop_constant=True``)."""
+
+
+class FewerClustersWarning(VarscreenWarning):
+    """A variable's partition has fewer clusters than asked."""
+
+
+class UndefinedAgreementWarning(VarscreenWarning):
+    """Some agreements are 0/0 (NaN): two partitions of one cluster each."""
+
+
+class UndefinedTotalsWarning(UndefinedAgreementWarning):
+    """Every total is NaN: the ranking is the input order and means nothing."""
+
+
+class SmallGapWarning(VarscreenWarning):
+    """The largest gap is tiny: the cut means little."""
+
+
+class ChanceLevelWarning(VarscreenWarning):
+    """The agreements are not beyond what chance alone gives."""
+
+
+class CopiesWarning(VarscreenWarning):
+    """Variables that are copies of one another."""
+
+
+class ScaleWarning(VarscreenWarning):
+    """Variables whose scale makes their partitions questionable."""
+
+
+class NonNumericColumnsWarning(VarscreenWarning):
+    """Non-numeric columns were left out (``drop_non_numeric=True``)."""
+
+
+# The category of each of the library's warning codes.
+CATEGORIES: dict[str, type[VarscreenWarning]] = {
+    "subsample_drawn": SubsampleWarning,
+    "clusters_not_below_objects": ClustersNotBelowObjectsWarning,
+    "incomplete_rows_dropped": IncompleteRowsWarning,
+    "constant_variables": ConstantVariablesWarning,
+    "constant_variables_dropped": ConstantVariablesDroppedWarning,
+    "fewer_clusters_formed": FewerClustersWarning,
+    "nan_agreements": UndefinedAgreementWarning,
+    "all_totals_nan": UndefinedTotalsWarning,
+    "small_largest_gap": SmallGapWarning,
+}
+
+PUBLIC = [
+    "VarscreenWarning",
+    *sorted({category.__name__ for category in CATEGORIES.values()}
+            | {"ChanceLevelWarning", "CopiesWarning", "ScaleWarning", "NonNumericColumnsWarning"}),
+]
+
+_PACKAGE_DIR = os.path.dirname(os.path.abspath(__file__)) + os.sep
 
 # As many labels as a warning names before "and N more".
 _NAMED_AT_MOST = 20
+
+
+def category_of(code: str) -> type[VarscreenWarning]:
+    return CATEGORIES.get(code, VarscreenWarning)
+
+
+def user_stacklevel() -> int:
+    """The stacklevel, for a warnings.warn() called in this package, of
+    the first caller outside it: the user's own line."""
+    frame = sys._getframe(1)
+    level = 1
+    while frame is not None and frame.f_code.co_filename.startswith(_PACKAGE_DIR):
+        frame = frame.f_back  # type: ignore[assignment]
+        level += 1
+    return level
+
+
+def emit(messages: Iterable[tuple[str, str]], prefix: str = "") -> None:
+    """Issues each (code, text) through warnings.warn in its own category."""
+    for code, text in messages:
+        warnings.warn(prefix + text, category_of(code), stacklevel=user_stacklevel())
 
 
 def _label_list(labels: Sequence[Hashable]) -> str:
@@ -17,11 +121,11 @@ def _label_list(labels: Sequence[Hashable]) -> str:
     return ", ".join(named)
 
 
-def warning_text(warning: dict[str, Any], table: Table) -> str:
+def warning_text(warning: dict[str, Any], labels: Labels) -> str:
     """One warning of the library in Python's terms: columns and rows by
     their labels, the option by its keyword."""
     code = warning["code"]
-    columns = [table.column_labels[k] for k in warning["variables"]]
+    columns = [labels.column_label(k) for k in warning["variables"]]
     if code == "subsample_drawn":
         return (
             f"the working objects are the method's fixed draw of {warning['drawn']} of the "
@@ -43,7 +147,7 @@ def warning_text(warning: dict[str, Any], table: Table) -> str:
             f"clusters asked: {', '.join(shown)}{more}"
         )
     if code == "incomplete_rows_dropped":
-        rows = [table.row_label(i) for i in warning["rows"]]
+        rows = [labels.row_label(i) for i in warning["rows"]]
         return (
             f"{len(rows)} of the {warning['objects']} rows hold NaN or inf and were left out: {_label_list(rows)}"
         )
