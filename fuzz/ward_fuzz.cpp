@@ -62,13 +62,11 @@ std::vector<double> long_rule(const std::vector<double>& values, int target) {
   std::vector<int> next(values.size());
   std::vector<std::uint64_t> keys0(values.size());
   std::vector<std::uint64_t> keys1(values.size());
-  std::vector<double> node_cost(ward_detail::long_ward_nodes(n));
-  std::vector<int> node_leaf(node_cost.size());
+  std::vector<ward_detail::LongWardNode> nodes(ward_detail::long_ward_nodes(n));
   ward_detail::LongWardTables tables{
       {by_value.data(), sorting.data(), {keys0.data(), keys1.data()}, nullptr, nullptr, nullptr},
       next.data(),
-      node_cost.data(),
-      node_leaf.data()};
+      nodes.data()};
   std::vector<double> cent(kMaxClusters);
   cent.resize(static_cast<std::size_t>(
       ward_detail::long_ward_centroids(values.data(), 1, n, target, tables, nullptr, cent.data())));

@@ -65,8 +65,7 @@ struct ColumnScratch::Tables {
   std::vector<double> mean;
   std::vector<int> mean_lower;
   std::vector<int> mean_higher;
-  std::vector<double> node_cost;
-  std::vector<int> node_leaf;
+  std::vector<ward_detail::LongWardNode> nodes;
 
   // Room for n objects; keeps what it has when that is enough.
   ward_detail::WardTables grown_to(std::int32_t n) {
@@ -125,15 +124,12 @@ ward_detail::LongWardTables ColumnScratch::Tables::grown_for_long(std::int32_t n
   for (auto* v : {&by_value, &sorting, &higher}) grow(*v, size);
   for (auto& v : keys) grow(v, size);
   if (strided) grow(column, size);
-  const std::size_t nodes = ward_detail::long_ward_nodes(n);
-  grow(node_cost, nodes);
-  grow(node_leaf, nodes);
+  grow(nodes, ward_detail::long_ward_nodes(n));
   ward_detail::LongWardTables tables{};
   tables.sort = {by_value.data(), sorting.data(), {keys[0].data(), keys[1].data()},
                  nullptr,         nullptr,        nullptr};
   tables.next = higher.data();
-  tables.node_cost = node_cost.data();
-  tables.node_leaf = node_leaf.data();
+  tables.nodes = nodes.data();
   return tables;
 }
 

@@ -24,7 +24,7 @@ constexpr int kNone = -1;
 constexpr double kNoPair = std::numeric_limits<double>::infinity();
 constexpr double kLargestCost = std::numeric_limits<double>::max();
 // Pairs read together at the bottom of the tree.
-constexpr int kLeavesPerBlock = 16;
+constexpr int kLeavesPerBlock = 32;
 
 std::int64_t blocks_of(std::int64_t n) {
   return (n + kLeavesPerBlock - 1) / kLeavesPerBlock;
@@ -51,13 +51,12 @@ double value_of_key(std::uint64_t key) {
 // to a power of two, so that every path to the top is as long.
 class PairTournament {
  public:
-  PairTournament(int leaves, const std::uint64_t* cost, double* node_cost, int* node_leaf)
+  PairTournament(int leaves, const std::uint64_t* cost, LongWardNode* nodes)
       : leaves_(leaves),
         span_(static_cast<int>(std::bit_ceil(static_cast<std::uint64_t>(blocks_of(leaves))))),
         depth_(std::countr_zero(static_cast<unsigned>(span_))),
         cost_(cost),
-        node_cost_(node_cost),
-        node_leaf_(node_leaf) {}
+        nodes_(nodes) {}
 
   void build() {
     for (int j = span_; j < 2 * span_; ++j) read_block(j - span_);
@@ -86,7 +85,7 @@ class PairTournament {
 
   // The first leaf of least cost (some leaf holds a pair while two runs
   // are left).
-  int first() const { return node_leaf_[1]; }
+  int first() const { return nodes_[1].leaf; }
 
  private:
   // The least cost of the block (in any order: the costs are never NaN),
@@ -101,8 +100,7 @@ class PairTournament {
     }
     int at = lo;
     while (at < hi && get(cost_, at) != least) ++at;
-    node_cost_[span_ + b] = least;
-    node_leaf_[span_ + b] = at;
+    nodes_[span_ + b] = {least, at};
   }
 
   // The left child holds lower leaves, so it keeps an equal cost. The
@@ -110,17 +108,14 @@ class PairTournament {
   // is as good as random.
   void play(int j) {
     const int left = 2 * j;
-    const int winner = left + static_cast<int>(node_cost_[left + 1] < node_cost_[left]);
-    node_cost_[j] = node_cost_[winner];
-    node_leaf_[j] = node_leaf_[winner];
+    nodes_[j] = nodes_[left + static_cast<int>(nodes_[left + 1].cost < nodes_[left].cost)];
   }
 
   int leaves_;
   int span_;
   int depth_;
   const std::uint64_t* cost_;
-  double* node_cost_;
-  int* node_leaf_;
+  LongWardNode* nodes_;
 };
 
 // The runs by their first rank: the centred sum, the smallest position,
@@ -203,7 +198,7 @@ int long_ward_centroids(const double* values, std::ptrdiff_t stride, int n, int 
   }
   Runs runs(n, sum, smallest, lower, tables.next, cost);
   for (int k = 0; k < n; ++k) runs.set_cost(k);
-  PairTournament tournament(n, cost, tables.node_cost, tables.node_leaf);
+  PairTournament tournament(n, cost, tables.nodes);
   tournament.build();
 
   for (int left = n; left > target; --left) {

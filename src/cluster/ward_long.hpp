@@ -34,15 +34,20 @@
 
 namespace varscreen::ward_detail {
 
+// A node of the tree over the pairs: the least cost below it and the first
+// leaf holding it, side by side so that a match reads one line.
+struct LongWardNode {
+  double cost;
+  int leaf;
+};
+
 // Room for a long column of n objects: the sort's scratch (by_value,
-// sorting and both keys, n each; lower, higher and next_larger unused) and
-// the runs' next ranks (n), and the tree's nodes (long_ward_nodes(n)
-// each).
+// sorting and both keys, n each; lower, higher and next_larger unused), the
+// runs' next ranks (n) and the tree's nodes (long_ward_nodes(n)).
 struct LongWardTables {
   FirstBestScratch sort;
   int* next;
-  double* node_cost;
-  int* node_leaf;
+  LongWardNode* nodes;
 };
 
 // Nodes the tree of n objects needs.

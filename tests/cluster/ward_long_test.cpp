@@ -35,14 +35,11 @@ struct LongRoom {
         gathered(a.size()),
         k0(a.size()),
         k1(a.size()),
-        node_cost(long_ward_nodes(n)),
-        node_leaf(node_cost.size()) {}
+        nodes(long_ward_nodes(n)) {}
 
   std::vector<double> centroids(const double* values, std::ptrdiff_t stride, int target) {
-    LongWardTables tables{{a.data(), b.data(), {k0.data(), k1.data()}, nullptr, nullptr, nullptr},
-                          next.data(),
-                          node_cost.data(),
-                          node_leaf.data()};
+    LongWardTables tables{
+        {a.data(), b.data(), {k0.data(), k1.data()}, nullptr, nullptr, nullptr}, next.data(), nodes.data()};
     std::vector<double> cent(20);
     const int clusters = long_ward_centroids(values, stride, static_cast<int>(a.size()), target, tables,
                                              gathered.data(), cent.data());
@@ -53,8 +50,7 @@ struct LongRoom {
   std::vector<int> a, b, next;
   std::vector<double> gathered;
   std::vector<std::uint64_t> k0, k1;
-  std::vector<double> node_cost;
-  std::vector<int> node_leaf;
+  std::vector<LongWardNode> nodes;
 };
 
 std::vector<double> draw(int n, Rng& rng, const std::function<double(Rng&)>& value) {
