@@ -24,6 +24,7 @@ std::vector<double> long_ward_centroids(const std::vector<double>& values, int t
     std::size_t smallest;
   };
   std::vector<Run> runs;
+  runs.reserve(n);
   for (const std::size_t p : by_rank) runs.push_back({(values[p] + 0.0) - centre, 1.0, p});
   while (runs.size() > static_cast<std::size_t>(std::max(target, 1))) {
     std::size_t best = 0;
@@ -45,6 +46,7 @@ std::vector<double> long_ward_centroids(const std::vector<double>& values, int t
   }
   std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.smallest < b.smallest; });
   std::vector<double> centroids;
+  centroids.reserve(runs.size());
   for (const Run& r : runs) centroids.push_back(centre + r.sum / r.count);
   return centroids;
 }

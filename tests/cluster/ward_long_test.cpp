@@ -121,8 +121,8 @@ TEST(WardLong, ReadsStridedValuesAsContiguousOnes) {
   Rng rng(7);
   const int n = 1000;
   const std::vector<double> v = draw(n, rng, kinds()[0].value);
-  std::vector<double> strided(static_cast<std::size_t>(3 * n), std::numeric_limits<double>::quiet_NaN());
-  for (int i = 0; i < n; ++i) strided[static_cast<std::size_t>(3 * i)] = v[static_cast<std::size_t>(i)];
+  std::vector<double> strided(3 * static_cast<std::size_t>(n), std::numeric_limits<double>::quiet_NaN());
+  for (std::size_t i = 0; i < v.size(); ++i) strided[3 * i] = v[i];
   LongRoom room(n);
   EXPECT_TRUE(same_bits(room.centroids(strided.data(), 3, 5), room.centroids(v.data(), 1, 5)));
 }
