@@ -5,7 +5,8 @@
 // number of objects; continuous and Likert-like values, and the three
 // kinds of column that real tables hold: plain N(0,1), N(0,1) rounded to
 // one decimal (many ties) and 1e6 + N(0,1) (values far from zero compared
-// with their spread).
+// with their spread), up to 1,000,000 objects, past the 20,000 whose
+// merges are the batch program's (the long-column rule, ward_long.hpp).
 
 #include <benchmark/benchmark.h>
 
@@ -78,9 +79,13 @@ void BM_ColumnClustering_Offset(benchmark::State& s) {
   run(s, Data::kOffset);
 }
 
-BENCHMARK(BM_ColumnClustering_Plain)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColumnClustering_OneDecimal)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColumnClustering_Offset)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnClustering_Plain)->Arg(10000)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnClustering_OneDecimal)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnClustering_Offset)->Arg(10000)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnClustering_Continuous)
     ->Arg(500)
     ->Arg(2000)
