@@ -1,8 +1,9 @@
 #pragma once
 // Ward's agglomeration of one column too long for the exact engine
-// (ward_engine.hpp, which makes the straight scan's merges bit for bit):
-// a rule of its own, deterministic and O(n log n) in time, linear in
-// memory.
+// (ward_engine.hpp, which makes the straight scan's merges bit for bit and
+// takes columns of up to column_exact_objects(), 20,000, objects): a rule
+// of its own for longer columns, deterministic and O(n log n) in time,
+// linear in memory (doc/ward-at-any-length.md).
 //
 // The rule. The values are sorted (equal values in position order) and
 // centred on the middle one, c = the value at rank n / 2. Each cluster is
