@@ -1,7 +1,9 @@
 // The Ward engine on one column of arbitrary values against the straight
 // agglomeration: the same centroids, bit for bit, at every vector width
 // this processor runs; and, for finite values, the column clustering's
-// labels against the straight routines'. The values are drawn so that the
+// labels against the straight routines', and the long-column rule's
+// centroids (cluster/ward_long.hpp) against its straight version at every
+// number of clusters. The values are drawn so that the
 // searches by nearest value meet what defeats them: ties, values far from
 // zero against their spread, tiny and huge magnitudes, zeros of both signs,
 // and raw doubles (infinities and NaN among them).
@@ -27,6 +29,7 @@
 #include "cluster/column_clustering.hpp"
 #include "cluster/ward.hpp"
 #include "cluster/ward_costs.hpp"
+#include "cluster/ward_long.hpp"
 #include "core/capacities.hpp"
 #include "core/workspace.hpp"
 #include "reference/routines.hpp"
@@ -49,6 +52,26 @@ struct Tables {
   Workspace straight;
   WardScratch scratch;
 };
+
+// The long-column rule's centroids into `target` clusters, on room of
+// its own.
+std::vector<double> long_rule(const std::vector<double>& values, int target) {
+  const int n = static_cast<int>(values.size());
+  std::vector<int> by_value(values.size());
+  std::vector<int> sorting(values.size());
+  std::vector<int> next(values.size());
+  std::vector<std::uint64_t> keys0(values.size());
+  std::vector<std::uint64_t> keys1(values.size());
+  std::vector<ward_detail::LongWardNode> nodes(ward_detail::long_ward_nodes(n));
+  ward_detail::LongWardTables tables{
+      {by_value.data(), sorting.data(), {keys0.data(), keys1.data()}, nullptr, nullptr, nullptr},
+      next.data(),
+      nodes.data()};
+  std::vector<double> cent(kMaxClusters);
+  cent.resize(static_cast<std::size_t>(
+      ward_detail::long_ward_centroids(values.data(), 1, n, target, tables, nullptr, cent.data())));
+  return cent;
+}
 
 }  // namespace
 
@@ -117,6 +140,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reference::cluster_column(values.data(), 1, n, ncl, straight_labels.data());
     for (std::size_t i = 0; i < values.size(); ++i)
       if (labels[i] != straight_labels[i]) fail("a label", static_cast<int>(i) + 1);
+
+    for (int target = 1; target <= kMaxClusters; ++target) {
+      const std::vector<double> fast_cent = long_rule(values, target);
+      const std::vector<double> straight_cent = reference::long_ward_centroids(values, target);
+      if (fast_cent.size() != straight_cent.size()) fail("the long rule's cluster count", target);
+      for (std::size_t c = 0; c < fast_cent.size(); ++c) {
+        if (!same_bits(fast_cent[c], straight_cent[c])) fail("a long-rule centroid", static_cast<int>(c) + 1);
+      }
+    }
   }
   return 0;
 }

@@ -1,8 +1,12 @@
 #pragma once
 // Clustering the objects on one variable alone, for any number of objects:
-// the engine under the public screening library. For finite values it
-// gives the labels that the batch program's Ward agglomeration and K-means
-// relocation give to the same rows of that variable, bit for bit.
+// the engine under the public screening library. For finite values and up
+// to column_exact_objects() objects it gives the labels that the batch
+// program's Ward agglomeration and K-means relocation give to the same rows
+// of that variable, bit for bit; longer columns are agglomerated by the
+// long-column rule of ward_long.hpp (the same Ward criterion, with costs
+// from centred values and ties settled by position, in O(n log n)), then
+// relocated by the same K-means.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +37,8 @@ class ColumnScratch {
 
 // The most objects cluster_column takes.
 std::int32_t column_capacity();
+// The most objects whose Ward merges are the batch program's, bit for bit.
+std::int32_t column_exact_objects();
 
 // Clusters the n values values[0], values[stride], ... into ncl clusters
 // (Ward, then K-means) and writes each object's label, 1..ncl, to

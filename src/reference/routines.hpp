@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "cluster/ward_scratch.hpp"
 #include "core/workspace.hpp"
@@ -27,6 +28,11 @@ std::int32_t kmeans_limited(Workspace& ws, std::int32_t max_passes);
 // any n: ward and kmeans above on a single column of n entries.
 void cluster_column(const double* values, std::ptrdiff_t stride, std::int32_t n, std::int32_t ncl,
                     std::int32_t* labels);
+
+// The long-column rule of cluster/ward_long.hpp on every value, with a
+// scan of every pair of neighbouring runs at each merge: the means of the
+// clusters left (at most `target`), ordered by their smallest positions.
+std::vector<double> long_ward_centroids(const std::vector<double>& values, int target);
 
 }  // namespace reference
 

@@ -290,15 +290,18 @@ TEST(ColumnClustering, ReusedScratchGivesFreshResults) {
   }
 }
 
-// At the capacity, too slow for the straight version: every width gives
-// the same labels, each in 1..ncl, and the partition is stable: with the
-// centroids rebuilt from the labels (sums in object order, as a pass
-// does), a pass by its rule (a later cluster must be nearer by more than
-// 1e-8) leaves every object where it is.
-TEST(ColumnClustering, AtTheCapacityEveryWidthGivesOneStablePartition) {
-  ASSERT_GE(column_capacity(), 10000);
+// At the exact engine's length (the most objects whose merges are the
+// batch program's; longer columns take the long-column rule, which has no
+// widths: ward_long_test.cpp), too slow for the straight version: every
+// width gives the same labels, each in 1..ncl, and the partition is
+// stable: with the centroids rebuilt from the labels (sums in object
+// order, as a pass does), a pass by its rule (a later cluster must be
+// nearer by more than 1e-8) leaves every object where it is.
+TEST(ColumnClustering, AtTheExactLengthEveryWidthGivesOneStablePartition) {
+  ASSERT_GE(column_exact_objects(), 10000);
+  ASSERT_GE(column_capacity(), column_exact_objects());
   Generator gen(0xc01a0004);
-  const std::int32_t n = test_support::reduced_cases() ? 3000 : column_capacity();
+  const std::int32_t n = test_support::reduced_cases() ? 3000 : column_exact_objects();
   for (const Kind kind : {Kind::kNormal, Kind::kLikert}) {
     const Shape s{n, 20, kind, 1.0, 0.0};
     const std::vector<double> x = gen.values(s);
