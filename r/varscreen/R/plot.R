@@ -55,6 +55,8 @@ plot_ranking <- function(x, ...) {
   kept <- sum(ranking$kept)
   dots <- list(...)
   if (p > wide_from) {
+    # The profile of every total, the leading ones marked and the kept
+    # ones named beside it.
     shown <- leading(x)
     old <- graphics::par(mar = c(4, 4, 4, 1))
     on.exit(graphics::par(old))
@@ -62,9 +64,12 @@ plot_ranking <- function(x, ...) {
                               xlab = "rank", ylab = "TOPRI (summed adjusted Rand index)",
                               main = sprintf("TOPRI by rank (%d variables)", p), lwd = 2), dots)
     graphics::points(shown, heights[shown], pch = 16, cex = 0.6, col = ifelse(ranking$kept[shown], kept_colour, "grey40"))
-    graphics::text(shown[seq_len(min(length(shown), 12L))], heights[shown[seq_len(min(length(shown), 12L))]],
-                   ranking$variable[shown[seq_len(min(length(shown), 12L))]], pos = 4, cex = 0.7, xpd = TRUE)
+    graphics::abline(h = 0, col = "grey40")
     if (kept > 0L && kept < p) graphics::abline(v = kept + 0.5, lty = 2)
+    named <- ranking$variable[seq_len(min(kept, 15L))]
+    if (kept > 15L) named <- c(named, sprintf("... and %d more", kept - 15L))
+    graphics::legend("topright", legend = if (kept > 0L) named else "none (no gap qualifies)",
+                     title = sprintf("kept (%d)", kept), bty = "n", cex = 0.8, text.col = kept_colour)
     return(invisible())
   }
   old <- graphics::par(mar = c(margin_for(ranking$variable), 4, 4, 1))

@@ -45,7 +45,7 @@ summary.varscreen_sweep <- function(object, ...) {
 }
 
 as_sweep_table <- function(object) {
-  data.frame(k = object$k, kept = unname(colSums(object$kept)), largest_gap = unname(object$largest_gap),
+  data.frame(k = object$k, kept = unname(as.integer(colSums(object$kept))), largest_gap = unname(object$largest_gap),
              rows_clustered = vapply(object$fits, nobs, integer(1L)),
              warnings = vapply(object$fits, function(fit) nrow(fit$warnings), integer(1L)), row.names = NULL)
 }
@@ -74,13 +74,13 @@ plot.varscreen_sweep <- function(x, ...) {
   old <- graphics::par(mfrow = c(1L, 2L))
   on.exit(graphics::par(old))
   dots <- list(...)
-  draw <- function(y, ylab, main) {
+  draw <- function(y, ylab, main, ylim) {
     arguments <- utils::modifyList(list(x = table$k, y = y, type = "b", pch = 16, xlab = "k (clusters)",
-                                        ylab = ylab, main = main, xaxt = "n"), dots)
+                                        ylab = ylab, main = main, xaxt = "n", ylim = ylim), dots)
     do.call(graphics::plot, arguments)
     graphics::axis(1, at = table$k)
   }
-  draw(table$kept, "variables kept", "Variables kept")
-  draw(table$largest_gap, "largest gap in TOPRI", "Strength of the cut")
+  draw(table$kept, "variables kept", sprintf("Variables kept (of %d)", nrow(x$kept)), c(0, nrow(x$kept)))
+  draw(table$largest_gap, "largest gap in TOPRI", "Strength of the cut", c(0, max(table$largest_gap, 0, na.rm = TRUE)))
   invisible(x)
 }
