@@ -81,6 +81,8 @@ if (requireNamespace("generics", quietly = TRUE)) {
   expect_identical(as.integer(generics::augment(fit, newdata = new)$.cluster_Sepal.Length),
                    unname(predict(fit, new)[, "Sepal.Length"]))
 }
+# broom itself finds the methods through the same generics.
+if (requireNamespace("broom", quietly = TRUE)) expect_identical(broom::tidy(fit), fit$ranking)
 
 # The formula: the named columns, or every numeric one with ~ .
 by_formula <- varscreen(~ Petal.Length + Sepal.Width + Petal.Width, data = iris, k = 3)
@@ -88,9 +90,10 @@ expect_identical(by_formula$topri, varscreen(iris[c("Petal.Length", "Sepal.Width
 expect_identical(by_formula$call[[1L]], as.name("varscreen"))
 expect_message(everything <- varscreen(~ ., data = iris, k = 3), "left out 'Species'")
 expect_identical(everything$topri, fit$topri)
+transformed <- data.frame(log(iris$Petal.Length), iris$Sepal.Width, iris$Petal.Width)
+names(transformed) <- c("log(Petal.Length)", "Sepal.Width", "Petal.Width")
 expect_identical(varscreen(~ log(Petal.Length) + Sepal.Width + Petal.Width, data = iris, k = 2)$topri,
-                 unname(varscreen(data.frame(a = log(iris$Petal.Length), b = iris$Sepal.Width, c = iris$Petal.Width), k = 2)$topri) |>
-                   stats::setNames(c("log(Petal.Length)", "Sepal.Width", "Petal.Width")))
+                 varscreen(transformed, k = 2)$topri)
 
 # na.action as modelling functions take it; na.rm = TRUE is the same.
 holes <- flowers
