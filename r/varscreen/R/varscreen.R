@@ -42,7 +42,13 @@ varscreen.default <- function(x, k = 3L, ...) {
 }
 
 screen_data <- function(x, k, call, na.action = NULL, drop_non_numeric = FALSE, drop_constant = FALSE,
-                        working_objects = c("all", "method"), threads = 1L, keep = FALSE, na.rm) {
+                        working_objects = c("all", "method"), threads = 1L, keep = FALSE, na.rm, ...) {
+  unknown <- names(list(...))
+  if (length(list(...)) > 0L) {
+    refuse(sprintf("unknown %s: %s", plural(length(list(...)), "argument"),
+                   if (is.null(unknown)) "one without a name" else quoted_list(unknown[nzchar(unknown)])),
+           "varscreen_argument", call = call)
+  }
   working_objects <- choose_one(working_objects, c("all", "method"), "working_objects", call)
   check_flag(drop_non_numeric, "drop_non_numeric", call)
   check_flag(drop_constant, "drop_constant", call)

@@ -34,7 +34,8 @@ cases <- list(
   list(call = quote(varscreen(Sepal.Length ~ Petal.Length, data = iris)), class = "varscreen_argument", text = "has no response"),
   list(call = quote(varscreen(~ Sepal.Length * Petal.Length, data = iris)), class = "varscreen_argument",
        text = "'Sepal.Length:Petal.Length' are not columns"),
-  list(call = quote(varscreen(~ Sepal.Length + Petal.Length)), class = "varscreen_argument", text = "data = a data.frame")
+  list(call = quote(varscreen(~ Sepal.Length + Petal.Length)), class = "varscreen_argument", text = "data = a data.frame"),
+  list(call = quote(varscreen(flowers, k = 3, na_rm = TRUE)), class = "varscreen_argument", text = "unknown argument: 'na_rm'")
 )
 for (case in cases) {
   what <- deparse(case$call)
