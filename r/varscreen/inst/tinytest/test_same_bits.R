@@ -80,6 +80,9 @@ compare <- function(values, k, working_objects = "method", omit = FALSE) {
   remaining <- setdiff(seq_len(nrow(values)), fit$rows_dropped)
   expect_identical(fit$working_rows, remaining[as.integer(json$working_objects)], info = what)
   expect_identical(fit$subsampled, json$subsampled, info = what)
+  expect_identical(fit$k, as.integer(json$clusters), info = what)
+  expect_identical(fit$selected, json$names[json$selected], info = what)
+  if (!omit) expect_identical(nrow(fit$warnings), length(json$warnings), info = paste(what, "as many warnings"))
   expect_identical(length(remaining), as.integer(json$objects), info = what)
   expect_identical(unname(fitted(fit)), t(matrix(as.integer(json$labels), nrow = p)), info = what)
   expect_true(same_doubles(unname(fit$agreement), json$agreement), info = paste(what, "every agreement's bits"))
@@ -107,6 +110,11 @@ compare(planted(640, signal = 3, noise = 3, groups = 2, seed = 3), k = 2, workin
 # Values needing 17 digits.
 set.seed(4)
 compare(matrix(stats::rnorm(60 * 5), 60, 5, dimnames = list(NULL, paste0("v", 1:5))), k = 4)
+# Two constant variables: their agreement is 0/0, their totals NaN (null).
+flat <- planted(70, signal = 3, noise = 2, groups = 3, seed = 6)
+flat[, 2] <- 1
+flat[, 5] <- -2
+compare(flat, k = 3)
 # Incomplete rows left out: NA, NaN and infinities alike.
 holes <- planted(80, signal = 3, noise = 2, groups = 2, seed = 5)
 holes[3, 1] <- NA
