@@ -5,7 +5,7 @@
 #   sources       the tarball's Makevars lists every library source of the
 #                 tree
 #   check         R CMD check --as-cran --no-manual the tarball: no ERROR,
-#                 no WARNING, no NOTE but those that need the network
+#                 no WARNING, no NOTE but the two listed below
 #   install       R CMD INSTALL --strip from a copy of the folder
 #                 r/varscreen itself, into a fresh library, with a PATH
 #                 that holds no CMake; the installed size stays under 2 MB
@@ -88,11 +88,8 @@ elseif(STEP STREQUAL "check")
   tarball(built)
   file(REMOVE_RECURSE ${STEP_WORK}/check)
   file(MAKE_DIRECTORY ${STEP_WORK}/check)
-  # Debian's R compiles with -g, and a package may not strip itself: the
-  # check strips the shared library as CRAN's machines do. The checks that
-  # need the network (the incoming feasibility's look-ups, the URLs) are
-  # left out, so that the result does not hang on a server.
-  set(ENV{_R_SHLIB_STRIP_} true)
+  # The look-ups of the incoming feasibility check that need the network
+  # are left out, so that the result does not hang on a server.
   set(ENV{_R_CHECK_CRAN_INCOMING_REMOTE_} false)
   set(ENV{_R_CHECK_CRAN_INCOMING_USE_ASPELL_} false)
   execute_process(COMMAND ${STEP_R} CMD check --as-cran --no-manual ${built} WORKING_DIRECTORY ${STEP_WORK}/check
@@ -107,9 +104,13 @@ elseif(STEP STREQUAL "check")
       list(APPEND notes "${CMAKE_MATCH_1}")
     endif()
   endforeach()
-  # Of the --as-cran checks only the incoming feasibility notes a package
-  # that is not on CRAN (a new submission, its maintainer): allowed alone.
-  list(REMOVE_ITEM notes "CRAN incoming feasibility")
+  # The NOTEs allowed: the future file timestamps, which cannot be checked
+  # without the network (R asks a time server); the installed size, since
+  # Debian's R compiles with -g and a package may not strip itself (the
+  # install step strips with --strip and checks the size; stripping here,
+  # with _R_SHLIB_STRIP_, would instead hide the native routines'
+  # registration from the compiled code check, another NOTE).
+  list(REMOVE_ITEM notes "CRAN incoming feasibility" "for future file timestamps" "installed package size")
   if(failed OR status STREQUAL "" OR status MATCHES "WARNING|ERROR" OR notes)
     message(FATAL_ERROR "R CMD check: ${status} (exit ${failed}) ${notes}; see ${STEP_WORK}/check/varscreen.Rcheck/00check.log")
   endif()

@@ -30,7 +30,8 @@ varscreen.formula <- function(x, data, k = 3L, ...) {
   screen_data(frame, k = k, call = call, ...)
 }
 
-varscreen.default <- function(x, k = 3L, ...) {
+varscreen.default <- function(x, k = 3L, na.action = NULL, drop_non_numeric = FALSE, drop_constant = FALSE,
+                              working_objects = c("all", "method"), threads = 1L, keep = FALSE, na.rm, ...) {
   call <- match.call()
   call[[1L]] <- as.name("varscreen")
   if (is.numeric(x) && is.null(dim(x))) {
@@ -38,7 +39,9 @@ varscreen.default <- function(x, k = 3L, ...) {
     name <- deparse(substitute(x), width.cutoff = 60L)[1L]
     x <- matrix(x, ncol = 1L, dimnames = list(names(x), if (make.names(name) == name) name else "x"))
   }
-  screen_data(x, k = k, call = call, ...)
+  screen_data(x, k = k, call = call, na.action = na.action, drop_non_numeric = drop_non_numeric,
+              drop_constant = drop_constant, working_objects = working_objects, threads = threads, keep = keep,
+              na.rm = na.rm, ...)
 }
 
 screen_data <- function(x, k, call, na.action = NULL, drop_non_numeric = FALSE, drop_constant = FALSE,
