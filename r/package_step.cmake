@@ -125,10 +125,15 @@ elseif(STEP STREQUAL "install")
   # A PATH of every program the machine has but CMake's and Ninja's.
   string(REPLACE ":" ";" path_dirs "$ENV{PATH}")
   foreach(dir ${path_dirs})
-    file(GLOB programs LIST_DIRECTORIES false ${dir}/*)
+    # Names from a letter or digit only: CMake's lists would take the
+    # program "[" for the start of a bracketed element.
+    file(GLOB programs LIST_DIRECTORIES false ${dir}/[A-Za-z0-9]*)
     foreach(program ${programs})
       get_filename_component(name ${program} NAME)
-      if(NOT name MATCHES "^(cmake|ctest|cpack|ccmake|ninja)$" AND NOT EXISTS ${STEP_WORK}/bin/${name})
+      # The first of a name on the PATH, as the shell would find it; a
+      # dangling link is no program.
+      if(NOT name MATCHES "^(cmake|ctest|cpack|ccmake|ninja)$" AND EXISTS ${program}
+         AND NOT IS_SYMLINK ${STEP_WORK}/bin/${name})
         file(CREATE_LINK ${program} ${STEP_WORK}/bin/${name} SYMBOLIC)
       endif()
     endforeach()
