@@ -17,14 +17,19 @@ quoted_list <- function(names, at_most = 10L) {
   shown
 }
 
+is_numeric_column <- function(column) is.numeric(column) && is.null(dim(column))
+
 # A double matrix, with the names of its rows and columns beside it, from
 # a numeric matrix (a double one is passed on as it is, without a copy:
 # nothing of it is changed, not even its names) or a data.frame's numeric
-# columns.
+# columns. Names must tell the columns apart, and a column without a
+# single value is named as such, whatever its type.
 screening_table <- function(x, drop_non_numeric, call) {
   dropped <- character()
   if (is.data.frame(x)) {
-    numeric <- vapply(x, function(column) is.numeric(column) && is.null(dim(column)), logical(1L))
+    all_missing <- vapply(x, function(column) length(column) > 0L && all(is.na(column)), logical(1L))
+    if (any(all_missing)) refuse_all_missing(which(all_missing), names(x), call)
+    numeric <- vapply(x, is_numeric_column, logical(1L))
     if (!all(numeric)) {
       which_columns <- names(x)[!numeric]
       if (!drop_non_numeric) {
@@ -48,19 +53,37 @@ screening_table <- function(x, drop_non_numeric, call) {
     x <- values
   } else if (is.matrix(x)) {
     if (!is.numeric(x)) {
-      refuse(sprintf("the data are a %s matrix; a numeric matrix or a data.frame is needed", typeof(x)),
+      refuse(sprintf("the data are a %s matrix; a numeric matrix, a data.frame or a numeric vector is needed", typeof(x)),
              "varscreen_non_numeric", call)
     }
     if (!is.double(x)) storage.mode(x) <- "double"
+    if (nrow(x) > 0L) {
+      all_missing <- which(colSums(!is.na(x)) == 0L)
+      if (length(all_missing) > 0L) refuse_all_missing(all_missing, colnames(x), call)
+    }
   } else {
-    refuse(sprintf("the data are of class '%s'; a numeric matrix or a data.frame is needed", class(x)[1L]),
-           "varscreen_non_numeric", call)
+    refuse(sprintf("the data are of class '%s'; a numeric matrix, a data.frame or a numeric vector is needed",
+                   class(x)[1L]), "varscreen_non_numeric", call)
   }
   columns <- colnames(x)
   if (is.null(columns)) columns <- paste0("V", seq_len(ncol(x)))
+  twice <- unique(columns[duplicated(columns)])
+  if (length(twice) > 0L) {
+    refuse(sprintf("the column %s %s more than once; each variable needs a name of its own (make.unique() gives them)",
+                   if (length(twice) == 1L) "name" else "names", paste(quoted_list(twice), if (length(twice) == 1L) "appears" else "appear")),
+           "varscreen_duplicate_names", call, names = twice)
+  }
   rows <- rownames(x)
   if (is.null(rows)) rows <- as.character(seq_len(nrow(x)))
   list(values = x, rows = rows, columns = columns, non_numeric_dropped = dropped)
+}
+
+refuse_all_missing <- function(at, names, call) {
+  first <- at[1L]
+  shown <- if (is.null(names)) sprintf("column %d", first) else sprintf("column %d ('%s')", first, names[first])
+  refuse(sprintf("%s holds only missing values (NA)%s; leave it out of the data", shown,
+                 if (length(at) > 1L) sprintf(", as do %d other columns", length(at) - 1L) else ""),
+         "varscreen_all_missing", call, column = first)
 }
 
 value_text <- function(value) {

@@ -1,6 +1,8 @@
-# What a fit shows: print, summary and the accessors.
+# What a fit shows: print, summary, the accessors and predict.
 
-format_topri <- function(values) sprintf("%10.6f", values)
+format_topri <- function(values, digits) {
+  if (is.null(digits)) sprintf("%10.6f", values) else formatC(format(values, digits = digits), width = 10L)
+}
 
 rows_line <- function(x) {
   n <- length(x$working_rows)
@@ -8,35 +10,57 @@ rows_line <- function(x) {
   text <- if (x$subsampled) {
     sprintf("the method's fixed draw of %d of the %d rows clustered", n, used)
   } else {
-    sprintf("all %d rows clustered", n)
+    sprintf("all %d %s clustered", n, plural(n, "row"))
   }
   if (length(x$rows_dropped) > 0L) text <- paste0(text, sprintf(" (%d incomplete left out)", length(x$rows_dropped)))
   text
 }
 
-print.varscreen <- function(x, ...) {
+plural <- function(count, word) if (count == 1L) word else paste0(word, "s")
+
+# The ranks print shows: all of them up to 2n + 5, else the top n, the
+# bottom n and the ranks around the cut.
+shown_ranks <- function(p, kept, n) {
+  if (p <= 2L * n + 5L) return(seq_len(p))
+  around <- if (kept > 0L) seq.int(kept - 1L, kept + 2L) else integer()
+  ranks <- sort(unique(c(seq_len(n), around, seq.int(p - n + 1L, p))))
+  ranks[ranks >= 1L & ranks <= p]
+}
+
+print.varscreen <- function(x, n = 20L, digits = NULL, ...) {
+  if (!is.numeric(n) || length(n) != 1L || is.na(n) || n < 1) {
+    refuse("n must be a positive whole number", "varscreen_argument", call = sys.call())
+  }
   p <- nrow(x$ranking)
-  cat(sprintf("varscreen: %d rows, %d variables, k = %d clusters; %s\n\n", x$rows, p, x$k, rows_line(x)))
-  names <- format(c("variable", x$ranking$variable))
+  cat(sprintf("varscreen: %d %s, %d %s, k = %d clusters; %s\n\n", x$rows, plural(x$rows, "row"), p,
+              plural(p, "variable"), x$k, rows_line(x)))
+  ranks <- shown_ranks(p, sum(x$ranking$kept), as.integer(n))
+  names <- format(c("variable", x$ranking$variable[ranks]))
   cat(" rank  ", names[1L], "       TOPRI  kept\n", sep = "")
   kept_count <- sum(x$ranking$kept)
-  for (rank in seq_len(p)) {
-    cat(sprintf("%5d  %s  %s%s\n", rank, names[rank + 1L], format_topri(x$ranking$topri[rank]),
-                if (x$ranking$kept[rank]) "     *" else ""))
+  totals <- format_topri(x$ranking$topri[ranks], digits)
+  for (at in seq_along(ranks)) {
+    rank <- ranks[at]
+    if (at > 1L && rank > ranks[at - 1L] + 1L) cat(sprintf("  ... and %d more\n", rank - ranks[at - 1L] - 1L))
+    cat(sprintf("%5d  %s  %s%s\n", rank, names[at + 1L], totals[at], if (x$ranking$kept[rank]) "     *" else ""))
     if (rank == kept_count && rank < p) {
       cat(sprintf(" ----- the largest gap in TOPRI (%s): the variables above are kept -----\n",
-                  sprintf("%.6f", x$largest_gap)))
+                  if (is.null(digits)) sprintf("%.6f", x$largest_gap) else format(x$largest_gap, digits = digits)))
     }
   }
   if (kept_count == 0L) cat(" (no gap qualifies: the cut keeps no variable)\n")
+  cat("\nAvailable components:\n\n")
+  print(names(x))
   invisible(x)
 }
 
 summary.varscreen <- function(object, ...) {
   agreement <- object$agreement
-  nan_at <- which(is.nan(agreement) & upper.tri(agreement), arr.ind = TRUE)
-  nan_pairs <- data.frame(first = rownames(agreement)[nan_at[, 1L]], second = colnames(agreement)[nan_at[, 2L]],
-                          stringsAsFactors = FALSE)
+  nan_pairs <- if (is.null(agreement)) NULL else {
+    nan_at <- which(is.nan(agreement) & upper.tri(agreement), arr.ind = TRUE)
+    data.frame(first = rownames(agreement)[nan_at[, 1L]], second = colnames(agreement)[nan_at[, 2L]],
+               stringsAsFactors = FALSE)
+  }
   structure(list(
     k = object$k,
     variables = nrow(object$ranking),
@@ -54,16 +78,18 @@ summary.varscreen <- function(object, ...) {
 }
 
 print.summary.varscreen <- function(x, ...) {
-  cat(sprintf("varscreen with k = %d clusters on %d variables\n", x$k, x$variables))
+  cat(sprintf("varscreen with k = %d clusters on %d %s\n", x$k, x$variables, plural(x$variables, "variable")))
   cat(sprintf("Rows: %d; %s\n", x$rows, x$rows_line))
   if (length(x$variables_dropped) > 0L) cat("Variables left out:", quoted_list(x$variables_dropped, 20L), "\n")
   if (length(x$selected) > 0L) {
     cat(sprintf("Kept (%d, above the largest gap in TOPRI, %s): %s\n", length(x$selected),
-                sprintf("%.6f", x$largest_gap), paste(x$selected, collapse = ", ")))
+                sprintf("%.6f", x$largest_gap), quoted_list(x$selected, 20L)))
   } else {
     cat("Kept: none (no gap qualifies)\n")
   }
-  if (nrow(x$nan_pairs) == 0L) {
+  if (is.null(x$nan_pairs)) {
+    cat("NaN agreements (0/0): not kept in this fit\n")
+  } else if (nrow(x$nan_pairs) == 0L) {
     cat("NaN agreements (0/0): none\n")
   } else {
     pairs <- paste0(x$nan_pairs$first, " & ", x$nan_pairs$second)
@@ -86,3 +112,66 @@ selected.varscreen <- function(object, ...) object$selected
 fitted.varscreen <- function(object, ...) object$labels
 
 nobs.varscreen <- function(object, ...) length(object$working_rows)
+
+# The totals (TOPRI) by variable, in the data's order of columns.
+coef.varscreen <- function(object, ...) object$topri
+
+# The ranking table, one row per variable in rank order.
+as.data.frame.varscreen <- function(x, row.names = NULL, optional = FALSE, ...) {
+  out <- x$ranking
+  row.names(out) <- if (is.null(row.names)) NULL else row.names
+  out
+}
+
+# Rows of newdata put in each variable's clusters: the nearest of the
+# variable's final centroids, a tie to the lower cluster number.
+predict.varscreen <- function(object, newdata, ...) {
+  call <- sys.call()
+  if (missing(newdata)) return(object$labels)
+  variables <- colnames(object$centers)
+  if (is.numeric(newdata) && is.null(dim(newdata))) {
+    if (length(variables) != 1L) {
+      refuse(sprintf("newdata is a vector, one variable; this fit has %d, so newdata must hold the columns %s",
+                     length(variables), quoted_list(variables)), "varscreen_argument", call = call)
+    }
+    newdata <- matrix(newdata, ncol = 1L, dimnames = list(names(newdata), variables))
+  }
+  if (!is.data.frame(newdata) && !is.matrix(newdata)) {
+    refuse("newdata must be a data.frame or a numeric matrix", "varscreen_argument", call = call)
+  }
+  missing_columns <- setdiff(variables, colnames(newdata))
+  if (length(missing_columns) > 0L) {
+    refuse(sprintf("newdata lacks the fit's %s %s", plural(length(missing_columns), "variable"),
+                   quoted_list(missing_columns)), "varscreen_argument", call = call)
+  }
+  values <- vapply(variables, function(v) {
+    column <- if (is.data.frame(newdata)) newdata[[v]] else newdata[, v]
+    if (!is.numeric(column)) refuse(sprintf("newdata's column '%s' is not numeric", v), "varscreen_argument", call = call)
+    as.double(column)
+  }, numeric(NROW(newdata)))
+  values <- matrix(values, nrow = NROW(newdata), dimnames = list(rownames(newdata), variables))
+  labels <- matrix(NA_integer_, nrow(values), ncol(values), dimnames = dimnames(values))
+  for (j in seq_along(variables)) {
+    centers <- object$centers[, j]
+    formed <- which(!is.nan(centers))
+    for (i in which(is.finite(values[, j]))) {
+      distance <- abs(values[i, j] - centers[formed])
+      # which.min takes the first of equal distances: the lower cluster.
+      labels[i, j] <- formed[which.min(distance)]
+    }
+  }
+  labels
+}
+
+print.varscreen_sweep <- function(x, ...) {
+  cat(sprintf("varscreen sweep over k = %s: the variables each k keeps (*)\n\n", paste(x$k, collapse = ", ")))
+  # Variables in the order of their best rank over the sweep.
+  best <- apply(vapply(x$fits, function(fit) match(rownames(x$kept), fit$ranking$variable),
+                       integer(nrow(x$kept))), 1L, min)
+  marks <- ifelse(x$kept, "*", "")
+  table <- rbind(marks[order(best), , drop = FALSE],
+                 "kept" = colSums(x$kept),
+                 "largest gap" = formatC(x$largest_gap, format = "f", digits = 4))
+  print(noquote(table), right = TRUE)
+  invisible(x)
+}

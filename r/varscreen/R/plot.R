@@ -1,47 +1,104 @@
-# Base graphics only: the package needs nothing beyond Rcpp.
+# Base graphics only: the package needs nothing beyond Rcpp. Every
+# argument of ... goes to the drawing call and wins over the package's
+# own choice (col, main, xlab, ...), as base graphics users expect.
+
+plot_kinds <- c("ranking", "agreement", "clusters")
 
 plot.varscreen <- function(x, which = c("ranking", "agreement", "clusters"), ...) {
-  which <- match.arg(which)
-  switch(which,
-         ranking = plot_ranking(x, ...),
-         agreement = plot_agreement(x, ...),
-         clusters = plot_clusters(x, ...))
+  if (identical(which, plot_kinds)) which <- "ranking"
+  if (is.numeric(which) && all(which %in% seq_along(plot_kinds))) which <- plot_kinds[which]
+  if (!is.character(which) || length(which) == 0L || !all(which %in% plot_kinds)) {
+    refuse("which must be among 1:3 or \"ranking\", \"agreement\", \"clusters\"", "varscreen_argument",
+           call = sys.call())
+  }
+  if (any(which != "ranking") && (is.null(x$agreement) || is.null(x$data))) {
+    refuse("this fit of a sweep keeps no agreements or data; varscreen(..., keep = TRUE) keeps them",
+           "varscreen_argument", call = sys.call())
+  }
+  if (length(which) > 1L && grDevices::dev.interactive()) {
+    old <- grDevices::devAskNewPage(TRUE)
+    on.exit(grDevices::devAskNewPage(old))
+  }
+  for (kind in which) {
+    switch(kind,
+           ranking = plot_ranking(x, ...),
+           agreement = plot_agreement(x, ...),
+           clusters = plot_clusters(x, ...))
+  }
   invisible(x)
 }
 
 kept_colour <- "#2c7fb8"
 rest_colour <- "grey75"
 
-# TOPRI in rank order, the kept variables coloured, the cut dashed.
-plot_ranking <- function(x, main = "TOPRI by rank", ...) {
-  ranking <- x$ranking
-  heights <- ifelse(is.nan(ranking$topri), 0, ranking$topri)
-  old <- graphics::par(mar = c(max(5, 0.6 * max(nchar(ranking$variable), 1L)) + 1, 4, 4, 1))
-  on.exit(graphics::par(old))
-  centres <- graphics::barplot(heights, names.arg = ranking$variable, las = 2,
-                               col = ifelse(ranking$kept, kept_colour, rest_colour), border = NA,
-                               ylab = "TOPRI (summed adjusted Rand index)", main = main, ...)
-  graphics::abline(h = 0, col = "grey40")
-  kept <- sum(ranking$kept)
-  if (kept > 0L && kept < nrow(ranking)) {
-    graphics::abline(v = mean(centres[c(kept, kept + 1L)]), lty = 2)
-  }
-  if (any(is.nan(ranking$topri))) {
-    graphics::text(centres[is.nan(ranking$topri)], 0, "NaN", pos = 3, cex = 0.8)
-  }
+# Above this many variables the plots show the profile of totals and the
+# leading variables only.
+wide_from <- 40L
+
+# The variables the wide plots show by name: the kept ones and the next,
+# at least 20 and at most 40.
+leading <- function(x) {
+  p <- nrow(x$ranking)
+  seq_len(min(p, wide_from, max(20L, sum(x$ranking$kept) + 5L)))
 }
 
-# The agreement of every pair in rank order; the diagonal blank, NaN grey.
-plot_agreement <- function(x, main = "Adjusted Rand index of each pair", ...) {
-  order <- x$ranking$variable
+draw <- function(f, defaults, dots) do.call(f, utils::modifyList(defaults, dots))
+
+margin_for <- function(labels) max(5, 0.6 * max(nchar(labels), 1L)) + 1
+
+# TOPRI in rank order, the kept variables coloured, the cut dashed; at
+# many variables the profile of every total with the leading ones named.
+plot_ranking <- function(x, ...) {
+  ranking <- x$ranking
+  p <- nrow(ranking)
+  heights <- ifelse(is.nan(ranking$topri), 0, ranking$topri)
+  kept <- sum(ranking$kept)
+  dots <- list(...)
+  if (p > wide_from) {
+    # The profile of every total, the leading ones marked and the kept
+    # ones named beside it.
+    shown <- leading(x)
+    old <- graphics::par(mar = c(4, 4, 4, 1))
+    on.exit(graphics::par(old))
+    draw(graphics::plot, list(x = seq_len(p), y = heights, type = "h", col = ifelse(ranking$kept, kept_colour, rest_colour),
+                              xlab = "rank", ylab = "TOPRI (summed adjusted Rand index)",
+                              main = sprintf("TOPRI by rank (%d variables)", p), lwd = 2), dots)
+    graphics::points(shown, heights[shown], pch = 16, cex = 0.6, col = ifelse(ranking$kept[shown], kept_colour, "grey40"))
+    graphics::abline(h = 0, col = "grey40")
+    if (kept > 0L && kept < p) graphics::abline(v = kept + 0.5, lty = 2)
+    named <- ranking$variable[seq_len(min(kept, 15L))]
+    if (kept > 15L) named <- c(named, sprintf("... and %d more", kept - 15L))
+    graphics::legend("topright", legend = if (kept > 0L) named else "none (no gap qualifies)",
+                     title = sprintf("kept (%d)", kept), bty = "n", cex = 0.8, text.col = kept_colour)
+    return(invisible())
+  }
+  old <- graphics::par(mar = c(margin_for(ranking$variable), 4, 4, 1))
+  on.exit(graphics::par(old))
+  centres <- draw(graphics::barplot, list(height = heights, names.arg = ranking$variable, las = 2,
+                                          col = ifelse(ranking$kept, kept_colour, rest_colour), border = NA,
+                                          ylab = "TOPRI (summed adjusted Rand index)", main = "TOPRI by rank"), dots)
+  graphics::abline(h = 0, col = "grey40")
+  if (kept > 0L && kept < p) graphics::abline(v = mean(centres[c(kept, kept + 1L)]), lty = 2)
+  if (any(is.nan(ranking$topri))) graphics::text(centres[is.nan(ranking$topri)], 0, "NaN", pos = 3, cex = 0.8)
+}
+
+# The agreement of every pair in rank order (the leading variables only
+# when there are many); the diagonal blank, NaN hatched.
+plot_agreement <- function(x, ...) {
+  p_all <- nrow(x$ranking)
+  order <- x$ranking$variable[if (p_all > wide_from) leading(x) else seq_len(p_all)]
   values <- x$agreement[order, order, drop = FALSE]
   p <- length(order)
-  old <- graphics::par(mar = c(max(5, 0.6 * max(nchar(order), 1L)) + 1, max(5, 0.6 * max(nchar(order), 1L)) + 1, 4, 6))
+  dots <- list(...)
+  palette <- if (is.null(dots$col)) grDevices::hcl.colors(21L, "Blue-Red 3") else dots$col
+  dots$col <- palette
+  old <- graphics::par(mar = c(margin_for(order), margin_for(order), 4, 6))
   on.exit(graphics::par(old))
-  palette <- grDevices::hcl.colors(21L, "Blue-Red 3")
   shown <- t(values[rev(seq_len(p)), , drop = FALSE])
-  graphics::image(seq_len(p), seq_len(p), shown, zlim = c(-1, 1), col = palette, axes = FALSE,
-                  xlab = "", ylab = "", main = main, ...)
+  title <- if (p < p_all) sprintf("Adjusted Rand index: the %d leading of %d variables", p, p_all) else
+    "Adjusted Rand index of each pair"
+  draw(graphics::image, list(x = seq_len(p), y = seq_len(p), z = shown, zlim = c(-1, 1), axes = FALSE,
+                             xlab = "", ylab = "", main = title), dots)
   nan <- which(is.nan(shown), arr.ind = TRUE)
   if (nrow(nan) > 0L) {
     graphics::rect(nan[, 1L] - 0.5, nan[, 2L] - 0.5, nan[, 1L] + 0.5, nan[, 2L] + 0.5, col = "grey60",
@@ -50,9 +107,7 @@ plot_agreement <- function(x, main = "Adjusted Rand index of each pair", ...) {
   graphics::axis(1, at = seq_len(p), labels = order, las = 2, tick = FALSE)
   graphics::axis(2, at = seq_len(p), labels = rev(order), las = 1, tick = FALSE)
   kept <- sum(x$ranking$kept)
-  if (kept > 0L && kept < p) {
-    graphics::abline(v = kept + 0.5, h = p - kept + 0.5, lty = 2)
-  }
+  if (kept > 0L && kept < p) graphics::abline(v = kept + 0.5, h = p - kept + 0.5, lty = 2)
   # The colour key.
   usr <- graphics::par("usr")
   steps <- seq(-1, 1, length.out = length(palette) + 1L)
@@ -66,15 +121,20 @@ plot_agreement <- function(x, main = "Adjusted Rand index of each pair", ...) {
 }
 
 # Each variable's working objects along its own range, coloured by the
-# cluster the variable alone puts them in; variables in rank order.
-plot_clusters <- function(x, main = "Each variable's clusters", ...) {
-  order <- x$ranking$variable
+# cluster the variable alone puts them in; variables in rank order (the
+# leading ones when there are many).
+plot_clusters <- function(x, ...) {
+  p_all <- nrow(x$ranking)
+  order <- x$ranking$variable[if (p_all > wide_from) leading(x) else seq_len(p_all)]
   p <- length(order)
-  old <- graphics::par(mar = c(4, max(5, 0.6 * max(nchar(order), 1L)) + 1, 4, 1))
+  dots <- list(...)
+  colours <- if (is.null(dots$col)) grDevices::hcl.colors(max(x$k, 2L), "Dark 3") else rep_len(dots$col, max(x$k, 2L))
+  dots$col <- NULL
+  old <- graphics::par(mar = c(4, margin_for(order), 4, 1))
   on.exit(graphics::par(old))
-  graphics::plot(NA, xlim = c(0, 1), ylim = c(0.5, p + 0.5), axes = FALSE, xlab = "position within the variable's range",
-                 ylab = "", main = main, ...)
-  colours <- grDevices::hcl.colors(max(x$k, 2L), "Dark 3")
+  title <- if (p < p_all) sprintf("Clusters of the %d leading of %d variables", p, p_all) else "Each variable's clusters"
+  draw(graphics::plot, list(x = NA, xlim = c(0, 1), ylim = c(0.5, p + 0.5), axes = FALSE,
+                            xlab = "position within the variable's range", ylab = "", main = title), dots)
   for (rank in seq_len(p)) {
     values <- x$data[, order[rank]]
     span <- diff(range(values))
@@ -82,8 +142,7 @@ plot_clusters <- function(x, main = "Each variable's clusters", ...) {
     y <- p + 1 - rank
     # A fixed spread (not random: a plot leaves R's random numbers alone).
     spread <- ((seq_along(values) * 0.6180339887) %% 1 - 0.5) * 0.5
-    graphics::points(position, y + spread,
-                     pch = 16, cex = 0.6, col = colours[x$labels[, order[rank]]])
+    graphics::points(position, y + spread, pch = 16, cex = 0.6, col = colours[x$labels[, order[rank]]])
   }
   graphics::axis(1)
   graphics::axis(2, at = p + 1 - seq_len(p), labels = order, las = 1, tick = FALSE)

@@ -1,8 +1,16 @@
 # Several numbers of clusters at once: one fit per k and which variables
 # each k keeps.
 
-new_sweep <- function(fits, k, call) {
-  variables <- colnames(fits[[1L]]$agreement)
+# A fit of a sweep without its agreement matrix and copy of the data (kept
+# only with keep = TRUE): at 2000 variables each matrix is 32 MB.
+lighten <- function(fit) {
+  fit$agreement <- NULL
+  fit$data <- NULL
+  fit
+}
+
+new_sweep <- function(fits, k, call, keep) {
+  variables <- names(fits[[1L]]$topri)
   kept <- vapply(fits, function(fit) variables %in% fit$selected, logical(length(variables)))
   kept <- matrix(kept, nrow = length(variables), dimnames = list(variables, paste0("k=", k)))
   structure(list(
@@ -10,22 +18,69 @@ new_sweep <- function(fits, k, call) {
     k = k,
     fits = fits,
     kept = kept,
-    largest_gap = stats::setNames(vapply(fits, function(fit) fit$largest_gap, numeric(1L)), paste0("k=", k))
+    largest_gap = stats::setNames(vapply(fits, function(fit) fit$largest_gap, numeric(1L)), paste0("k=", k)),
+    keep = keep
   ), class = "varscreen_sweep")
 }
 
-print.varscreen_sweep <- function(x, ...) {
-  cat(sprintf("varscreen sweep over k = %s: the variables each k keeps (*)\n\n", paste(x$k, collapse = ", ")))
-  # Variables in the order of their best rank over the sweep.
-  best <- apply(vapply(x$fits, function(fit) match(rownames(x$kept), fit$ranking$variable),
-                       integer(nrow(x$kept))), 1L, min)
-  marks <- ifelse(x$kept, "*", "")
-  table <- rbind(marks[order(best), , drop = FALSE],
-                 "largest gap" = formatC(x$largest_gap, format = "f", digits = 4))
-  print(noquote(table), right = TRUE)
-  invisible(x)
+# sweep[[3]] is the fit for k = 3 (the k, not the position); a component's
+# name gives the component.
+`[[.varscreen_sweep` <- function(x, i, ...) {
+  if (is.character(i) && length(i) == 1L && i %in% names(unclass(x))) return(unclass(x)[[i]])
+  fits <- unclass(x)$fits
+  if (length(i) != 1L || !(as.character(i) %in% names(fits))) {
+    refuse(sprintf("this sweep has k = %s; [[k]] takes one of them", paste(unclass(x)$k, collapse = ", ")),
+           "varscreen_argument", call = sys.call())
+  }
+  fits[[as.character(i)]]
 }
 
 selected.varscreen_sweep <- function(object, ...) lapply(object$fits, selected)
 
-summary.varscreen_sweep <- function(object, ...) lapply(object$fits, summary)
+# One row per k: how many variables it keeps, the largest gap, the rows
+# clustered.
+summary.varscreen_sweep <- function(object, ...) {
+  table <- as_sweep_table(object)
+  structure(list(table = table, selected = selected(object), call = object$call), class = "summary.varscreen_sweep")
+}
+
+as_sweep_table <- function(object) {
+  data.frame(k = object$k, kept = unname(as.integer(colSums(object$kept))), largest_gap = unname(object$largest_gap),
+             rows_clustered = vapply(object$fits, nobs, integer(1L)),
+             warnings = vapply(object$fits, function(fit) nrow(fit$warnings), integer(1L)), row.names = NULL)
+}
+
+print.summary.varscreen_sweep <- function(x, ...) {
+  cat(sprintf("varscreen sweep over k = %s\n\n", paste(x$table$k, collapse = ", ")))
+  print(x$table, row.names = FALSE)
+  cat("\nKept at each k:\n")
+  for (k in names(x$selected)) {
+    cat(sprintf("  k = %s: %s\n", k, if (length(x$selected[[k]]) == 0L) "none" else quoted_list(x$selected[[k]], 10L)))
+  }
+  invisible(x)
+}
+
+# The ranking of every k, one row per k and variable.
+as.data.frame.varscreen_sweep <- function(x, row.names = NULL, optional = FALSE, ...) {
+  out <- do.call(rbind, lapply(x$fits, function(fit) cbind(k = fit$k, fit$ranking)))
+  row.names(out) <- if (is.null(row.names)) NULL else row.names
+  out
+}
+
+# How many variables each k keeps, and the largest gap in TOPRI (the
+# strength of the cut) against k.
+plot.varscreen_sweep <- function(x, ...) {
+  table <- as_sweep_table(x)
+  old <- graphics::par(mfrow = c(1L, 2L))
+  on.exit(graphics::par(old))
+  dots <- list(...)
+  draw <- function(y, ylab, main, ylim) {
+    arguments <- utils::modifyList(list(x = table$k, y = y, type = "b", pch = 16, xlab = "k (clusters)",
+                                        ylab = ylab, main = main, xaxt = "n", ylim = ylim), dots)
+    do.call(graphics::plot, arguments)
+    graphics::axis(1, at = table$k)
+  }
+  draw(table$kept, "variables kept", sprintf("Variables kept (of %d)", nrow(x$kept)), c(0, nrow(x$kept)))
+  draw(table$largest_gap, "largest gap in TOPRI", "Strength of the cut", c(0, max(table$largest_gap, 0, na.rm = TRUE)))
+  invisible(x)
+}

@@ -1,33 +1,125 @@
 # The screening of a data table: one fit for one k, a sweep for several
 # (man/varscreen.Rd).
-varscreen <- function(x, k = 3L, na.rm = FALSE, drop_non_numeric = FALSE, drop_constant = FALSE,
-                      working_objects = c("method", "all"), threads = 1L) {
+varscreen <- function(x, ...) UseMethod("varscreen")
+
+varscreen.formula <- function(x, data, k = 3L, ...) {
   call <- match.call()
-  working_objects <- match.arg(working_objects)
-  check_flag(na.rm, "na.rm", call)
+  call[[1L]] <- as.name("varscreen")
+  if (missing(data) || !is.data.frame(data)) {
+    refuse("the formula's variables are read from data = a data.frame", "varscreen_argument", call = call)
+  }
+  if (length(x) != 2L) {
+    refuse("a screening has no response: write the formula as ~ a + b + c (or ~ . for every numeric column)",
+           "varscreen_argument", call = call)
+  }
+  if ("." %in% all.vars(x)) {
+    numeric <- vapply(data, is_numeric_column, logical(1L))
+    if (!all(numeric)) {
+      message("varscreen: ~ . takes the numeric columns; left out ", quoted_list(names(data)[!numeric]))
+      data <- data[numeric]
+    }
+  }
+  terms <- stats::terms(x, data = data)
+  labels <- attr(terms, "term.labels")
+  frame <- stats::model.frame(terms, data = data, na.action = stats::na.pass)
+  if (!all(labels %in% names(frame))) {
+    refuse(sprintf("the formula's terms %s are not columns; a screening takes each variable alone, without interactions",
+                   quoted_list(setdiff(labels, names(frame)))), "varscreen_argument", call = call)
+  }
+  attr(frame, "terms") <- NULL
+  screen_data(frame, k = k, call = call, ...)
+}
+
+varscreen.default <- function(x, k = 3L, na.action = NULL, drop_non_numeric = FALSE, drop_constant = FALSE,
+                              working_objects = c("all", "method"), threads = 1L, keep = FALSE, na.rm, ...) {
+  call <- match.call()
+  call[[1L]] <- as.name("varscreen")
+  if (is.numeric(x) && is.null(dim(x))) {
+    # A vector is one variable, named as the caller wrote it.
+    name <- deparse(substitute(x), width.cutoff = 60L)[1L]
+    x <- matrix(x, ncol = 1L, dimnames = list(names(x), if (make.names(name) == name) name else "x"))
+  }
+  screen_data(x, k = k, call = call, na.action = na.action, drop_non_numeric = drop_non_numeric,
+              drop_constant = drop_constant, working_objects = working_objects, threads = threads, keep = keep,
+              na.rm = na.rm, ...)
+}
+
+screen_data <- function(x, k, call, na.action = NULL, drop_non_numeric = FALSE, drop_constant = FALSE,
+                        working_objects = c("all", "method"), threads = 1L, keep = FALSE, na.rm, ...) {
+  unknown <- names(list(...))
+  if (length(list(...)) > 0L) {
+    refuse(sprintf("unknown %s: %s", plural(length(list(...)), "argument"),
+                   if (is.null(unknown)) "one without a name" else quoted_list(unknown[nzchar(unknown)])),
+           "varscreen_argument", call = call)
+  }
+  working_objects <- choose_one(working_objects, c("all", "method"), "working_objects", call)
   check_flag(drop_non_numeric, "drop_non_numeric", call)
   check_flag(drop_constant, "drop_constant", call)
+  check_flag(keep, "keep", call)
+  omit <- omits_incomplete(na.action, na.rm, call)
   k <- check_clusters(k, call)
   threads <- check_threads(threads, call)
 
   table <- screening_table(x, drop_non_numeric, call)
   values <- table$values
   rows_dropped <- integer()
-  if (na.rm) {
+  if (omit) {
     rows_dropped <- incomplete_rows(values)
     if (length(rows_dropped) > 0L) {
       message(sprintf("varscreen: left out %d of the %d rows, which hold NA, NaN or an infinity: %s",
                       length(rows_dropped), nrow(values), quoted_list(table$rows[rows_dropped])))
     }
   }
-  setting <- list(values = values, rows = table$rows, columns = table$columns, na.rm = na.rm, drop_constant = drop_constant,
+  setting <- list(values = values, rows = table$rows, columns = table$columns, omit = omit, drop_constant = drop_constant,
                   all_rows = working_objects == "all", threads = threads, rows_dropped = rows_dropped,
                   non_numeric_dropped = table$non_numeric_dropped)
+  if (ncol(values) == 1L) {
+    signal_warning("varscreen_single_variable", "single_variable", call,
+                   "one variable: its clusters are found, but a screening compares variables, and at least two are needed for an agreement, a ranking or a cut")
+  }
 
   if (length(k) == 1L) return(screen_once(setting, k, call, in_sweep = FALSE))
-  fits <- lapply(k, function(clusters) screen_once(setting, clusters, call, in_sweep = TRUE))
+  fits <- lapply(k, function(clusters) {
+    fit <- screen_once(setting, clusters, call, in_sweep = TRUE)
+    if (keep) fit else lighten(fit)
+  })
   names(fits) <- as.character(k)
-  new_sweep(fits, k, call)
+  new_sweep(fits, k, call, keep)
+}
+
+# One of several words, refused in the package's own terms.
+choose_one <- function(value, choices, name, call) {
+  if (identical(value, choices)) return(choices[1L])
+  if (!is.character(value) || length(value) != 1L || is.na(value) || !(value %in% choices)) {
+    refuse(sprintf("%s must be one of %s", name, paste0("\"", choices, "\"", collapse = ", ")), "varscreen_argument",
+           call = call)
+  }
+  value
+}
+
+# na.action as modelling functions take it (na.fail, the default, or
+# na.omit / na.exclude, which leave out the rows holding NA, NaN or an
+# infinity), or na.rm = TRUE / FALSE as before.
+omits_incomplete <- function(na.action, na.rm, call) {
+  from_rm <- NULL
+  if (!missing(na.rm)) {
+    check_flag(na.rm, "na.rm", call)
+    from_rm <- na.rm
+  }
+  if (is.null(na.action)) return(isTRUE(from_rm))
+  name <- if (is.character(na.action) && length(na.action) == 1L) na.action else
+    if (identical(na.action, stats::na.fail)) "na.fail" else
+    if (identical(na.action, stats::na.omit)) "na.omit" else
+    if (identical(na.action, stats::na.exclude)) "na.exclude" else ""
+  if (!(name %in% c("na.fail", "na.omit", "na.exclude"))) {
+    refuse("na.action must be na.fail (refuse incomplete rows) or na.omit (leave them out); the screening needs every value finite",
+           "varscreen_argument", call = call)
+  }
+  omit <- name != "na.fail"
+  if (!is.null(from_rm) && from_rm != omit) {
+    refuse("na.rm and na.action disagree; give na.action alone", "varscreen_argument", call = call)
+  }
+  omit
 }
 
 check_flag <- function(value, name, call) {
@@ -44,7 +136,8 @@ check_clusters <- function(k, call) {
   if (any(k < 1 | k > limit)) {
     bad <- k[k < 1 | k > limit][1L]
     refuse(sprintf("k = %s clusters asked; from 1 to %d are allowed", format(bad), limit),
-           c("clusters_out_of_range", "varscreen_refusal"), call = call, code = "clusters_out_of_range")
+           c("clusters_out_of_range", "varscreen_refusal", "varscreen_argument"), call = call,
+           code = "clusters_out_of_range")
   }
   if (anyDuplicated(k)) refuse("k holds a number of clusters twice", "varscreen_argument", call = call)
   as.integer(k)
@@ -59,14 +152,30 @@ check_threads <- function(threads, call) {
   as.integer(threads)
 }
 
-# The warnings of the library that a user is told of as R warnings; the
-# others are facts shown by print() and summary(), or were asked for.
-warned_codes <- c("clusters_not_below_objects", "constant_variables", "fewer_clusters_formed",
-                  "nan_agreements", "all_totals_nan", "small_largest_gap")
+# The library's warnings that report what the user asked for: said as
+# messages. Every other warning, a code added later too, is an R warning.
+told_codes <- c("constant_variables_dropped", "incomplete_rows_dropped")
+
+# The class of each library warning, under "varscreen_warning"; a code
+# not listed gets "varscreen_" and its code.
+warning_classes <- c(subsample_drawn = "varscreen_subsample", constant_variables = "varscreen_constant_variables",
+                     clusters_not_below_objects = "varscreen_clusters_not_below_objects",
+                     fewer_clusters_formed = "varscreen_fewer_clusters_formed",
+                     nan_agreements = "varscreen_nan_agreements", all_totals_nan = "varscreen_all_totals_nan",
+                     small_largest_gap = "varscreen_small_largest_gap")
+
+warning_class <- function(code) {
+  if (code %in% names(warning_classes)) warning_classes[[code]] else paste0("varscreen_", code)
+}
+
+signal_warning <- function(class, code, call, message) {
+  warning(structure(class = c(class, "varscreen_warning", "warning", "condition"),
+                    list(message = message, call = call, code = code)))
+}
 
 screen_once <- function(setting, clusters, call, in_sweep) {
   values <- setting$values
-  out <- .screen_columns(values, clusters, setting$all_rows, setting$drop_constant, setting$na.rm,
+  out <- .screen_columns(values, clusters, setting$all_rows, setting$drop_constant, setting$omit,
                          setting$threads)
   if (!is.null(out$refusal)) refuse_screening(out$refusal, setting, call)
 
@@ -81,16 +190,17 @@ screen_once <- function(setting, clusters, call, in_sweep) {
                         column = out$variables[out$ranking], topri = out$ranked_totals, kept = kept,
                         stringsAsFactors = FALSE)
   warnings <- data.frame(code = out$warning_codes, message = out$warning_messages, stringsAsFactors = FALSE)
-  working <- values[out$working_rows, , drop = FALSE]
-  dimnames(working) <- list(setting$rows[out$working_rows], setting$columns)
+  data <- values[out$working_rows, out$variables, drop = FALSE]
+  dimnames(data) <- list(setting$rows[out$working_rows], names)
   warnings <- r_warning_texts(warnings, out$warning_facts, setting)
   constant_dropped <- setdiff(setting$columns, names)
   if (length(constant_dropped) > 0L) {
     message(prefix(in_sweep, clusters), "varscreen: left out the constant ",
             if (length(constant_dropped) == 1L) "variable " else "variables ", quoted_list(constant_dropped))
   }
-  for (w in which(warnings$code %in% warned_codes)) {
-    warning(prefix(in_sweep, clusters), warnings$message[w], call. = FALSE)
+  for (w in which(!(warnings$code %in% told_codes))) {
+    signal_warning(warning_class(warnings$code[w]), warnings$code[w], call,
+                   paste0(prefix(in_sweep, clusters), warnings$message[w]))
   }
 
   structure(list(
@@ -102,14 +212,28 @@ screen_once <- function(setting, clusters, call, in_sweep) {
     largest_gap = out$largest_drop,
     agreement = agreement,
     labels = labels,
+    centers = cluster_centers(data, labels, out$clusters),
     working_rows = out$working_rows,
     rows = nrow(values),
     subsampled = "subsample_drawn" %in% warnings$code,
     rows_dropped = setting$rows_dropped,
     variables_dropped = c(setting$non_numeric_dropped, constant_dropped),
-    data = working[, out$variables, drop = FALSE],
+    data = data,
     warnings = warnings
   ), class = "varscreen")
+}
+
+# Each variable's final centroids: the mean of the working objects in
+# each of its clusters (NaN for a cluster it did not form), k by p.
+cluster_centers <- function(data, labels, k) {
+  centers <- matrix(NaN, nrow = k, ncol = ncol(data), dimnames = list(seq_len(k), colnames(data)))
+  for (j in seq_len(ncol(data))) {
+    sums <- rowsum(data[, j], labels[, j], reorder = TRUE)
+    counts <- tabulate(labels[, j], nbins = k)
+    at <- as.integer(rownames(sums))
+    centers[at, j] <- sums[, 1L] / counts[at]
+  }
+  centers
 }
 
 prefix <- function(in_sweep, clusters) if (in_sweep) sprintf("k = %d: ", clusters) else ""
@@ -149,10 +273,10 @@ refuse_screening <- function(refusal, setting, call) {
   if (refusal$code == "non_finite_value") {
     i <- refusal$row
     j <- refusal$column
-    message <- sprintf("row %d ('%s'), column %d ('%s') holds %s; every value must be finite, or na.rm = TRUE leaves such rows out",
+    message <- sprintf("row %d ('%s'), column %d ('%s') holds %s; every value must be finite, or na.action = na.omit leaves such rows out",
                        i, setting$rows[i], j, setting$columns[j], value_text(setting$values[i, j]))
   } else if (refusal$code == "too_large" && setting$all_rows) {
-    message <- paste0(message, " (working_objects = \"all\")")
+    message <- paste0(message, " (working_objects = \"all\"; working_objects = \"method\" clusters a fixed draw of 100)")
   }
   refuse(message, c(refusal$code, "varscreen_refusal"), call = call, code = refusal$code,
          row = refusal$row, column = refusal$column)

@@ -8,16 +8,20 @@
   rank order as a heat map (blue below 0, red above; the diagonal blank,
   \code{NaN} hatched grey); \code{"clusters"}, the working objects of each
   variable along its range, coloured by the cluster that variable alone
-  puts them in.
+  puts them in. Of more than 40 variables, \code{"ranking"} draws the
+  profile of every total with the kept variables named, and the other two
+  show the leading variables (the kept ones and the next, 20 to 40).
 }
 \usage{
 \method{plot}{varscreen}(x, which = c("ranking", "agreement", "clusters"), ...)
 }
 \arguments{
   \item{x}{a result of \code{\link{varscreen}}.}
-  \item{which}{the plot.}
-  \item{...}{passed on to \code{barplot}, \code{image} or \code{plot}
-    (\code{main}, for example).}
+  \item{which}{the plots, by name or number (\code{1:3} draws all three).}
+  \item{...}{passed on to \code{barplot}, \code{image} or \code{plot},
+    where they replace the package's choice: \code{col} (the bars'
+    colours, the heat map's palette or the clusters' colours),
+    \code{main}, \code{xlab} and so on.}
 }
 \value{\code{x}, invisibly.}
 \examples{
@@ -25,4 +29,5 @@ fit <- varscreen(iris[1:4], k = 3)
 plot(fit)
 plot(fit, "agreement")
 plot(fit, "clusters")
+plot(fit, "agreement", col = heat.colors(10))
 }

@@ -2,26 +2,33 @@
 \alias{print.varscreen}
 \alias{summary.varscreen}
 \alias{print.summary.varscreen}
-\alias{print.varscreen_sweep}
-\alias{summary.varscreen_sweep}
+\alias{as.data.frame.varscreen}
+\alias{coef.varscreen}
 \title{The ranking, the cut and the facts of a screening}
 \description{
   \code{print} shows the ranking: rank, variable, total (TOPRI) and a
   \code{*} for each kept variable, with the largest gap drawn as a line
-  under the last kept one. \code{summary} gives the kept set, the largest
-  gap, the pairs whose agreement is 0/0 (\code{NaN}), the rows clustered
-  and left out, and the warnings. A sweep prints which variables each
-  \code{k} keeps and the largest gap of each.
+  under the last kept one, then the fit's components. Of many variables
+  it shows the top \code{n} and the bottom \code{n}, and the ranks around
+  the cut, saying how many it leaves out. \code{summary} gives the kept
+  set, the largest gap, the pairs whose agreement is 0/0 (\code{NaN}), the
+  rows clustered and left out, and the warnings. \code{as.data.frame}
+  gives the ranking table, \code{coef} the totals by variable.
 }
 \usage{
-\method{print}{varscreen}(x, ...)
+\method{print}{varscreen}(x, n = 20L, digits = NULL, ...)
 \method{summary}{varscreen}(object, ...)
 \method{print}{summary.varscreen}(x, ...)
-\method{print}{varscreen_sweep}(x, ...)
-\method{summary}{varscreen_sweep}(object, ...)
+\method{as.data.frame}{varscreen}(x, row.names = NULL, optional = FALSE, ...)
+\method{coef}{varscreen}(object, ...)
 }
 \arguments{
   \item{x, object}{a result of \code{\link{varscreen}}, or its summary.}
+  \item{n}{how many of the best and of the worst ranks to show when there
+    are more than \code{2 * n + 5} variables.}
+  \item{digits}{significant digits of the totals; \code{NULL} shows six
+    decimals.}
+  \item{row.names, optional}{as for \code{\link{as.data.frame}}.}
   \item{...}{not used.}
 }
 \value{
@@ -30,11 +37,15 @@
   \code{variables}, \code{selected}, \code{largest_gap}, \code{nan_pairs}
   (a data.frame of \code{first} and \code{second}), \code{rows},
   \code{rows_clustered}, \code{subsampled}, \code{rows_dropped},
-  \code{variables_dropped} and \code{warnings}; for a sweep, a list of
-  these, one per \code{k}.
+  \code{variables_dropped} and \code{warnings}. \code{as.data.frame} gives
+  the data.frame \code{rank}, \code{variable}, \code{column},
+  \code{topri}, \code{kept}, best first; \code{coef} the named totals in
+  the order of the data's columns.
 }
 \examples{
 fit <- varscreen(iris[1:4], k = 3)
-print(fit)
+print(fit, digits = 3)
 summary(fit)
+as.data.frame(fit)
+coef(fit)
 }

@@ -1,6 +1,8 @@
 \name{varscreen}
 \alias{varscreen}
 \alias{varscreen-package}
+\alias{varscreen.default}
+\alias{varscreen.formula}
 \title{Screen the variables of a data set before a cluster analysis}
 \description{
   Clusters the rows (objects) on each variable alone into \code{k} clusters
@@ -13,55 +15,97 @@
   and come last.
 }
 \usage{
-varscreen(x, k = 3L, na.rm = FALSE, drop_non_numeric = FALSE,
-          drop_constant = FALSE, working_objects = c("method", "all"),
-          threads = 1L)
+varscreen(x, ...)
+
+\method{varscreen}{default}(x, k = 3L, na.action = NULL,
+          drop_non_numeric = FALSE, drop_constant = FALSE,
+          working_objects = c("all", "method"), threads = 1L,
+          keep = FALSE, na.rm, ...)
+
+\method{varscreen}{formula}(x, data, k = 3L, ...)
 }
 \arguments{
-  \item{x}{a numeric matrix (rows are objects, columns variables) or a
-    data.frame. A double matrix is read where it lies, without a copy; an
+  \item{x}{a numeric matrix (rows are objects, columns variables), a
+    data.frame, a numeric vector (one variable) or a one-sided formula
+    such as \code{~ a + b + c} (\code{~ .} takes every numeric column of
+    \code{data}). A double matrix is read where it lies, without a copy; an
     integer matrix and a data.frame's numeric columns are read as doubles.
-    Row and column names are kept.}
+    Row and column names are kept; column names must differ.}
   \item{k}{the number of clusters, from 1 to 20; several numbers (such as
     \code{2:8}) give a sweep: one screening per number.}
-  \item{na.rm}{\code{FALSE}: \code{NA}, \code{NaN} and infinite values are
-    an error that names the first row holding one and its column.
-    \code{TRUE}: such rows are left out, with a message.}
+  \item{data}{for the formula: the data.frame its variables are read
+    from.}
+  \item{na.action}{what to do with the rows holding \code{NA}, \code{NaN}
+    or an infinite value: \code{na.fail} (or \code{NULL}, the default)
+    refuses them with an error naming the first such row and its column;
+    \code{na.omit} (or \code{na.exclude}, or their names) leaves them out,
+    with a message, and records them in \code{$rows_dropped}.}
+  \item{na.rm}{the older spelling: \code{TRUE} is \code{na.action =
+    na.omit}, \code{FALSE} is \code{na.fail}.}
   \item{drop_non_numeric}{\code{FALSE}: a column of a data.frame that is
     not numeric (a factor, characters, logicals) is an error naming it.
-    \code{TRUE}: such columns are left out, with a message.}
+    \code{TRUE}: such columns are left out, with a message. A column
+    holding only missing values is refused as such.}
   \item{drop_constant}{leave out the variables that are constant on the
     working objects (with a message). Kept, such a variable puts every
     object in one cluster: its agreement with every other variable is 0,
     and 0/0 (\code{NaN}) with another constant one, which makes both their
     totals \code{NaN}.}
-  \item{working_objects}{\code{"method"}: all rows of a data set of up to
-    500 rows, otherwise a fixed draw of 100 (the same rows on every run).
-    \code{"all"}: every row, up to the library's limit.}
+  \item{working_objects}{\code{"all"}: every row is clustered (up to the
+    library's limit). \code{"method"}: the method's own rule, all rows of
+    a data set of up to 500 rows, otherwise a fixed draw of 100 (the same
+    rows on every run), with a warning of class
+    \code{"varscreen_subsample"} when the draw is taken.}
   \item{threads}{threads to work on; 0 is one per core. The results have
     the same bits on any number.}
+  \item{keep}{for a sweep: keep every fit whole, with its agreement
+    matrix and its copy of the data. By default the fits of a sweep keep
+    neither (at 2000 variables each matrix takes 32 MB).}
+  \item{...}{the arguments above, passed on.}
 }
 \details{
-  The compiled screening library gives the same results, bit for bit, as
-  the \code{varscreen} and \code{varscreen-explain} programs on the same
-  values: the same working objects, labels, agreements, totals, ranking and
-  cut. (Values read by R from text, for example with \code{read.table},
-  are not promised to be the doubles those programs read.)
+  The screening is compiled C++; the package needs nothing but Rcpp. The
+  results do not depend on the number of threads, and the same values
+  give the same results, bit for bit, on every run.
 
   An interrupt (Ctrl-C, Esc) stops a long screening.
 
-  Every refusal is an error of class \code{"varscreen_refusal"} and of the
+  Every refusal is an error of class \code{"varscreen_error"}: a refusal
+  of the library is also of class \code{"varscreen_refusal"} and of the
   refusal's code (\code{"non_finite_value"}, \code{"too_few_objects"},
   \code{"clusters_out_of_range"}, \code{"empty_input"},
-  \code{"too_large"}, ...); bad arguments are errors of class
-  \code{"varscreen_argument"}, non-numeric data of class
-  \code{"varscreen_non_numeric"}; all are of class \code{"varscreen_error"}.
+  \code{"too_large"}, ...); a bad argument is of class
+  \code{"varscreen_argument"}; data that cannot be screened are of class
+  \code{"varscreen_non_numeric"}, \code{"varscreen_all_missing"} (a column
+  without a value) or \code{"varscreen_duplicate_names"}.
 
-  Degenerate data give a result and R warnings: constant variables,
-  variables that formed fewer clusters than asked, as many clusters as
-  working objects or more, agreements that are 0/0, every total
-  \code{NaN}, a largest drop below 1.0e-4. The fit keeps them all in
-  \code{$warnings}.
+  Degenerate data give a result and R warnings, each a condition of class
+  \code{"varscreen_warning"} and of a class for its kind, so that
+  \code{withCallingHandlers} or \code{tryCatch} can tell them apart:
+  \code{"varscreen_constant_variables"},
+  \code{"varscreen_fewer_clusters_formed"},
+  \code{"varscreen_clusters_not_below_objects"} (as many clusters as
+  working objects or more), \code{"varscreen_nan_agreements"} (0/0),
+  \code{"varscreen_all_totals_nan"}, \code{"varscreen_small_largest_gap"}
+  (a largest drop below 1.0e-4), \code{"varscreen_subsample"} (the
+  method's draw of 100) and \code{"varscreen_single_variable"} (one
+  variable alone: nothing to compare it with). A warning added to the
+  library later gets the class \code{"varscreen_"} followed by its code.
+  The fit keeps every warning in \code{$warnings}; the leaving out of what
+  was asked to be left out is said by a message.
+
+  TOPRI (the total of the pairwise Rand indices) of a variable is the sum
+  of the adjusted Rand indices (Hubert and Arabie, 1985) between its
+  partition and the partition of every other variable. The partitions are
+  found by Ward's method (Ward, 1963) followed by a k-means relocation.
+}
+\references{
+  Hubert, L. and Arabie, P. (1985). Comparing partitions. \emph{Journal of
+  Classification}, 2, 193--218. \doi{10.1007/BF01908075}
+
+  Ward, J. H. (1963). Hierarchical grouping to optimize an objective
+  function. \emph{Journal of the American Statistical Association}, 58,
+  236--244. \doi{10.1080/01621459.1963.10500845}
 }
 \value{
   For one \code{k}, an object of class \code{"varscreen"}, a list with
@@ -78,23 +122,29 @@ varscreen(x, k = 3L, na.rm = FALSE, drop_non_numeric = FALSE,
   \item{labels}{the cluster (1 to \code{k}) of each working object on each
     variable: working rows by variables, with the row names of \code{x}
     (also \code{fitted(fit)}).}
+  \item{centers}{each variable's final centroids: the mean of its working
+    objects in each of its clusters, \code{k} by variables (\code{NaN} for
+    a cluster a variable did not form); \code{predict} uses them.}
   \item{working_rows}{the rows of \code{x} clustered.}
   \item{k, rows, subsampled, rows_dropped, variables_dropped}{the number
     of clusters, the rows of \code{x}, whether the fixed draw of 100 was
-    made, the rows left out by \code{na.rm}, the columns left out.}
+    made, the rows left out by \code{na.action}, the columns left out.}
   \item{data}{the values of the working objects on the screened variables
     (for \code{plot(fit, "clusters")}).}
   \item{warnings}{a data.frame of \code{code} and \code{message}.}
   \item{call}{the call.}
 
-  For several \code{k}, an object of class \code{"varscreen_sweep"}: a
-  list of \code{fits} (one per \code{k}, named by it), \code{kept} (a
+  For several \code{k}, an object of class \code{"varscreen_sweep"} (see
+  \code{\link{print.varscreen_sweep}}): a list of \code{fits} (one per
+  \code{k}, named by it; \code{sweep[[k]]} gives one), \code{kept} (a
   logical matrix, variables by \code{k}), \code{largest_gap} (per
-  \code{k}), \code{k} and \code{call}.
+  \code{k}), \code{k}, \code{keep} and \code{call}.
 }
 \seealso{
   \code{\link{print.varscreen}}, \code{\link{summary.varscreen}},
-  \code{\link{plot.varscreen}}, \code{\link{selected}}.
+  \code{\link{plot.varscreen}}, \code{\link{selected}},
+  \code{\link{predict.varscreen}}, \code{\link{print.varscreen_sweep}},
+  \code{\link{tidy.varscreen}}; \code{vignette("varscreen")}.
 }
 \examples{
 fit <- varscreen(iris[1:4], k = 3)
@@ -115,7 +165,19 @@ varscreen(iris[1:4], k = 2:8)
 holes <- iris[1:4]
 holes[7, 2] <- NA
 tryCatch(varscreen(holes), non_finite_value = function(e) conditionMessage(e))
-fit <- varscreen(holes, na.rm = TRUE)
+fit <- varscreen(holes, na.action = na.omit)
+
+# The formula: named columns, or every numeric one.
+varscreen(~ Petal.Length + Petal.Width + Sepal.Width, data = iris)
+varscreen(~ ., data = iris)
+
+# Warnings are classed conditions.
+withCallingHandlers(
+  varscreen(data.frame(a = rep(1, 10), b = 1:10, c = sin(1:10)), k = 2),
+  varscreen_constant_variables = function(w) {
+    message("constant: ", conditionMessage(w))
+    invokeRestart("muffleWarning")
+  })
 }
 \keyword{cluster}
 \keyword{multivariate}

@@ -27,7 +27,7 @@ fit <- varscreen(named, k = 3)
 expect_identical(rownames(fitted(fit)), row.names(named))
 expect_identical(fit$topri, by_frame$topri)
 subsampled <- data.frame(a = sin(1:700), b = cos(1:700), c = (1:700) %% 7, row.names = paste0("r", 1:700))
-fit <- varscreen(subsampled, k = 2)
+fit <- suppressWarnings(varscreen(subsampled, k = 2, working_objects = "method"))
 expect_true(fit$subsampled)
 expect_identical(length(fit$working_rows), 100L)
 expect_identical(rownames(fitted(fit)), paste0("r", fit$working_rows))
@@ -69,7 +69,7 @@ expect_identical(fit$topri, by_frame$topri)
 expect_identical(fit$variables_dropped, "Species")
 expect_error(varscreen(data.frame(a = 1:5, flag = c(TRUE, FALSE, TRUE, TRUE, FALSE)), k = 2), "'flag'")
 expect_error(varscreen(matrix(letters[1:6], 3), k = 2), "character matrix")
-expect_error(varscreen(1:10, k = 2), "numeric matrix or a data.frame")
+expect_error(varscreen(list(1, 2), k = 2), "numeric matrix, a data.frame or a numeric vector")
 
 # NA, NaN and infinities: refused at the first row and, in it, the first
 # column, unless na.rm = TRUE leaves the rows out.
@@ -81,7 +81,7 @@ refused <- tryCatch(varscreen(holes, k = 3), error = function(e) e)
 expect_inherits(refused, "non_finite_value")
 expect_inherits(refused, "varscreen_refusal")
 expect_identical(conditionMessage(refused),
-                 "row 5 ('5'), column 2 ('Sepal.Width') holds -Inf; every value must be finite, or na.rm = TRUE leaves such rows out")
+                 "row 5 ('5'), column 2 ('Sepal.Width') holds -Inf; every value must be finite, or na.action = na.omit leaves such rows out")
 expect_identical(c(refused$row, refused$column), c(5, 2))
 for (case in list(list(value = NA, text = "NA"), list(value = NaN, text = "NaN"), list(value = Inf, text = "Inf"))) {
   one <- flowers
@@ -98,3 +98,10 @@ expect_identical(fit$topri, without$topri)
 expect_identical(unname(fitted(fit)), unname(fitted(without)))
 expect_identical(rownames(fitted(fit)), rownames(flowers)[-c(5, 7)])
 expect_identical(fit$working_rows, setdiff(1:150, c(5L, 7L)))
+
+# The data a fit keeps are its working rows of the variables screened:
+# none of the columns left out, whatever left them out.
+mixed <- data.frame(level = rep(2, 12), x = c(1:6, 11:16), kind = letters[1:12], y = c(1:6, 21:26), z = sin(1:12))
+fit <- suppressMessages(varscreen(mixed, k = 2, drop_non_numeric = TRUE, drop_constant = TRUE))
+expect_identical(fit$data, as.matrix(mixed[fit$working_rows, c("x", "y", "z")]))
+expect_identical(colnames(fit$data), colnames(fitted(fit)))

@@ -23,11 +23,11 @@ expect_true(any(grepl("NaN agreements (0/0): none", said, fixed = TRUE)))
 expect_true(any(grepl("Warnings: none", said, fixed = TRUE)))
 
 big <- data.frame(a = sin(1:800), b = cos(1:800), c = (1:800) %% 5)
-said <- utils::capture.output(print(summary(varscreen(big, k = 2))))
+said <- utils::capture.output(print(summary(suppressWarnings(varscreen(big, k = 2, working_objects = "method")))))
 expect_true(any(grepl("fixed draw of 100 of the 800 rows", said, fixed = TRUE)))
 
 # A cut that keeps nothing: a single variable has no gap.
-shown <- utils::capture.output(print(varscreen(iris[1], k = 2)))
+shown <- utils::capture.output(print(suppressWarnings(varscreen(iris[1], k = 2))))
 expect_true(any(grepl("no gap qualifies", shown, fixed = TRUE)))
 
 # The plots, drawn to a PNG device, with a NaN total among them; the
@@ -38,7 +38,8 @@ png_file <- tempfile(fileext = ".png")
 # Also one variable, and every total NaN.
 all_nan <- suppressWarnings(varscreen(data.frame(a = rep(1, 5), b = rep(2, 5)), k = 2))
 expect_true(all(is.nan(all_nan$topri)))
-for (case in list(fit, degenerate, varscreen(big, k = 2), varscreen(iris[1], k = 2), all_nan)) {
+for (case in list(fit, degenerate, suppressWarnings(varscreen(big, k = 2, working_objects = "method")),
+                  suppressWarnings(varscreen(iris[1], k = 2)), all_nan)) {
   for (which in c("ranking", "agreement", "clusters")) {
     grDevices::png(png_file, width = 640, height = 480)
     set.seed(1)
@@ -51,4 +52,4 @@ for (case in list(fit, degenerate, varscreen(big, k = 2), varscreen(iris[1], k =
   }
 }
 unlink(png_file)
-expect_error(plot(fit, "pairs"), "should be one of")
+expect_error(plot(fit, "pairs"), class = "varscreen_argument")

@@ -18,7 +18,24 @@ cases <- list(
   list(call = quote(varscreen(flowers[0], k = 2)), class = "empty_input", text = "the data are empty"),
   list(call = quote(varscreen(flowers[0, ], k = 2)), class = "empty_input", text = "the data are empty"),
   list(call = quote(varscreen(data.frame(a = c(1, NA), b = c(2, 3)), k = 1, na.rm = TRUE)),
-       class = "too_few_objects", text = "1 of the 2 rows are complete")
+       class = "too_few_objects", text = "1 of the 2 rows are complete"),
+  list(call = quote(varscreen(flowers, working_objects = "some")), class = "varscreen_argument", text = "working_objects must be one of"),
+  list(call = quote(varscreen(flowers, keep = "yes")), class = "varscreen_argument", text = "keep must be TRUE or FALSE"),
+  list(call = quote(varscreen(flowers, na.action = na.pass)), class = "varscreen_argument", text = "na.action must be na.fail"),
+  list(call = quote(varscreen(flowers, na.action = na.omit, na.rm = FALSE)), class = "varscreen_argument", text = "disagree"),
+  list(call = quote(varscreen(data.frame(a = 1:4, b = 4:1, a = c(2, 1, 2, 1), check.names = FALSE), k = 2)),
+       class = "varscreen_duplicate_names", text = "the column name 'a' appears more than once"),
+  list(call = quote(varscreen(cbind(x = 1:4, x = 4:1), k = 2)), class = "varscreen_duplicate_names", text = "'x' appears"),
+  list(call = quote(varscreen(data.frame(a = 1:4, gone = NA, b = 4:1), k = 2)), class = "varscreen_all_missing",
+       text = "column 2 ('gone') holds only missing values (NA); leave it out"),
+  list(call = quote(varscreen(data.frame(a = 1:4, b = 4:1, gone = NA_real_), k = 2, na.action = na.omit)),
+       class = "varscreen_all_missing", text = "column 3 ('gone') holds only missing values"),
+  list(call = quote(varscreen(cbind(a = 1:4, b = NA), k = 2)), class = "varscreen_all_missing", text = "column 2 ('b')"),
+  list(call = quote(varscreen(Sepal.Length ~ Petal.Length, data = iris)), class = "varscreen_argument", text = "has no response"),
+  list(call = quote(varscreen(~ Sepal.Length * Petal.Length, data = iris)), class = "varscreen_argument",
+       text = "'Sepal.Length:Petal.Length' are not columns"),
+  list(call = quote(varscreen(~ Sepal.Length + Petal.Length)), class = "varscreen_argument", text = "data = a data.frame"),
+  list(call = quote(varscreen(flowers, k = 3, na_rm = TRUE)), class = "varscreen_argument", text = "unknown argument: 'na_rm'")
 )
 for (case in cases) {
   what <- deparse(case$call)
@@ -41,9 +58,8 @@ if (capacity < 1e5) {
   expect_true(grepl("working_objects = \"all\"", conditionMessage(refused), fixed = TRUE), info = conditionMessage(refused))
   expect_false(grepl("WorkingObjects", conditionMessage(refused), fixed = TRUE))
   # The method's draw of 100 screens the same rows.
-  expect_true(varscreen(wide, k = 2)$subsampled)
+  expect_true(suppressWarnings(varscreen(wide, k = 2, working_objects = "method"))$subsampled)
 }
-expect_error(varscreen(flowers, working_objects = "some"), "should be one of")
 
 # Degenerate data: a result, with R warnings that name the variables.
 odd <- data.frame(level = rep(2, 12), also_level = rep(-1, 12), x = c(1:6, 11:16), y = c(1:6, 21:26))
@@ -74,7 +90,7 @@ warning_cases <- list(
        text = "this variable formed fewer than the 3 clusters asked: 'd' (2)"),
   list(data = gapped, args = list(k = 2, na.rm = TRUE), code = "incomplete_rows_dropped",
        text = "2 of the 12 rows hold NA, NaN or an infinity and were left out: 'r3', 'r8'"),
-  list(data = big, args = list(k = 2), code = "subsample_drawn",
+  list(data = big, args = list(k = 2, working_objects = "method"), code = "subsample_drawn",
        text = "the method's fixed draw of 100 of the 800 rows (more than 500); working_objects = \"all\" clusters every row")
 )
 for (case in warning_cases) {

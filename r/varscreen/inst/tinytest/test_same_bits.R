@@ -8,7 +8,10 @@ if (!nzchar(explain) || !file.exists(explain)) exit_file("VARSCREEN_EXPLAIN name
 library(varscreen)
 source("exact_double.R")
 
-# The reader of the comparison first: it must tell neighbouring doubles apart.
+if (!requireNamespace("jsonlite", quietly = TRUE)) exit_file("needs jsonlite to read the program's JSON")
+
+# The decimal reader of the comparison first: exact_double.R's arithmetic
+# on decimal digits must tell neighbouring doubles apart ...
 expect_true(reads_as("0.1", 0.1))
 expect_false(reads_as("0.1", 0.1 + 2^-56))
 expect_true(reads_as("0.30000000000000004", 0.1 + 0.2))
@@ -20,6 +23,18 @@ expect_true(reads_as("0.99999999999999995", 1))
 expect_false(reads_as("0.99999999999999994", 1))
 expect_true(reads_as("0.99999999999999994", 1 - 2^-53))
 expect_true(reads_as("null", NaN))
+# ... and with it, the JSON parser must read every decimal to the nearest
+# double: the texts above, and doubles of every size written with 17
+# significant digits and with the fewest that still name them.
+set.seed(11)
+doubles <- c(stats::rnorm(40) * 10^stats::runif(40, -8, 8), 0.1 + 0.2, 1 - 2^-53, 2^-30 * 3)
+texts <- c("0.1", "0.30000000000000004", "-2.5e-3", "0.99999999999999995", "0.99999999999999994",
+           sprintf("%.17g", doubles), vapply(doubles, function(d) {
+             for (digits in 1:17) if (as.double(sprintf("%.*g", digits, d)) == d) return(sprintf("%.*g", digits, d))
+             sprintf("%.17g", d)
+           }, character(1L)))
+parsed <- jsonlite::fromJSON(paste0("[", paste(texts, collapse = ","), "]"))
+expect_true(all(mapply(reads_as, texts, parsed)), info = "the JSON parser reads each decimal to its nearest double")
 
 # Values on a grid of 1/1024: every one is a double, written exactly.
 planted <- function(rows, signal, noise, groups, seed) {
@@ -32,59 +47,78 @@ planted <- function(rows, signal, noise, groups, seed) {
   values
 }
 
-explained <- function(values, k) {
+# The program's JSON of a table written as R writes a CSV: 17 significant
+# digits, NA and infinities as R spells them.
+explained <- function(values, k, options = character()) {
   csv <- tempfile(fileext = ".csv")
   on.exit(unlink(csv))
   lines <- c(paste(colnames(values), collapse = ","),
-             apply(values, 1L, function(row) paste(sprintf("%.17g", row), collapse = ",")))
+             apply(values, 1L, function(row) paste(ifelse(is.na(row), "NA", sprintf("%.17g", row)), collapse = ",")))
   writeLines(lines, csv)
-  out <- system2(explain, c("--clusters", k, "--json", csv), stdout = TRUE)
+  out <- system2(explain, c("--clusters", k, options, "--json", csv), stdout = TRUE)
   stopifnot(length(out) == 1L)
-  out
+  jsonlite::fromJSON(out, simplifyVector = TRUE)
 }
 
-field <- function(json, name, pattern) {
-  regmatches(json, regexec(paste0("\"", name, "\":", pattern), json))[[1L]][2L]
+# Each double of the fit against the program's: identical bits, and NaN
+# where the program writes null.
+same_doubles <- function(ours, theirs) {
+  identical(is.na(ours), is.na(theirs)) && identical(ours[!is.na(ours)], as.double(theirs[!is.na(theirs)]))
 }
-numbers_in <- function(text) strsplit(text, ",", fixed = TRUE)[[1L]]
-rows_of <- function(text) strsplit(text, "],[", fixed = TRUE)[[1L]]
 
-compare <- function(values, k) {
-  fit <- suppressWarnings(varscreen(values, k = k))
-  json <- explained(values, k)
+compare <- function(values, k, working_objects = "method", omit = FALSE) {
+  fit <- suppressMessages(suppressWarnings(
+    varscreen(values, k = k, working_objects = working_objects, na.action = if (omit) stats::na.omit else stats::na.fail)))
+  json <- explained(values, k, c(if (working_objects == "all") "--all-objects", if (omit) "--drop-incomplete"))
   p <- ncol(values)
+  what <- sprintf("%d x %d, k = %d, %s", nrow(values), p, k, working_objects)
 
-  expect_identical(fit$working_rows, as.integer(numbers_in(field(json, "working_objects", "\\[([^]]*)\\]"))))
-  expect_identical(fit$subsampled, field(json, "subsampled", "(true|false)") == "true")
+  # The program numbers the rows that remain once the incomplete ones are
+  # left out; R numbers the rows given.
+  incomplete <- which(rowSums(!is.finite(values)) > 0)
+  expect_identical(fit$rows_dropped, if (omit) incomplete else integer(), info = what)
+  remaining <- setdiff(seq_len(nrow(values)), fit$rows_dropped)
+  expect_identical(fit$working_rows, remaining[as.integer(json$working_objects)], info = what)
+  expect_identical(fit$subsampled, json$subsampled, info = what)
+  expect_identical(fit$k, as.integer(json$clusters), info = what)
+  expect_identical(fit$selected, json$names[json$selected], info = what)
+  if (!omit) expect_identical(nrow(fit$warnings), length(json$warnings), info = paste(what, "as many warnings"))
+  expect_identical(length(remaining), as.integer(json$objects), info = what)
+  expect_identical(unname(fitted(fit)), t(matrix(as.integer(json$labels), nrow = p)), info = what)
+  expect_true(same_doubles(unname(fit$agreement), json$agreement), info = paste(what, "every agreement's bits"))
 
-  labels <- rows_of(field(json, "labels", "\\[\\[(.*?)\\]\\]"))
-  explained_labels <- vapply(labels, function(l) as.integer(numbers_in(l)), integer(length(fit$working_rows)))
-  expect_identical(unname(fitted(fit)), unname(explained_labels))
-
-  agreement <- lapply(rows_of(field(json, "agreement", "\\[\\[(.*?)\\]\\]")), numbers_in)
-  same <- vapply(seq_len(p), function(q) {
-    all(vapply(seq_len(p)[-q], function(r) reads_as(agreement[[q]][r], fit$agreement[q, r]), logical(1L)))
-  }, logical(1L))
-  expect_true(all(same), info = "every agreement has the bits of the program's")
-
-  entries <- regmatches(json, gregexpr("\\{\"rank\":[0-9]+,\"variable\":[0-9]+,\"name\":\"[^\"]*\",\"topri\":[^,]+,\"kept\":(true|false)\\}", json))[[1L]]
-  expect_equal(length(entries), p)
-  variable <- as.integer(sub(".*\"variable\":([0-9]+),.*", "\\1", entries))
-  topri <- sub(".*\"topri\":([^,]+),.*", "\\1", entries)
-  kept <- sub(".*\"kept\":(true|false)\\}", "\\1", entries) == "true"
-  expect_identical(fit$ranking$column, variable)
-  expect_true(all(mapply(reads_as, topri, fit$ranking$topri)), info = "every total has the bits of the program's")
-  expect_identical(fit$ranking$kept, kept)
-  expect_identical(fit$ranking$column[fit$ranking$kept],
-                   as.integer(numbers_in(field(json, "selected", "\\[([^]]*)\\]"))))
+  ranking <- json$ranking
+  expect_identical(nrow(ranking), p, info = what)
+  expect_identical(fit$ranking$rank, as.integer(ranking$rank), info = what)
+  expect_identical(fit$ranking$column, as.integer(ranking$variable), info = what)
+  expect_identical(fit$ranking$variable, ranking$name, info = what)
+  expect_true(same_doubles(fit$ranking$topri, ranking$topri), info = paste(what, "every total's bits"))
+  expect_identical(fit$ranking$kept, ranking$kept, info = what)
+  expect_identical(fit$ranking$column[fit$ranking$kept], as.integer(json$selected), info = what)
+  expect_true(same_doubles(fit$largest_gap, json$largest_gap), info = paste(what, "the largest gap's bits"))
   # The totals by variable are those of the ranking, in another order.
-  expect_identical(unname(fit$topri[fit$ranking$column]), fit$ranking$topri)
+  expect_identical(unname(fit$topri[fit$ranking$column]), fit$ranking$topri, info = what)
+  # The data kept are the working rows of the screened columns, as given.
+  expect_identical(unname(fit$data), unname(values[fit$working_rows, , drop = FALSE]), info = what)
 }
 
 compare(planted(150, signal = 4, noise = 4, groups = 3, seed = 1), k = 3)
 compare(planted(90, signal = 3, noise = 9, groups = 4, seed = 2), k = 5)
-# More than 500 rows: the method's fixed draw of 100.
+# More than 500 rows: the method's fixed draw of 100, or every row.
 compare(planted(640, signal = 3, noise = 3, groups = 2, seed = 3), k = 2)
+compare(planted(640, signal = 3, noise = 3, groups = 2, seed = 3), k = 2, working_objects = "all")
 # Values needing 17 digits.
 set.seed(4)
 compare(matrix(stats::rnorm(60 * 5), 60, 5, dimnames = list(NULL, paste0("v", 1:5))), k = 4)
+# Two constant variables: their agreement is 0/0, their totals NaN (null).
+flat <- planted(70, signal = 3, noise = 2, groups = 3, seed = 6)
+flat[, 2] <- 1
+flat[, 5] <- -2
+compare(flat, k = 3)
+# Incomplete rows left out: NA, NaN and infinities alike.
+holes <- planted(80, signal = 3, noise = 2, groups = 2, seed = 5)
+holes[3, 1] <- NA
+holes[10, 2] <- Inf
+holes[11, 4] <- -Inf
+holes[40, 5] <- NaN
+compare(holes, k = 2, omit = TRUE)
