@@ -28,7 +28,7 @@ enum class WarningCode {
   identical_partitions,        // screened variables, not copies, that group the objects identically
   small_values,                // values span so little that the relocation's margin decides (named)
   margin_decided_objects,      // objects the relocation's margin, not the data, placed (named)
-  large_values,                // squared distances reach the relocation's start value or overflow
+  large_values,                // squared distances overflow (values of about 1e154 and beyond)
 };
 
 // A warning: its code, the facts it is about, and a default sentence.
@@ -76,10 +76,13 @@ enum class WarningCode {
 //                               stayed; rows: those objects' input rows
 //                               (from 0, in order, each once)
 //   large_values                variables: the input columns whose squared
-//                               range reaches the relocation's start value
-//                               (9.9e8) times the working objects, or
-//                               overflows: the start values and overflow,
-//                               not the data, may decide
+//                               range times the working objects overflows
+//                               (values of about 1e154 and beyond): squared
+//                               distances and merge costs become infinite,
+//                               and the comparisons no longer see the data.
+//                               (Values that merely reach the relocation's
+//                               start values, 9.9e8 on squared distances,
+//                               are placed as on any scale.)
 struct Warning {
   WarningCode code = WarningCode::subsample_drawn;
   std::string message;

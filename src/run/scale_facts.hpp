@@ -8,21 +8,22 @@
 // the scan order decides: every object stays in, or falls into, the first
 // cluster. On data of a very large scale the squared distances and Ward's
 // merge costs overflow to infinity, and the comparisons that place the
-// objects no longer see the data. On data of an ordinary scale neither
-// changes anything.
+// objects no longer see the data. Values that only reach the relocation's
+// start values (9.9e8 on squared distances) are placed as on any scale: a
+// second scan without a start value finds the same nearest mean. On data
+// of an ordinary scale nothing here changes anything.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "cluster/kmeans_internal.hpp"
 #include "varscreen/results.hpp"
 
 namespace varscreen {
 
-// The margin of the relocation on squared distances, and the start value
-// of each of its passes.
-inline constexpr double kRelocationMargin = 1.0e-8;
-inline constexpr double kRelocationStart = 990000000.0;
+// The margin of the relocation on squared distances (1.0e-8).
+inline constexpr double kRelocationMargin = kmeans_internal::kMargin;
 
 // What one variable's clustering shows about its scale.
 struct ScaleFacts {
