@@ -64,7 +64,8 @@ enum class WarningCode {
 //                               of two screened variables whose partitions
 //                               are the same (agreement exactly 1) though
 //                               their values are not copies (only when
-//                               copies are grouped)
+//                               copies are grouped, and from a whole
+//                               screening: the separate steps leave it out)
 //   small_values                variables: the input columns whose working
 //                               values span so little (range^2 below 1e-4,
 //                               1e4 times the relocation's margin of 1.0e-8)
