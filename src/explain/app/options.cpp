@@ -188,7 +188,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                "an earlier one up to units and rounding is left out and named as its copy)");
   app.add_option("--copy-tolerance", options.copy_tolerance,
                  "Tables: two variables are copies when |Pearson r| >= 1 - X on the working objects "
-                 "(default 1e-4; 0 takes exact copies only)")
+                 "(default 1e-4; 0: only pairs whose computed |r| is exactly 1)")
       ->check(CLI::Range(0.0, 0.5));
   app.add_flag("--keep-constant", options.keep_constant,
                "Tables: screen the constant variables too (by default they are left out and named)");
