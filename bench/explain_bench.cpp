@@ -25,7 +25,7 @@
 #include "explain/input/table_data_set.hpp"
 #include "explain/report/explanation.hpp"
 #include "explain/report/json_report.hpp"
-#include "explain/report/margin_check.hpp"
+#include "run/scale_facts.hpp"
 #include "run/screening.hpp"
 
 namespace {
@@ -150,10 +150,18 @@ void BM_ExplainReadCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_ExplainReadCsv)->Unit(benchmark::kMicrosecond);
 
+// The library's margin and scale check over every variable, as a
+// screening runs it after each clustering.
 void BM_ExplainMarginCheck(benchmark::State& state) {
-  const explain::Explanation& explanation = screened_csv();
+  const explain::Explanation& e = screened_csv();
+  const std::size_t n = e.working();
   for (auto _ : state) {
-    auto warnings = explain::margin_warnings(explanation);
+    std::vector<ScaleFacts> facts;
+    for (std::size_t k = 0; k < e.variables(); ++k) {
+      facts.push_back(
+          scale_facts(e.working_values.data() + k * n, e.result.labels.data() + k * n, n, e.clusters));
+    }
+    auto warnings = scale_warnings(facts, e.result.variables, e.result.working_rows);
     benchmark::DoNotOptimize(warnings.data());
   }
 }

@@ -26,6 +26,24 @@ struct ScreenOptions {
   // Leave out the rows holding a NaN or an infinity instead of refusing
   // the data; the working objects are then chosen among the other rows.
   bool drop_incomplete_rows = false;
+  // Group the variables whose values on the working objects are an affine
+  // function of another's, within the rounding of recorded digits: |r| >=
+  // 1 - copy_tolerance, with r Pearson's correlation (two passes, clamped
+  // to [-1, 1]). The first of a group in input order is screened; the
+  // others are left out of the screening, as dropped constant variables
+  // are, and listed in ScreenResult::copies. Off: the method screens every
+  // variable, copies too, and each copy doubles its partner's weight.
+  bool group_copies = false;
+  // 1 - |r| at or below which two variables are copies; 0 <= it < 1. The
+  // default, 1e-4, takes in a length in cm against the same in inches
+  // recorded to 2 decimals (1 - r about 3e-5 on the iris measurements).
+  double copy_tolerance = 1.0e-4;
+  // Standardise each variable over the working objects before it is
+  // clustered (see standardise() in standardise.hpp): the clusterings then
+  // no longer depend on the units through the relocation's fixed margin
+  // and its start values. Labels can still change in their last bits'
+  // ties (see the guide).
+  bool scale = false;
   // Threads to work on (the calling thread is one of them); 0: one per
   // hardware thread. The results have the same bits on any count.
   int threads = 1;

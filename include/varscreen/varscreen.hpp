@@ -45,6 +45,16 @@
 // warnings (codes with a message) about degenerate data. With the default
 // options and at most 20 variables every bit is the batch program's.
 //
+// Copies, constants and scale. The defaults keep the method. group_copies
+// leaves out variables whose values are an affine function of an earlier
+// one's (|Pearson r| >= 1 - copy_tolerance on the working objects) and
+// lists them in copies; drop_constant_variables leaves out constant ones;
+// scale standardises each variable over the working objects (standardise()
+// in standardise.hpp) before it is clustered. Warnings name the variables
+// whose clusters the relocation's fixed margin decided (small_values,
+// margin_decided_objects) and those whose squared distances overflow
+// (large_values), so that a door can suggest scale.
+//
 // Refusals. No call throws. A call that cannot give a result returns a
 // Refusal (outcome.hpp) with a code and a message: empty or ragged data,
 // fewer than 2 objects, clusters outside 1..20 (a count at or above the
@@ -70,3 +80,4 @@
 #include "varscreen/outcome.hpp"      // IWYU pragma: export
 #include "varscreen/results.hpp"      // IWYU pragma: export
 #include "varscreen/screener.hpp"     // IWYU pragma: export
+#include "varscreen/standardise.hpp"  // IWYU pragma: export

@@ -58,6 +58,16 @@ const char* warning_name(WarningCode code) {
       return "all_totals_nan";
     case WarningCode::small_largest_gap:
       return "small_largest_gap";
+    case WarningCode::copies_grouped:
+      return "copies_grouped";
+    case WarningCode::identical_partitions:
+      return "identical_partitions";
+    case WarningCode::small_values:
+      return "small_values";
+    case WarningCode::margin_decided_objects:
+      return "margin_decided_objects";
+    case WarningCode::large_values:
+      return "large_values";
   }
   return "unknown";
 }

@@ -15,6 +15,7 @@
 #include "core/capacities.hpp"
 #include "ranking/pair_counts.hpp"
 #include "run/agreement_step.hpp"
+#include "run/identical_partitions.hpp"
 #include "run/partition_step.hpp"
 #include "run/refusals.hpp"
 #include "run/screener_state.hpp"
@@ -71,7 +72,14 @@ Outcome<ScreenResult> Screener::screen(const MatrixView& data, std::int32_t clus
     result.kept = std::move(ranked->kept);
     result.largest_drop = ranked->largest_drop;
     result.warnings = std::move(partitions->warnings);
+    result.copies = std::move(partitions->copies);
     for (Warning& warning : ranked->warnings) result.warnings.push_back(std::move(warning));
+    // Among the variables left once copies are grouped, identical
+    // partitions are a fact of the data, not of its storage.
+    if (options.group_copies) {
+      if (auto identical = identical_partitions(result.agreement, result.variables))
+        result.warnings.push_back(std::move(*identical));
+    }
     return result;
   });
 }

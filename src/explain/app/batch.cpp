@@ -136,6 +136,9 @@ InputOutcome screen_input(const Options& options, const std::string& file, const
     ExplainOptions explain_options;
     explain_options.working_objects = options.working_objects_of(file);
     explain_options.scale = options.scale;
+    explain_options.group_copies = !options.keep_copies;
+    explain_options.copy_tolerance = options.copy_tolerance;
+    explain_options.drop_constant = !options.keep_constant;
     auto explanation =
         std::make_shared<const Explanation>(explain(std::move(data), screener, explain_options));
     stop_if_interrupted();

@@ -198,6 +198,15 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       "--scale", options.scale,
       "Standardise every variable (mean 0, sample standard deviation 1) before screening; the results "
       "then differ from varscreen's on the raw data");
+  app.add_flag("--keep-copies", options.keep_copies,
+               "Tables: screen every variable, copies too (by default a variable whose values are those of "
+               "an earlier one up to units and rounding is left out and named as its copy)");
+  app.add_option("--copy-tolerance", options.copy_tolerance,
+                 "Tables: two variables are copies when |Pearson r| >= 1 - X on the working objects "
+                 "(default 1e-4; 0: only pairs whose computed |r| is exactly 1)")
+      ->check(CLI::Range(0.0, 0.5));
+  app.add_flag("--keep-constant", options.keep_constant,
+               "Tables: screen the constant variables too (by default they are left out and named)");
   app.add_flag("--strict", options.strict, "Exit with status 1 when a screening gives a warning");
   app.add_option("-j,--jobs", options.jobs, "Screen N files at once (default: all cores)")
       ->check(CLI::Range(1U, 1024U));

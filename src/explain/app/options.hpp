@@ -31,7 +31,11 @@ struct Options {
   // file: what bounds a run's memory, whatever its input.
   std::size_t max_numbers = kDefaultMaxNumbers;
   bool scale = false;   // standardise every variable first
-  bool strict = false;  // warnings make the exit status 1
+  // Tables only (a CLUSDAT input is screened as the method screens it).
+  bool keep_copies = false;        // screen copies too, instead of the first of each group
+  double copy_tolerance = 1.0e-4;  // copies: |r| >= 1 - this
+  bool keep_constant = false;      // screen constant variables too
+  bool strict = false;             // warnings make the exit status 1
 
   // Whether `file` is read as a table: unless --clusdat is given or it is
   // named CLUSDAT (in any folder), and always with --csv.

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <vector>
 
+#include "explain/html/html_escape.hpp"
 #include "explain/html/html_sections.hpp"
 #include "explain/html/svg_text.hpp"
+#include "explain/report/left_out.hpp"
 #include "explain/report/number_text.hpp"
 
 namespace varscreen::explain {
@@ -109,8 +111,15 @@ std::string bars(const Explanation& e, std::size_t shown) {
              "\" width=\"0\" height=\"" + coordinate(kRowHeight - 10) + "\"/>";
     }
     const double value_x = std::max(x_of(std::isfinite(total) ? std::max(total, 0.0) : 0.0), x_of(0.0)) + 8;
-    svg += svg_text(value_x, y + 19, shown_fixed(total, 6) + (is_kept ? "  \u2713 kept" : ""),
-                    is_kept ? "value kept" : "value");
+    if (const std::string why = nan_total_reason(e, k); !why.empty()) {
+      // Why there is no bar, beside the row; the whole reason on hover and
+      // in the warnings above the chart.
+      svg += "<g class=\"no-total\"><title>" + html_escape(why) + "</title>" +
+             svg_text(value_x, y + 19, "NaN: no total (0/0 agreements)", "value no-total") + "</g>";
+    } else {
+      svg += svg_text(value_x, y + 19, shown_fixed(total, 6) + (is_kept ? "  \u2713 kept" : ""),
+                      is_kept ? "value kept" : "value");
+    }
     svg += "</g>";
   }
   if (cut) {

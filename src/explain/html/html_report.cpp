@@ -2,6 +2,7 @@
 
 #include "explain/html/html_escape.hpp"
 #include "explain/html/html_sections.hpp"
+#include "explain/report/left_out.hpp"
 #include "explain/report/number_text.hpp"
 
 namespace varscreen::explain {
@@ -36,6 +37,7 @@ svg .rank { fill: var(--muted); font-variant-numeric: tabular-nums; }
 svg .name.kept { font-weight: 600; }
 svg .value { font-variant-numeric: tabular-nums; fill: var(--muted); }
 svg .value.kept { fill: var(--kept); font-weight: 600; }
+svg .value.no-total { fill: var(--cut); }
 svg .grid { stroke: #e7ebf0; stroke-width: 1; }
 svg .axis { stroke: #7b8794; stroke-width: 1; }
 svg .bar { fill: var(--dropped); }
@@ -103,6 +105,15 @@ std::string facts(const Explanation& e) {
   html += fact("Clusters", std::to_string(e.clusters), "per variable");
   html += fact("Kept by the cut", std::to_string(e.kept_count()) + " of " + std::to_string(e.variables()),
                "above the largest gap in TOPRI (" + shown_fixed(e.result.largest_drop, 4) + ")");
+  const std::size_t copies = e.result.copies.size();
+  const ConstantColumns constant = constant_columns(e);
+  const std::size_t constants = constant.left_out ? constant.columns.size() : 0;
+  if (copies + constants > 0) {
+    std::string what;
+    if (copies > 0) what += std::to_string(copies) + (copies == 1 ? " copy" : " copies");
+    if (constants > 0) what += (what.empty() ? "" : ", ") + std::to_string(constants) + " constant";
+    html += fact("Left out", std::to_string(copies + constants), what + ": see the warnings");
+  }
   return html + "</dl>";
 }
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 
-#include "explain/input/scaling.hpp"
-#include "explain/report/margin_check.hpp"
 #include "explain/report/warning_text.hpp"
+#include "run/scale_facts.hpp"
 #include "run/screening.hpp"
 
 namespace varscreen::explain {
@@ -71,10 +71,15 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
   const bool finite = all_finite(values);
 
   std::vector<std::string> own_warnings;
-  if (finite || data.clusdat == nullptr) {
-    if (options.scale) own_warnings = standardise_columns(values, p, explanation.names);
+  const bool table = data.clusdat == nullptr;
+  if (finite || table) {
     ScreenOptions screen_options;
     screen_options.working_objects = options.working_objects;
+    screen_options.scale = options.scale;
+    // A CLUSDAT input keeps the method: every variable screened as it is.
+    screen_options.group_copies = table && options.group_copies;
+    screen_options.copy_tolerance = options.copy_tolerance;
+    screen_options.drop_constant_variables = table && options.drop_constant;
     auto outcome = screener.screen(MatrixView::row_major(values, p), data.header.ncl, screen_options);
     if (!outcome) {
       std::string message = outcome.refusal().message;
@@ -112,11 +117,23 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
       const auto row = static_cast<std::size_t>(explanation.result.working_rows[i]);
       explanation.working_values[k * n + i] = values[row * p + column];
     }
+    // The values as the library clustered them.
+    if (options.scale) standardise(std::span<double>(explanation.working_values).subspan(k * n, n));
+  }
+  if (!finite && !table) {
+    // The library's own screening found its scale warnings; this one
+    // finds them the same way.
+    std::vector<ScaleFacts> facts;
+    for (std::size_t k = 0; k < explanation.variables(); ++k) {
+      facts.push_back(scale_facts(explanation.working_values.data() + k * n,
+                                  explanation.result.labels.data() + k * n, n, explanation.clusters));
+    }
+    for (Warning& warning :
+         scale_warnings(facts, explanation.result.variables, explanation.result.working_rows))
+      explanation.result.warnings.push_back(std::move(warning));
   }
   for (const Warning& warning : explanation.result.warnings)
     explanation.warnings.push_back(warning_text(warning, explanation.names));
-  for (std::string& warning : margin_warnings(explanation))
-    explanation.warnings.push_back(std::move(warning));
   for (std::string& warning : own_warnings) explanation.warnings.push_back(std::move(warning));
   return explanation;
 }

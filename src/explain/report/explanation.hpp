@@ -21,9 +21,16 @@ struct ExplainOptions {
   // The method's rule (all of up to 500 objects, else the fixed draw of
   // 100), or every row.
   WorkingObjects working_objects = WorkingObjects::method;
-  // Each variable standardised over the rows read (mean 0, sample standard
-  // deviation 1) before the working objects are chosen.
+  // Each variable standardised over the working objects (the library's
+  // standardise(): mean 0, sample standard deviation 1) before it is
+  // clustered.
   bool scale = false;
+  // Tables only (a CLUSDAT input is screened by the method, every variable
+  // as it is): group the copies, screening the first of each group, with
+  // |r| >= 1 - copy_tolerance; leave out the constant variables.
+  bool group_copies = true;
+  double copy_tolerance = 1.0e-4;
+  bool drop_constant = true;
 };
 
 struct Explanation {
@@ -34,7 +41,7 @@ struct Explanation {
   std::vector<std::string> row_names;  // per input object, when the table names them; else none
   ScreenResult result;
   // working_values[k * n + i]: variable k of working object i, as screened
-  // (standardised under --scale).
+  // (standardised over the working objects under --scale).
   std::vector<double> working_values;
   // What the numbers mean and when they mean little: the library's
   // warnings, then the explainer's own, each a sentence.
@@ -49,6 +56,10 @@ struct Explanation {
   // The variable's own name when it has one ("3" when it is only numbered).
   const std::string& name(std::size_t k) const {
     return names[static_cast<std::size_t>(result.variables[k])];
+  }
+  // The name of input column `column` (from 0), screened or left out.
+  const std::string& column_name(std::int64_t column) const {
+    return names[static_cast<std::size_t>(column)];
   }
   bool named(std::size_t k) const { return name(k) != std::to_string(number(k)); }
   double value(std::size_t i, std::size_t k) const { return working_values[k * working() + i]; }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "explain/report/left_out.hpp"
+
 namespace varscreen::explain {
 
 namespace {
@@ -126,6 +128,34 @@ void write_json(const Explanation& e, const std::function<void(std::string_view)
   for (std::size_t rank = 0; rank < e.kept_count(); ++rank)
     out.raw(rank > 0 ? "," : "").integer(e.number(static_cast<std::size_t>(e.result.kept[rank])));
   out.raw("]").key("largest_gap").real(e.result.largest_drop);
+  // Left out before the screening, and left aside by it, each with why.
+  out.key("copies").raw("[");
+  for (std::size_t c = 0; c < e.result.copies.size(); ++c) {
+    const Copy& copy = e.result.copies[c];
+    out.raw(c > 0 ? ",{" : "{").key("variable", true).integer(copy.variable + 1);
+    out.key("name").text(e.column_name(copy.variable)).key("copy_of").integer(copy.copy_of + 1);
+    out.key("copy_of_name").text(e.column_name(copy.copy_of)).raw("}");
+  }
+  const ConstantColumns constant = constant_columns(e);
+  out.raw("]").key("constant_variables").raw("[");
+  for (std::size_t c = 0; c < constant.columns.size(); ++c) {
+    out.raw(c > 0 ? ",{" : "{").key("variable", true).integer(constant.columns[c] + 1);
+    out.key("name")
+        .text(e.column_name(constant.columns[c]))
+        .key("left_out")
+        .boolean(constant.left_out)
+        .raw("}");
+  }
+  out.raw("]").key("nan_totals").raw("[");
+  bool first_nan = true;
+  for (std::size_t k = 0; k < p; ++k) {
+    const std::string why = nan_total_reason(e, k);
+    if (why.empty()) continue;
+    out.raw(first_nan ? "{" : ",{").key("variable", true).integer(e.number(k));
+    out.key("name").text(e.name(k)).key("why").text(why).raw("}");
+    first_nan = false;
+  }
+  out.raw("]");
   // The objects' names, when the table gave them, one per object.
   if (!e.row_names.empty()) {
     out.key("object_names").raw("[");

@@ -45,6 +45,19 @@ std::string fewer_clusters_text(const Warning& warning, const std::vector<std::s
   return text;
 }
 
+// "3 (in) of 1 (cm), 4 of 1 (cm)": each variable with its partner.
+std::string pairs_text(const Warning& warning, const std::vector<std::string>& names, const char* joint) {
+  std::string text;
+  const std::size_t count = warning.variables.size();
+  const std::size_t named = count <= kNamedAtMost ? count : kNamedAtMost;
+  for (std::size_t k = 0; k < named && k < warning.partners.size(); ++k) {
+    if (k > 0) text += ", ";
+    text += variable_text(warning.variables[k], names) + joint + variable_text(warning.partners[k], names);
+  }
+  if (named < count) text += " and " + std::to_string(count - named) + " more";
+  return text;
+}
+
 }  // namespace
 
 std::string warning_text(const Warning& warning, const std::vector<std::string>& names) {
@@ -61,6 +74,28 @@ std::string warning_text(const Warning& warning, const std::vector<std::string>&
       return "constant on the working objects and left out: " + variable_list(warning.variables, names);
     case WarningCode::fewer_clusters_formed:
       return fewer_clusters_text(warning, names);
+    case WarningCode::copies_grouped:
+      return "copies left out (the same values up to units and rounding, |r| >= 1 - the copy tolerance; "
+             "variable copy of variable): " +
+             pairs_text(warning, names, " copy of ") + "; --keep-copies screens them all";
+    case WarningCode::identical_partitions:
+      return "these variables group the objects identically though their values are not copies, so each "
+             "adds an agreement of 1 to the other's TOPRI: " +
+             pairs_text(warning, names, " & ");
+    case WarningCode::small_values:
+      return variable_list(warning.variables, names) +
+             ": the values span so little that the relocation's fixed margin (1.0e-8 on squared "
+             "distances) is not small beside them, so the margin, not the data, decided the clusters; "
+             "--scale standardises the variables";
+    case WarningCode::margin_decided_objects:
+      return variable_list(warning.variables, names) +
+             ": an object is nearer another cluster's mean than its own by at most the relocation's fixed "
+             "margin (1.0e-8 on squared distances): the margin, not the data, placed it (" +
+             std::to_string(warning.rows.size()) + (warning.rows.size() == 1 ? " object" : " objects") + ")";
+    case WarningCode::large_values:
+      return variable_list(warning.variables, names) +
+             ": the values are so large that squared distances overflow, so the comparisons that place the "
+             "objects no longer see the data; --scale standardises the variables";
     case WarningCode::clusters_not_below_objects:
     case WarningCode::incomplete_rows_dropped:
     case WarningCode::nan_agreements:

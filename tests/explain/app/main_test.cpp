@@ -226,7 +226,15 @@ TEST(VarscreenExplain, TablesAsRPandasNumpyAndSpreadsheetsWriteThemGiveTheResult
   const testing::RunResult run =
       explain(dir, {"--json", "--clusters", "3", "CLUSDAT", "r.csv", "pandas.csv.gz", "numpy.txt"});
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
-  EXPECT_EQ(run.stderr_text, "");
+  // a and b group the objects identically: said of each table (a CLUSDAT
+  // input keeps the method, which does not look for copies).
+  std::string identical;
+  for (const char* file : {"r.csv", "pandas.csv.gz", "numpy.txt"}) {
+    identical += std::string("varscreen-explain: ") + file +
+                 ": warning: these variables group the objects identically though their values are not "
+                 "copies, so each adds an agreement of 1 to the other's TOPRI: 1 (a) & 2 (b)\n";
+  }
+  EXPECT_EQ(run.stderr_text, identical);
   std::vector<std::string> lines = lines_of(run.stdout_text);
   const testing::RunResult excel =
       explain(dir, {"--json", "--clusters", "3", "--decimal-comma", "excel.csv"});
@@ -347,7 +355,15 @@ TEST(VarscreenExplain, WarningsNameTheVariablesAsTheInputDoes) {
     std::vector<std::string> warnings;  // each a line of standard error
   };
   const std::vector<Case> cases = {
+      // A table leaves its constant variables out; --keep-constant and a
+      // CLUSDAT input screen them.
       {{"--clusters", "3", "spread.csv"},
+       {"varscreen-explain: spread.csv: warning: constant on the working objects and left out: variable 2 "
+        "(b)",
+        "varscreen-explain: spread.csv: warning: 1 variable formed fewer than the 3 clusters asked "
+        "(variable: "
+        "clusters): 4 (d): 2"}},
+      {{"--clusters", "3", "--keep-constant", "spread.csv"},
        {"varscreen-explain: spread.csv: warning: constant on the working objects: variable 2 (b); such a "
         "variable "
         "puts every object in one cluster and agrees with no other (0, and 0/0 = NaN with another constant "

@@ -111,7 +111,8 @@ TEST(JsonReport, KeysInOrderNaNAsNullAndNamesOfAnyBytes) {
   for (const auto& item : json.items()) keys.push_back(item.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"file", "objects", "variables", "clusters", "working_objects",
                                             "subsampled", "names", "labels", "agreement", "ranking",
-                                            "selected", "largest_gap", "warnings"}));
+                                            "selected", "largest_gap", "copies", "constant_variables",
+                                            "nan_totals", "warnings"}));
   EXPECT_EQ(json["warnings"], nlohmann::ordered_json({"a warning"}));
   EXPECT_TRUE(json["agreement"][0][1].is_null());
   EXPECT_TRUE(json["agreement"][0][2].is_null());

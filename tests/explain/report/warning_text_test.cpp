@@ -35,6 +35,12 @@ TEST(WarningText, NamesTheVariablesByNumberFromOneAndName) {
   std::vector<std::int64_t> many;
   for (std::int64_t k = 0; k < 22; ++k) many.push_back(k);
   const std::vector<std::string> many_names(22, "x");
+  Warning copies = make_warning(WarningCode::copies_grouped, {2, 3});
+  copies.partners = {1, 0};
+  Warning identical = make_warning(WarningCode::identical_partitions, {0});
+  identical.partners = {2};
+  Warning decided = make_warning(WarningCode::margin_decided_objects, {1});
+  decided.rows = {4, 9};
 
   struct Case {
     const char* name;
@@ -57,6 +63,24 @@ TEST(WarningText, NamesTheVariablesByNumberFromOneAndName) {
        "constant on the working objects and left out: variables 1 (x), 2 (x), 3 (x), 4 (x), 5 (x), 6 (x), "
        "7 (x), 8 (x), 9 (x), 10 (x), 11 (x), 12 (x), 13 (x), 14 (x), 15 (x), 16 (x), 17 (x), 18 (x), 19 (x), "
        "20 (x) and 2 more"},
+      {"copies", copies, names,
+       "copies left out (the same values up to units and rounding, |r| >= 1 - the copy tolerance; variable "
+       "copy of variable): 3 (weight) copy of 2 (height), 4 (a\\tb) copy of 1; --keep-copies screens them "
+       "all"},
+      {"identical partitions", identical, names,
+       "these variables group the objects identically though their values are not copies, so each adds an "
+       "agreement of 1 to the other's TOPRI: 1 & 3 (weight)"},
+      {"small values", make_warning(WarningCode::small_values, {1, 2}), names,
+       "variables 2 (height) and 3 (weight): the values span so little that the relocation's fixed margin "
+       "(1.0e-8 on squared distances) is not small beside them, so the margin, not the data, decided the "
+       "clusters; --scale standardises the variables"},
+      {"objects the margin placed", decided, names,
+       "variable 2 (height): an object is nearer another cluster's mean than its own by at most the "
+       "relocation's fixed margin (1.0e-8 on squared distances): the margin, not the data, placed it (2 "
+       "objects)"},
+      {"large values", make_warning(WarningCode::large_values, {0}), names,
+       "variable 1: the values are so large that squared distances overflow, so the comparisons that place "
+       "the objects no longer see the data; --scale standardises the variables"},
       {"no variables named", make_warning(WarningCode::nan_agreements), names, "the library's own text"},
   };
   for (const Case& c : cases) EXPECT_EQ(warning_text(c.warning, c.names), c.text) << c.name;
