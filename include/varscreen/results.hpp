@@ -24,6 +24,9 @@ enum class WarningCode {
   nan_agreements,              // some agreements are 0/0 (NaN)
   all_totals_nan,              // every total is NaN: the ranking is the input order
   small_largest_gap,           // the largest drop is below 1.0e-4: the cut means little
+  nothing_beyond_chance,       // no variable above the largest gap is selected beyond chance
+  chance_level_approximate,    // past the permutation budget: some p-values are approximate (named)
+  chance_level_not_computed,   // too many variables for the chance level: nothing is selected
 };
 
 // A warning: its code, the facts it is about, and a default sentence.
@@ -52,6 +55,12 @@ enum class WarningCode {
 //   all_totals_nan              (no fields)
 //   small_largest_gap           largest_drop: the largest drop between
 //                               consecutive totals (below 1.0e-4)
+//   nothing_beyond_chance       level: the level of the selection;
+//                               variables: the input columns above the
+//                               largest gap (none of them selected)
+//   chance_level_approximate    variables: the input columns whose p-value
+//                               comes from the normal approximation
+//   chance_level_not_computed   all_pairs: the variables screened
 struct Warning {
   WarningCode code = WarningCode::subsample_drawn;
   std::string message;
@@ -64,6 +73,7 @@ struct Warning {
   std::int64_t pairs = 0;
   std::int64_t all_pairs = 0;
   double largest_drop = 0.0;
+  double level = 0.0;
 };
 
 // The clusterings of every variable: the first of the separate calls.
@@ -123,6 +133,20 @@ struct RankingResult {
   std::vector<Warning> warnings;
 };
 
+// How the ranking holds over random halves of the working objects.
+// Empty vectors and resamples 0 when it was not measured.
+struct Stability {
+  std::int32_t resamples = 0;
+  std::int64_t objects = 0;  // working objects in each half
+  // Per screened position: the fraction of halves in which the variable
+  // was selected beyond chance, its median rank (1 = first) and the 5th
+  // and 95th percentiles of its rank (a 90 % interval).
+  std::vector<double> selected_fraction;
+  std::vector<double> median_rank;
+  std::vector<std::int64_t> rank_low;
+  std::vector<std::int64_t> rank_high;
+};
+
 // A whole screening: the three above in one value.
 struct ScreenResult {
   std::int32_t clusters = 0;
@@ -138,6 +162,25 @@ struct ScreenResult {
   std::vector<std::int64_t> kept;
   double largest_drop = 0.0;
   std::vector<Warning> warnings;  // those of every step, in step order
+
+  // The chance level (empty when ScreenOptions::chance_level is off), per
+  // screened position: z = (total - chance_mean) / chance_sd with the
+  // exact mean and standard deviation of the total when the variable's
+  // labels are permuted over the objects; the one-sided permutation
+  // p-value; and the p-value adjusted for the p tests (Benjamini and
+  // Yekutieli). NaN for a NaN total.
+  std::vector<double> z;
+  std::vector<double> chance_mean;
+  std::vector<double> chance_sd;
+  std::vector<double> p_values;
+  std::vector<double> p_adjusted;
+  // The selection beyond chance, in rank order: the variables of `kept`
+  // whose adjusted p-value is below `level`.
+  std::vector<std::int64_t> selected;
+  double level = 0.0;
+  // The most permutations drawn for any one variable (0: none drawn).
+  std::int64_t permutations = 0;
+  Stability stability;
 
   std::size_t objects() const noexcept { return working_rows.size(); }
   std::size_t variable_count() const noexcept { return variables.size(); }

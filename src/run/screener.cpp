@@ -14,6 +14,7 @@
 #include "cluster/column_clustering.hpp"
 #include "core/capacities.hpp"
 #include "run/agreement_step.hpp"
+#include "run/chance_step.hpp"
 #include "run/partition_step.hpp"
 #include "run/refusals.hpp"
 #include "run/screener_state.hpp"
@@ -58,6 +59,7 @@ Outcome<AgreementBlock> Screener::agreement_block(const Partitions& partitions, 
 Outcome<ScreenResult> Screener::screen(const MatrixView& data, std::int32_t clusters,
                                        const ScreenOptions& options) noexcept {
   return guarded([&]() -> Outcome<ScreenResult> {
+    if (auto why = chance_options_refusal(options)) return std::move(*why);
     auto partitions = cluster(data, clusters, options);
     if (!partitions) return partitions.refusal();
     auto agreement = agreement_matrix_step(*partitions, options);
@@ -77,6 +79,9 @@ Outcome<ScreenResult> Screener::screen(const MatrixView& data, std::int32_t clus
     result.largest_drop = ranked->largest_drop;
     result.warnings = std::move(partitions->warnings);
     for (Warning& warning : ranked->warnings) result.warnings.push_back(std::move(warning));
+    const Refusal cancelled{RefusalCode::cancelled, "cancelled while measuring the chance level", -1, -1};
+    if (options.chance_level && !add_chance_level(result, options)) return cancelled;
+    if (!add_stability(result, data, options)) return cancelled;
     return result;
   });
 }
