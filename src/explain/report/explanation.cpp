@@ -6,6 +6,7 @@
 #include "explain/input/scaling.hpp"
 #include "explain/report/margin_check.hpp"
 #include "explain/report/warning_text.hpp"
+#include "run/chance_step.hpp"
 #include "run/screening.hpp"
 
 namespace varscreen::explain {
@@ -74,6 +75,12 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
     if (options.scale) own_warnings = standardise_columns(values, p, explanation.names);
     ScreenOptions screen_options;
     screen_options.working_objects = options.all_objects ? WorkingObjects::all : WorkingObjects::method;
+    screen_options.chance_level = options.chance_level;
+    screen_options.level = options.level;
+    screen_options.permutations = options.permutations;
+    screen_options.seed = options.seed;
+    screen_options.stability_resamples = options.stability;
+    screen_options.threads = options.threads;
     auto outcome = screener.screen(MatrixView::row_major(values, p), data.header.ncl, screen_options);
     if (!outcome) throw InputError(data.file, 0, outcome.refusal().message);
     explanation.result = std::move(*outcome);
@@ -90,6 +97,17 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
     const auto fixed = std::make_unique<Screening>();
     screen(data.header, *data.clusdat, *scratch, *fixed);
     explanation.result = as_library_result(data.header, *fixed);
+    if (options.chance_level) {
+      // The chance level needs only the labels; no half of such data can
+      // be screened by the library, so there is no stability.
+      ScreenOptions chance_options;
+      chance_options.level = options.level;
+      chance_options.permutations = options.permutations;
+      chance_options.seed = options.seed;
+      chance_options.threads = options.threads;
+      if (auto why = chance_options_refusal(chance_options)) throw InputError(data.file, 0, why->message);
+      (void)add_chance_level(explanation.result, chance_options);
+    }
     own_warnings.push_back(
         "some values are NaN or infinite: screened by varscreen's own rules, under which such a value makes "
         "the distances of its object NaN on every variable");

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "explain/input/printable.hpp"
+#include "explain/report/number_text.hpp"
 
 namespace varscreen::explain {
 
@@ -61,6 +62,18 @@ std::string warning_text(const Warning& warning, const std::vector<std::string>&
       return "constant on the working objects and left out: " + variable_list(warning.variables, names);
     case WarningCode::fewer_clusters_formed:
       return fewer_clusters_text(warning, names);
+    case WarningCode::nothing_beyond_chance: {
+      std::string text = "no variable agrees with the others beyond chance (adjusted p-value below " +
+                         short_text(warning.level, 3) + "): nothing is selected and --kept writes nothing";
+      if (!warning.variables.empty())
+        text += "; the largest gap alone would keep " + variable_list(warning.variables, names);
+      return text;
+    }
+    case WarningCode::chance_level_approximate:
+      return "the permutations ran past their budget: the p-value of " +
+             variable_list(warning.variables, names) +
+             " comes from a normal approximation, which is too small in the far tail";
+    case WarningCode::chance_level_not_computed:
     case WarningCode::clusters_not_below_objects:
     case WarningCode::incomplete_rows_dropped:
     case WarningCode::nan_agreements:
