@@ -110,11 +110,13 @@ TotalMoments moments_of(const SharedCounts& counts, std::size_t q, const std::ve
     const Real ar = static_cast<Real>(counts.together(r));
     b1 += 2 * static_cast<Real>(weight[r]) * ar;
     mean += static_cast<Real>(weight[r]) * (aq * ar / pairs) - static_cast<Real>(offset[r]);
+    // The inner sum in double: this p^2 loop per variable is the moments'
+    // largest cost, and each term is far from the double's limits.
+    double row = 0.0;
     for (std::size_t s = 0; s < p; ++s) {
-      if (s == q) continue;
-      b2 += 2 * static_cast<Real>(weight[r]) * static_cast<Real>(weight[s]) *
-            static_cast<Real>(counts.both[r * p + s]);
+      if (s != q) row += weight[s] * static_cast<double>(counts.both[r * p + s]);
     }
+    b2 += 2 * static_cast<Real>(weight[r]) * static_cast<Real>(row);
   }
   Real b3 = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -270,6 +272,16 @@ ChanceLevel chance_level(const std::int32_t* labels, std::size_t n, std::size_t 
         result.z[q] = result.sd[q] > 0.0 ? (totals[q] - moments.mean) / result.sd[q] : 0.0;
         if (result.sd[q] == 0.0) {
           result.p_values[q] = 1.0;
+          return;
+        }
+        // Cantelli's inequality bounds the exact permutation p-value by
+        // 1 / (1 + z^2). Where that is already the smallest p-value the
+        // permutations could give, it is taken (it errs on the safe side)
+        // and none are drawn: far above chance they would all fall short.
+        const double z = result.z[q] * (1.0 - 1.0e-9);
+        if (permute && z > 0.0 &&
+            1.0 / (1.0 + z * z) <= 1.0 / (1.0 + static_cast<double>(settings.permutations))) {
+          result.p_values[q] = 1.0 / (1.0 + z * z);
           return;
         }
         if (permute) {

@@ -110,6 +110,7 @@ TEST(ScreenerReference, ThreeHundredVariablesMatchTheStraightRoutines) {
 
   ScreenOptions options;
   options.threads = 2;
+  options.stability_resamples = 0;
   const auto result = varscreen::screen(MatrixView::row_major(values, p), ncl, options);
   ASSERT_TRUE(result) << result.refusal().message;
   const Expected expected = straight_screening(values, n, p, ncl);

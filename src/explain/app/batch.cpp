@@ -150,6 +150,7 @@ InputOutcome screen_input(const Options& options, const std::string& file, const
     explain_options.permutations = options.permutations;
     explain_options.seed = options.seed;
     explain_options.stability = options.stability;
+    explain_options.select_by_gap = options.select_by_gap;
     // One input has the machine to itself; several share it input by input.
     explain_options.threads = options.files.size() == 1 ? static_cast<int>(options.jobs) : 1;
     auto explanation =

@@ -194,6 +194,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                  "library's budget")
       ->check(CLI::Range(std::int64_t{99}, std::int64_t{100000000}));
   app.add_option("--seed", options.seed, "Seed of the permutations and of the stability halves (default 0)");
+  app.add_flag(
+      "--select-by-gap", options.select_by_gap,
+      "Select (for --kept, the JSON's selected and --strict) by the largest-gap cut alone, as varscreen "
+      "does, whatever the chance level says");
   auto* no_chance =
       app.add_flag("--no-chance-level")
           ->description("Skip the chance level: no p-values, and nothing is selected beyond chance");

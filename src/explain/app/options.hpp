@@ -36,6 +36,8 @@ struct Options {
   // library's budget (one input), 0 none (several inputs, or
   // --no-stability), else as many as --stability or --resamples ask.
   std::int32_t stability = -1;
+  // The headline selection is the largest-gap cut alone, as varscreen's.
+  bool select_by_gap = false;
 
   // Whether `file` is read as a table: unless --clusdat is given or it is
   // named CLUSDAT (in any folder), and always with --csv.

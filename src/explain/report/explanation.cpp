@@ -113,6 +113,10 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
         "the distances of its object NaN on every variable");
   }
 
+  if (options.select_by_gap) {
+    explanation.result.selected = explanation.result.kept;
+    explanation.selected_by_gap = true;
+  }
   const std::size_t n = explanation.working();
   explanation.working_values.resize(n * p);
   for (std::size_t k = 0; k < explanation.variables(); ++k) {

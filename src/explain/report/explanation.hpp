@@ -31,6 +31,8 @@ struct ExplainOptions {
   std::uint64_t seed = 0;
   // Halves screened for stability: -1 the library's automatic count, 0 none.
   std::int32_t stability = -1;
+  // The headline selection is the largest-gap cut alone.
+  bool select_by_gap = false;
   // Threads of the screening (the bits are the same on any count).
   int threads = 1;
 };
@@ -42,6 +44,9 @@ struct Explanation {
   std::vector<std::string> names;      // per input column
   std::vector<std::string> row_names;  // per input object, when the table names them; else none
   ScreenResult result;
+  // result.selected is the largest-gap cut, as asked, not the selection
+  // beyond chance.
+  bool selected_by_gap = false;
   // working_values[k * n + i]: variable k of working object i, as screened
   // (standardised under --scale).
   std::vector<double> working_values;

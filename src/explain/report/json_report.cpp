@@ -122,6 +122,7 @@ void write_chance_of_entry(JsonOut& out, const Explanation& e, std::size_t k) {
 
 void write_chance_facts(JsonOut& out, const Explanation& e) {
   out.key("chance_level").boolean(e.chance_measured());
+  out.key("selected_by").text(e.selected_by_gap ? "gap" : "chance");
   out.key("level").real(e.result.level);
   out.key("permutations").integer(e.result.permutations);
   out.key("stability_resamples").integer(e.result.stability.resamples);

@@ -19,7 +19,8 @@ namespace varscreen::explain {
 // measured), selected (the variable numbers selected beyond chance, in
 // rank order), gap_cut (the variable numbers above the largest gap, in
 // rank order), largest_gap (the drop the cut is made at), chance_level
-// (whether it was measured), level, permutations (the most drawn for one
+// (whether it was measured), selected_by ("chance", or "gap" under
+// --select-by-gap, when selected is gap_cut), level, permutations (the most drawn for one
 // variable), stability_resamples, stability_objects (working objects in
 // each half), object_names (when the table names its rows), warnings
 // (sentences).

@@ -41,6 +41,10 @@ std::string p_text(double p) {
 
 // What the selection beyond chance says, below the table.
 std::string selection_text(const Explanation& e) {
+  if (e.selected_by_gap) {
+    return " selected by the largest gap alone (--select-by-gap): " + std::to_string(e.selected_count()) +
+           " of " + std::to_string(e.variables()) + " (marked *), whatever the chance level says\n";
+  }
   if (!e.chance_measured()) {
     return " the chance level was not measured: nothing is selected beyond chance; the cut above is the "
            "largest gap alone\n";

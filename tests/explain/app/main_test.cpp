@@ -137,7 +137,12 @@ TEST(VarscreenExplain, GivesVarscreensRankingAndTheEntryPointsBits) {
     }
     std::vector<int> selected;
     for (int rank = 1; rank <= result->kept_count; ++rank) selected.push_back(result->ranking.order(rank));
-    EXPECT_EQ(json.at("selected").get<std::vector<int>>(), selected);
+    // Today's cut is gap_cut; selected is the part of it beyond chance.
+    EXPECT_EQ(json.at("gap_cut").get<std::vector<int>>(), selected);
+    for (const auto& entry : ranking) {
+      const bool beyond = entry.at("kept").get<bool>() && entry.at("p_adjusted").get<double>() < 0.05;
+      EXPECT_EQ(entry.at("selected").get<bool>(), beyond) << "variable " << entry.at("variable");
+    }
     for (int q = 1; q <= header.nvar; ++q) {
       const auto& row = json.at("agreement")[static_cast<std::size_t>(q - 1)];
       const auto& labels = json.at("labels")[static_cast<std::size_t>(q - 1)];
