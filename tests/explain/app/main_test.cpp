@@ -386,8 +386,8 @@ TEST(VarscreenExplain, AFailingInputIsReportedAndTheOthersGoOn) {
   dir.write("two", "2 3 2\n1 2 3\n1.5abc 5 6\n");
   dir.write("three", clusdat_text(testing::generate_data(8, 40, 3, 2, testing::ValueKind::Continuous)));
   for (const char* jobs : {"1", "3"}) {
-    const testing::RunResult run =
-        explain(dir, {"-j", jobs, "--clusdat", "--json", "one", "two", "missing", "three"});
+    const testing::RunResult run = explain(
+        dir, {"-j", jobs, "--clusdat", "--json", "--no-chance-level", "one", "two", "missing", "three"});
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.stderr_text,
               "varscreen-explain: two:3: Bad real number in item 4 of list input\n"
