@@ -35,6 +35,10 @@ std::vector<double> wide_data(std::size_t p) {
 varscreen::ScreenOptions with_threads(const benchmark::State& state) {
   varscreen::ScreenOptions options;
   options.threads = static_cast<int>(state.range(1));
+  // The screening alone, as before the chance level; chance_bench.cpp
+  // measures what it adds.
+  options.chance_level = false;
+  options.stability_resamples = 0;
   return options;
 }
 

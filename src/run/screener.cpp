@@ -15,6 +15,7 @@
 #include "core/capacities.hpp"
 #include "ranking/pair_counts.hpp"
 #include "run/agreement_step.hpp"
+#include "run/chance_step.hpp"
 #include "run/identical_partitions.hpp"
 #include "run/partition_step.hpp"
 #include "run/refusals.hpp"
@@ -54,6 +55,7 @@ Outcome<AgreementBlock> Screener::agreement_block(const Partitions& partitions, 
 Outcome<ScreenResult> Screener::screen(const MatrixView& data, std::int32_t clusters,
                                        const ScreenOptions& options) noexcept {
   return guarded([&]() -> Outcome<ScreenResult> {
+    if (auto why = chance_options_refusal(options)) return std::move(*why);
     auto partitions = cluster(data, clusters, options);
     if (!partitions) return partitions.refusal();
     auto agreement = agreement_matrix_step(*partitions, options);
@@ -80,6 +82,9 @@ Outcome<ScreenResult> Screener::screen(const MatrixView& data, std::int32_t clus
       if (auto identical = identical_partitions(result.agreement, result.variables))
         result.warnings.push_back(std::move(*identical));
     }
+    const Refusal cancelled{RefusalCode::cancelled, "cancelled while measuring the chance level", -1, -1};
+    if (options.chance_level && !add_chance_level(result, options)) return cancelled;
+    if (!add_stability(result, data, options)) return cancelled;
     return result;
   });
 }

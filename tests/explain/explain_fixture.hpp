@@ -52,4 +52,10 @@ inline void keep_first(explain::Explanation& e, std::size_t count) {
   for (std::size_t rank = 0; rank < count; ++rank) e.result.kept.push_back(e.result.ranking[rank].variable);
 }
 
+// Keeps the variables at the first `count` ranks and selects them too.
+inline void select_first(explain::Explanation& e, std::size_t count) {
+  keep_first(e, count);
+  e.result.selected = e.result.kept;
+}
+
 }  // namespace varscreen::testing

@@ -120,6 +120,9 @@ TEST(ScreenerBatchEquality, GeneratedDataSetsOfEveryKind) {
     const std::vector<double> values = row_major_copy(header, *input);
     ScreenOptions options;
     options.threads = 1 + round % 3;
+    // The chance level stays on: it must leave the method's fields as they
+    // are. The stability is not tested here.
+    options.stability_resamples = 0;
     const auto library = screener.screen(MatrixView::row_major(values, static_cast<std::size_t>(header.nvar)),
                                          header.ncl, options);
     ASSERT_TRUE(library) << library.refusal().message;
@@ -142,8 +145,10 @@ TEST(ScreenerBatchEquality, ShippedExamples) {
     reader.read_matrix(header, *input);
 
     const std::vector<double> values = row_major_copy(header, *input);
-    const auto library =
-        varscreen::screen(MatrixView::row_major(values, static_cast<std::size_t>(header.nvar)), header.ncl);
+    ScreenOptions options;
+    options.stability_resamples = 0;
+    const auto library = varscreen::screen(
+        MatrixView::row_major(values, static_cast<std::size_t>(header.nvar)), header.ncl, options);
     ASSERT_TRUE(library) << library.refusal().message;
     expect_batch_bits(header, *input, *library, name);
     // The large example has more than 500 objects: the result says so.

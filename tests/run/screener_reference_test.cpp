@@ -110,6 +110,10 @@ TEST(ScreenerReference, ThreeHundredVariablesMatchTheStraightRoutines) {
 
   ScreenOptions options;
   options.threads = 2;
+  // The method's fields only: the chance level of 300 variables would
+  // cost a minute here and is tested in chance_level_test.
+  options.chance_level = false;
+  options.stability_resamples = 0;
   const auto result = varscreen::screen(MatrixView::row_major(values, p), ncl, options);
   ASSERT_TRUE(result) << result.refusal().message;
   const Expected expected = straight_screening(values, n, p, ncl);

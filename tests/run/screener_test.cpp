@@ -22,6 +22,14 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// The stability's 100 screenings of halves are tested in
+// chance_level_test; here they would only add time.
+ScreenOptions without_stability() {
+  ScreenOptions options;
+  options.stability_resamples = 0;
+  return options;
+}
+
 bool same_bits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
@@ -116,19 +124,19 @@ TEST(Screener, RefusesEachKindOfBadCall) {
     const char* name;
     MatrixView data;
     std::int32_t clusters;
-    ScreenOptions options;
+    ScreenOptions options = without_stability();
     RefusalCode code;
     const char* message;  // a part of the message
     std::int64_t row = -1;
     std::int64_t column = -1;
   };
-  ScreenOptions drop_incomplete;
+  ScreenOptions drop_incomplete = without_stability();
   drop_incomplete.drop_incomplete_rows = true;
-  ScreenOptions all_rows;
+  ScreenOptions all_rows = without_stability();
   all_rows.working_objects = WorkingObjects::all;
-  ScreenOptions negative_threads;
+  ScreenOptions negative_threads = without_stability();
   negative_threads.threads = -1;
-  ScreenOptions cancel;
+  ScreenOptions cancel = without_stability();
   cancel.cancel = &cancelled;
   const Case cases[] = {
       {"default view", MatrixView{}, 2, {}, RefusalCode::empty_input, "0 rows, 0 columns"},
@@ -245,7 +253,7 @@ TEST(Screener, RefusesEachKindOfBadCall) {
 TEST(Screener, AcceptsTheEdgesOfTheLimits) {
   const std::vector<double> values = planted_data(30, 3, 3);
   for (const std::int32_t clusters : {1, 20}) {
-    const auto outcome = varscreen::screen(MatrixView::row_major(values, 3), clusters);
+    const auto outcome = varscreen::screen(MatrixView::row_major(values, 3), clusters, without_stability());
     ASSERT_TRUE(outcome) << clusters << ": " << outcome.refusal().message;
     EXPECT_EQ(outcome->clusters, clusters);
     for (const std::int32_t label : outcome->labels) {
@@ -254,13 +262,14 @@ TEST(Screener, AcceptsTheEdgesOfTheLimits) {
     }
   }
   // Two objects and 500 under WorkingObjects::all.
-  ScreenOptions all_rows;
+  ScreenOptions all_rows = without_stability();
   all_rows.working_objects = WorkingObjects::all;
   const std::vector<double> rows_500 = planted_data(500, 2, 4);
   const auto whole = varscreen::screen(MatrixView::row_major(rows_500, 2), 3, all_rows);
   ASSERT_TRUE(whole) << whole.refusal().message;
   EXPECT_EQ(whole->objects(), 500u);
-  const auto two = varscreen::screen(MatrixView::row_major(std::span(rows_500).first(4), 2), 1);
+  const auto two =
+      varscreen::screen(MatrixView::row_major(std::span(rows_500).first(4), 2), 1, without_stability());
   ASSERT_TRUE(two) << two.refusal().message;
   EXPECT_EQ(two->objects(), 2u);
 }
@@ -278,7 +287,7 @@ TEST(Screener, WarnsAboutDegenerateData) {
   };
   const auto data = MatrixView::row_major(values, 4);
 
-  const auto kept = varscreen::screen(data, 3);
+  const auto kept = varscreen::screen(data, 3, without_stability());
   ASSERT_TRUE(kept) << kept.refusal().message;
   const Warning constant = warning_of(kept->warnings, WarningCode::constant_variables);
   ASSERT_EQ(constant.code, WarningCode::constant_variables);
@@ -302,7 +311,7 @@ TEST(Screener, WarnsAboutDegenerateData) {
 
   // Two constant variables: their agreement is 0/0, and both totals NaN.
   const std::vector<double> two_constant = {1.0, 2.0, 1.0, 2.0, 1.0, 2.0};
-  const auto both = varscreen::screen(MatrixView::row_major(two_constant, 2), 2);
+  const auto both = varscreen::screen(MatrixView::row_major(two_constant, 2), 2, without_stability());
   ASSERT_TRUE(both) << both.refusal().message;
   EXPECT_TRUE(
       has_warning(both->warnings, WarningCode::constant_variables, "columns 1 and 2 (counted from 1)"));
@@ -318,7 +327,7 @@ TEST(Screener, WarnsAboutDegenerateData) {
   EXPECT_TRUE(std::isnan(both->agreement_of(0, 1)));
   EXPECT_TRUE(both->kept.empty());
 
-  ScreenOptions drop;
+  ScreenOptions drop = without_stability();
   drop.drop_constant_variables = true;
   const auto dropped = varscreen::screen(data, 3, drop);
   ASSERT_TRUE(dropped) << dropped.refusal().message;
@@ -330,7 +339,7 @@ TEST(Screener, WarnsAboutDegenerateData) {
   std::vector<double> without;
   for (std::size_t i = 0; i < 6; ++i)
     for (const std::size_t k : {0, 2, 3}) without.push_back(values[i * 4 + k]);
-  const auto alone = varscreen::screen(MatrixView::row_major(without, 3), 3);
+  const auto alone = varscreen::screen(MatrixView::row_major(without, 3), 3, without_stability());
   ASSERT_TRUE(alone);
   EXPECT_EQ(dropped->labels, alone->labels);
   EXPECT_TRUE(same_bits(dropped->agreement, alone->agreement));
@@ -379,7 +388,7 @@ TEST(Screener, WarnsAboutTheWorkingObjectsAndTheCut) {
        fields(0, 0, 0, {})},
   };
   for (const Case& c : cases) {
-    ScreenOptions options;
+    ScreenOptions options = without_stability();
     options.drop_incomplete_rows = c.drop_incomplete;
     const auto outcome = varscreen::screen(MatrixView::row_major(c.values, 2), c.clusters, options);
     ASSERT_TRUE(outcome) << c.name << ": " << outcome.refusal().message;
@@ -401,7 +410,7 @@ TEST(Screener, DroppedRowsAreLeftOutAndTheOthersKeepTheirNumbers) {
   std::vector<double> values = planted_data(12, 3, 8);
   values[1 * 3 + 1] = kNaN;
   values[7 * 3 + 2] = kInf;
-  ScreenOptions options;
+  ScreenOptions options = without_stability();
   options.drop_incomplete_rows = true;
   const auto outcome = varscreen::screen(MatrixView::row_major(values, 3), 3, options);
   ASSERT_TRUE(outcome) << outcome.refusal().message;
@@ -414,7 +423,7 @@ TEST(Screener, DroppedRowsAreLeftOutAndTheOthersKeepTheirNumbers) {
   std::vector<double> complete;
   for (const std::int64_t row : outcome->working_rows)
     for (std::size_t k = 0; k < 3; ++k) complete.push_back(values[static_cast<std::size_t>(row) * 3 + k]);
-  const auto alone = varscreen::screen(MatrixView::row_major(complete, 3), 3);
+  const auto alone = varscreen::screen(MatrixView::row_major(complete, 3), 3, without_stability());
   ASSERT_TRUE(alone);
   EXPECT_EQ(outcome->labels, alone->labels);
   EXPECT_TRUE(same_bits(outcome->agreement, alone->agreement));
@@ -430,7 +439,7 @@ TEST(Screener, EveryLayoutAndStrideGivesTheSameBits) {
   const std::vector<double> columns = column_major_copy(rows, n, p, n);
   const std::vector<double> padded_columns = column_major_copy(rows, n, p, n + 3);
 
-  const auto expected = varscreen::screen(MatrixView::row_major(rows, p), 4);
+  const auto expected = varscreen::screen(MatrixView::row_major(rows, p), 4, without_stability());
   ASSERT_TRUE(expected);
   const MatrixView views[] = {
       MatrixView::row_major(rows, n, p, p),
@@ -439,7 +448,7 @@ TEST(Screener, EveryLayoutAndStrideGivesTheSameBits) {
       MatrixView::column_major(padded_columns, n, p, n + 3),
   };
   for (const MatrixView& view : views) {
-    const auto outcome = varscreen::screen(view, 4);
+    const auto outcome = varscreen::screen(view, 4, without_stability());
     ASSERT_TRUE(outcome) << outcome.refusal().message;
     expect_same_result(*outcome, *expected, "stride " + std::to_string(view.stride()));
   }
@@ -448,7 +457,7 @@ TEST(Screener, EveryLayoutAndStrideGivesTheSameBits) {
 TEST(Screener, EveryThreadCountGivesTheSameBits) {
   const std::vector<double> values = planted_data(120, 41, 10);
   Screener screener;
-  ScreenOptions options;
+  ScreenOptions options = without_stability();
   options.threads = 1;
   const auto one = screener.screen(MatrixView::row_major(values, 41), 5, options);
   ASSERT_TRUE(one);
@@ -464,13 +473,13 @@ TEST(Screener, ReuseAcrossSizesGivesWhatAFreshOneGives) {
   Screener reused;
   const std::vector<double> large = planted_data(700, 6, 11);
   const std::vector<double> small = planted_data(25, 30, 12);
-  ScreenOptions options;
+  ScreenOptions options = without_stability();
   options.threads = 2;
   for (int pass = 0; pass < 2; ++pass) {
     for (const auto* values : {&large, &small}) {
       const std::size_t p = values == &large ? 6 : 30;
       const auto again = reused.screen(MatrixView::row_major(*values, p), 3, options);
-      const auto fresh = varscreen::screen(MatrixView::row_major(*values, p), 3);
+      const auto fresh = varscreen::screen(MatrixView::row_major(*values, p), 3, without_stability());
       ASSERT_TRUE(again && fresh);
       expect_same_result(*again, *fresh, "pass " + std::to_string(pass));
     }
@@ -482,7 +491,7 @@ TEST(Screener, BlocksComposeToTheWholeScreening) {
   const std::vector<double> values = planted_data(90, p, 13);
   const auto data = MatrixView::row_major(values, p);
   Screener screener;
-  const auto whole = screener.screen(data, 4);
+  const auto whole = screener.screen(data, 4, without_stability());
   ASSERT_TRUE(whole);
 
   const auto partitions = screener.cluster(data, 4);
@@ -491,7 +500,7 @@ TEST(Screener, BlocksComposeToTheWholeScreening) {
   // Uneven tiles, an empty one among them, in no particular order.
   const std::size_t cuts[] = {0, 7, 7, 16, p};
   std::vector<double> assembled(p * p, 0.0);
-  ScreenOptions options;
+  ScreenOptions options = without_stability();
   options.threads = 2;
   for (std::size_t b = 4; b-- > 0;) {
     for (std::size_t a = 0; a < 4; ++a) {
@@ -528,7 +537,7 @@ TEST(Screener, RefusesBadBlocksAndMatrices) {
   Partitions short_labels = *partitions;
   short_labels.labels.pop_back();
   std::atomic<bool> cancelled{true};
-  ScreenOptions cancel;
+  ScreenOptions cancel = without_stability();
   cancel.cancel = &cancelled;
 
   struct Case {
@@ -536,7 +545,7 @@ TEST(Screener, RefusesBadBlocksAndMatrices) {
     const Partitions* partitions;
     VariableRange rows;
     VariableRange columns;
-    ScreenOptions options;
+    ScreenOptions options = without_stability();
     RefusalCode code;
   };
   const Case cases[] = {
@@ -613,11 +622,11 @@ TEST(Screener, RankingKeepsTheExchangeOrderOfTies) {
 // Taking the wrong side of an outcome is a fault of the calling code: it
 // ends the program rather than reading a value that is not there.
 TEST(ScreenerDeathTest, WrongSideOfAnOutcomeAborts) {
-  const auto refused = varscreen::screen(MatrixView{}, 2);
+  const auto refused = varscreen::screen(MatrixView{}, 2, without_stability());
   ASSERT_FALSE(refused);
   EXPECT_DEATH((void)refused.value(), "");
   const std::vector<double> values = planted_data(10, 2, 15);
-  const auto accepted = varscreen::screen(MatrixView::row_major(values, 2), 2);
+  const auto accepted = varscreen::screen(MatrixView::row_major(values, 2), 2, without_stability());
   ASSERT_TRUE(accepted);
   EXPECT_DEATH((void)accepted.refusal(), "");
 }

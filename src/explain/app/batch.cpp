@@ -28,6 +28,7 @@
 #include "explain/report/explanation.hpp"
 #include "explain/report/json_report.hpp"
 #include "explain/report/kept_table.hpp"
+#include "explain/report/number_text.hpp"
 #include "explain/report/text_summary.hpp"
 
 namespace varscreen::explain {
@@ -103,10 +104,18 @@ DataSet read_input(const Options& options, const std::string& file, std::vector<
 // says why there is none.
 void write_kept(const Explanation& explanation, const TableText& text, const std::string& path,
                 InputOutcome& outcome) {
-  if (explanation.kept_count() == 0) {
-    outcome.kept_refusal = "varscreen-explain: " + printable(explanation.file, 200) +
-                           ": no variable is kept (a cut needs two variables and a drop between their "
-                           "totals), so no table is written to " +
+  if (explanation.selected_count() == 0) {
+    std::string why;
+    if (!explanation.chance_measured()) {
+      why = "the chance level was not measured (--no-chance-level), so no variable is selected beyond chance";
+    } else if (explanation.kept_count() == 0) {
+      why = "no variable is kept (a cut needs two variables and a drop between their totals)";
+    } else {
+      why = "no variable agrees with the others beyond chance (adjusted p-value below " +
+            short_text(explanation.result.level, 3) + ")";
+    }
+    outcome.kept_refusal = "varscreen-explain: " + printable(explanation.file, 200) + ": " + why +
+                           ", so no table is written to " +
                            (path == "-" ? std::string("standard output") : printable(path, 200));
   } else if (path == "-") {
     outcome.kept = kept_table(explanation, text);
@@ -139,6 +148,14 @@ InputOutcome screen_input(const Options& options, const std::string& file, const
     explain_options.group_copies = !options.keep_copies;
     explain_options.copy_tolerance = options.copy_tolerance;
     explain_options.drop_constant = !options.keep_constant;
+    explain_options.chance_level = options.chance_level;
+    explain_options.level = options.level;
+    explain_options.permutations = options.permutations;
+    explain_options.seed = options.seed;
+    explain_options.stability = options.stability;
+    explain_options.select_by_gap = options.select_by_gap;
+    // One input has the machine to itself; several share it input by input.
+    explain_options.threads = options.files.size() == 1 ? static_cast<int>(options.jobs) : 1;
     auto explanation =
         std::make_shared<const Explanation>(explain(std::move(data), screener, explain_options));
     stop_if_interrupted();

@@ -207,7 +207,35 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
       ->check(CLI::Range(0.0, 0.5));
   app.add_flag("--keep-constant", options.keep_constant,
                "Tables: screen the constant variables too (by default they are left out and named)");
-  app.add_flag("--strict", options.strict, "Exit with status 1 when a screening gives a warning");
+  app.add_flag("--strict", options.strict,
+               "Exit with status 1 when a screening gives a warning (nothing selected beyond chance is one)");
+  app.add_option("--level", options.level,
+                 "The false-discovery rate of the selection beyond chance: a variable above the largest gap "
+                 "is selected when its adjusted p-value is below it (default 0.05)")
+      ->check(CLI::Range(1.0e-6, 0.5));
+  app.add_option("--permutations", options.permutations,
+                 "Permutations drawn per variable at most (default: max(999, 2 p H(p) / level)), within the "
+                 "library's budget")
+      ->check(CLI::Range(std::int64_t{99}, std::int64_t{100000000}));
+  app.add_option("--seed", options.seed, "Seed of the permutations and of the stability halves (default 0)");
+  app.add_flag(
+      "--select-by-gap", options.select_by_gap,
+      "Select (for --kept, the JSON's selected and --strict) by the largest-gap cut alone, as varscreen "
+      "does, whatever the chance level says");
+  auto* no_chance =
+      app.add_flag("--no-chance-level")
+          ->description("Skip the chance level: no p-values, and nothing is selected beyond chance");
+  auto* stability = app.add_flag("--stability")
+                        ->description(
+                            "Measure stability over 100 random halves of the working objects, even with "
+                            "several inputs or past the automatic budget");
+  std::int32_t resamples = 0;
+  auto* resamples_option = app.add_option("--resamples", resamples, "Measure stability over N random halves")
+                               ->check(CLI::Range(1, 100000));
+  auto* no_stability = app.add_flag("--no-stability")
+                           ->description("Skip the stability over random halves")
+                           ->excludes(stability)
+                           ->excludes(resamples_option);
   app.add_option("-j,--jobs", options.jobs, "Screen N files at once (default: all cores)")
       ->check(CLI::Range(1U, 1024U));
 
@@ -231,6 +259,14 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     }
   }
   if (options.files.empty()) options.files.emplace_back("CLUSDAT");
+  options.chance_level = no_chance->count() == 0;
+  if (*resamples_option) {
+    options.stability = resamples;
+  } else if (*stability) {
+    options.stability = 100;
+  } else if (*no_stability || options.files.size() > 1) {
+    options.stability = 0;
+  }
   if (options.clusters == 0) {
     for (const std::string& file : options.files) {
       if (options.is_table(file))

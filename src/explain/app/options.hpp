@@ -1,6 +1,7 @@
 #pragma once
 // The command line of varscreen-explain.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,17 @@ struct Options {
   double copy_tolerance = 1.0e-4;  // copies: |r| >= 1 - this
   bool keep_constant = false;      // screen constant variables too
   bool strict = false;             // warnings make the exit status 1
+  // The chance level and the selection beyond chance.
+  bool chance_level = true;
+  double level = 0.05;
+  std::int64_t permutations = 0;  // 0: the automatic count
+  std::uint64_t seed = 0;
+  // Halves screened for stability: -1 the automatic count within the
+  // library's budget (one input), 0 none (several inputs, or
+  // --no-stability), else as many as --stability or --resamples ask.
+  std::int32_t stability = -1;
+  // The headline selection is the largest-gap cut alone, as varscreen's.
+  bool select_by_gap = false;
 
   // Whether `file` is read as a table: unless --clusdat is given or it is
   // named CLUSDAT (in any folder), and always with --csv.

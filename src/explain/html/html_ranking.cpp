@@ -16,7 +16,7 @@ namespace varscreen::explain {
 
 namespace {
 
-constexpr double kWidth = 800;
+constexpr double kWidth = 920;
 constexpr double kRowHeight = 28;
 constexpr double kTop = 54;        // room for the axis title and values
 constexpr double kLabelEnd = 256;  // names end here, bars start
@@ -48,6 +48,38 @@ struct Axis {
   double step = 0.0;
 };
 
+// The totals a variable reaches by chance about 95 % of the time: its
+// chance mean plus or minus two standard deviations.
+struct ChanceBand {
+  double low = 0.0;
+  double high = 0.0;
+};
+
+ChanceBand chance_band(const Explanation& e, std::size_t k) {
+  const double mean = e.result.chance_mean[k];
+  const double sd = e.result.chance_sd[k];
+  return {mean - 2.0 * sd, mean + 2.0 * sd};
+}
+
+// A p-value as the page shows it.
+std::string p_shown(double p) {
+  if (std::isnan(p)) return "NaN";
+  if (p < 1.0e-4) return "<0.0001";
+  return short_text(p, 2);
+}
+
+// What stands beside a bar: the total, and with the chance level its z,
+// adjusted p-value and selection frequency.
+std::string value_text(const Explanation& e, std::size_t k, double total) {
+  std::string text = shown_fixed(total, 4);
+  if (e.chance_measured()) {
+    text += "   z " + shown_fixed(e.result.z[k], 1) + "   p " + p_shown(e.result.p_adjusted[k]);
+  }
+  if (e.stability_measured()) text += "   freq " + shown_fixed(e.result.stability.selected_fraction[k], 2);
+  if (e.is_selected(k)) text += "  \u2713";
+  return text;
+}
+
 Axis total_axis(const Explanation& e) {
   Axis axis;
   for (std::size_t rank = 0; rank < e.variables(); ++rank) {
@@ -55,6 +87,14 @@ Axis total_axis(const Explanation& e) {
     if (!std::isfinite(total)) continue;
     axis.low = std::min(axis.low, total);
     axis.high = std::max(axis.high, total);
+  }
+  if (e.chance_measured()) {
+    for (std::size_t k = 0; k < e.variables(); ++k) {
+      const ChanceBand band = chance_band(e, k);
+      if (!std::isfinite(band.low) || !std::isfinite(band.high)) continue;
+      axis.low = std::min(axis.low, band.low);
+      axis.high = std::max(axis.high, band.high);
+    }
   }
   axis.step = grid_step(std::max(axis.high - axis.low, 0.1));
   axis.low = std::floor(axis.low / axis.step) * axis.step;
@@ -90,14 +130,24 @@ std::string bars(const Explanation& e, std::size_t shown) {
   for (std::size_t rank = 0; rank < shown; ++rank) {
     const std::size_t k = e.at_rank(rank);
     const double total = e.total_at_rank(rank);
-    const bool is_kept = rank < kept;
-    const double y = kTop + static_cast<double>(rank) * kRowHeight + (is_kept ? 0.0 : band);
+    const bool is_kept = e.is_selected(k);
+    const double y = kTop + static_cast<double>(rank) * kRowHeight + (rank < kept ? 0.0 : band);
     svg += "<g class=\"row\">";
     svg += svg_text(8, y + 19, std::to_string(rank + 1), "rank");
     const std::string label = e.named(k)
                                   ? shortened(e.name(k), 30) + "  (" + std::to_string(e.number(k)) + ")"
                                   : "variable " + std::to_string(e.number(k));
     svg += svg_text(kLabelEnd, y + 19, label, is_kept ? "name kept" : "name", "end");
+    if (e.chance_measured()) {
+      const ChanceBand chance = chance_band(e, k);
+      if (std::isfinite(chance.low) && std::isfinite(chance.high)) {
+        svg += "<rect class=\"chance\" x=\"" + coordinate(x_of(chance.low)) + "\" y=\"" + coordinate(y + 2) +
+               "\" width=\"" + coordinate(std::max(x_of(chance.high) - x_of(chance.low), 1.0)) +
+               "\" height=\"" + coordinate(kRowHeight - 4) +
+               "\"><title>by chance: " + shown_fixed(chance.low, 3) + " to " + shown_fixed(chance.high, 3) +
+               "</title></rect>";
+      }
+    }
     if (std::isfinite(total)) {
       const double from = std::min(x_of(0.0), x_of(total));
       const double width = std::max(std::abs(x_of(total) - x_of(0.0)), 1.0);
@@ -117,8 +167,7 @@ std::string bars(const Explanation& e, std::size_t shown) {
       svg += "<g class=\"no-total\"><title>" + html_escape(why) + "</title>" +
              svg_text(value_x, y + 19, "NaN: no total (0/0 agreements)", "value no-total") + "</g>";
     } else {
-      svg += svg_text(value_x, y + 19, shown_fixed(total, 6) + (is_kept ? "  \u2713 kept" : ""),
-                      is_kept ? "value kept" : "value");
+      svg += svg_text(value_x, y + 19, value_text(e, k, total), is_kept ? "value kept" : "value");
     }
     svg += "</g>";
   }

@@ -39,6 +39,9 @@ svg .value { font-variant-numeric: tabular-nums; fill: var(--muted); }
 svg .value.kept { fill: var(--kept); font-weight: 600; }
 svg .value.no-total { fill: var(--cut); }
 svg .grid { stroke: #e7ebf0; stroke-width: 1; }
+svg .chance { fill: #e3e7ec; }
+section.finding { border-left: 5px solid var(--muted); }
+section.finding h2 { color: var(--ink); }
 svg .axis { stroke: #7b8794; stroke-width: 1; }
 svg .bar { fill: var(--dropped); }
 svg .profile-line { fill: none; stroke: var(--kept); stroke-width: 2; }
@@ -103,8 +106,18 @@ std::string facts(const Explanation& e) {
                               : "all objects, no subsample");
   html += fact("Variables", std::to_string(e.variables()));
   html += fact("Clusters", std::to_string(e.clusters), "per variable");
-  html += fact("Kept by the cut", std::to_string(e.kept_count()) + " of " + std::to_string(e.variables()),
-               "above the largest gap in TOPRI (" + shown_fixed(e.result.largest_drop, 4) + ")");
+  if (e.chance_measured()) {
+    html += fact("Selected beyond chance",
+                 std::to_string(e.selected_count()) + " of " + std::to_string(e.variables()),
+                 "above the largest gap, adjusted p-value below " + short_text(e.result.level, 3));
+  }
+  html +=
+      fact("Above the largest gap", std::to_string(e.kept_count()) + " of " + std::to_string(e.variables()),
+           "the method's cut in TOPRI (drop " + shown_fixed(e.result.largest_drop, 4) + ")");
+  if (e.stability_measured()) {
+    html += fact("Stability", std::to_string(e.result.stability.resamples) + " halves",
+                 "of " + std::to_string(e.result.stability.objects) + " working objects each");
+  }
   const std::size_t copies = e.result.copies.size();
   const ConstantColumns constant = constant_columns(e);
   const std::size_t constants = constant.left_out ? constant.columns.size() : 0;
@@ -115,6 +128,21 @@ std::string facts(const Explanation& e) {
     html += fact("Left out", std::to_string(copies + constants), what + ": see the warnings");
   }
   return html + "</dl>";
+}
+
+// The result when no variable is selected beyond chance: stated as what
+// the data show, not as a failure of the screening.
+std::string nothing_beyond_chance(const Explanation& e) {
+  if (!e.chance_measured() || e.selected_count() > 0 || e.variables() < 2) return "";
+  return "<section class=\"finding\" id=\"finding\"><h2>Nothing beyond chance</h2><p>No variable agrees "
+         "with the others more than its own values, shuffled over the objects, would (adjusted p-value "
+         "below " +
+         short_text(e.result.level, 3) +
+         " for none above the largest gap). These variables share no cluster structure that this screening "
+         "can "
+         "tell from chance: that is the result, and no variable is passed on as selected. The largest-gap "
+         "cut "
+         "below still ranks them, as the method does, but its order is what noise alone gives.</p></section>";
 }
 
 // The warnings, where a reader sees them before the charts.
@@ -140,13 +168,18 @@ std::string html_page(const Explanation& e) {
   html += "<header><h1>" + file + "</h1><p>Variable screening by varscreen-explain " +
           "(the same results as varscreen, shown)</p></header>";
   html += facts(e);
+  html += nothing_beyond_chance(e);
   html += notices(e);
 
   html +=
       "<section id=\"ranking\"><h2>Ranking</h2><p>Each variable's TOPRI: the sum of the adjusted Rand "
       "indices between its partition and every other variable's. Variables that share a cluster "
-      "structure come first. The dashed line is the largest-gap cut; the variables above it (in blue) "
-      "are the ones it keeps.</p>";
+      "structure come first. The dashed line is the largest-gap cut. The grey band on each row spans the "
+      "totals that the variable reaches by chance about 95 % of the time (its labels shuffled over the "
+      "objects: mean plus or minus two standard deviations); z says how many standard deviations the total "
+      "lies above that chance level, p is the adjusted p-value and freq the share of random halves of the "
+      "objects that select the variable. The variables in blue, marked \u2713, are selected: above the "
+      "cut and beyond chance.</p>";
   html += ranking_chart(e) + "</section>";
 
   html +=

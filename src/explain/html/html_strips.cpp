@@ -123,7 +123,7 @@ std::string strip_svg(const Explanation& e, std::size_t k, const std::vector<Clu
 
 std::string strip_card(const Explanation& e, std::size_t rank) {
   const std::size_t k = e.at_rank(rank);
-  const bool kept = rank < e.kept_count();
+  const bool kept = e.is_selected(k);
   std::vector<ClusterFacts> clusters(static_cast<std::size_t>(e.clusters) + 1);
   int not_finite = 0;
   for (std::size_t i = 0; i < e.working(); ++i) {
@@ -144,7 +144,7 @@ std::string strip_card(const Explanation& e, std::size_t rank) {
   } else {
     html += "variable " + std::to_string(e.number(k));
   }
-  if (kept) html += " <span class=\"badge\">kept</span>";
+  if (kept) html += " <span class=\"badge\">selected</span>";
   html += "</h3>";
   const ClusterOrder order = order_by_mean(clusters);
   html += strip_svg(e, k, clusters, order);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "explain/report/warning_text.hpp"
+#include "run/chance_step.hpp"
 #include "run/scale_facts.hpp"
 #include "run/screening.hpp"
 
@@ -80,6 +81,12 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
     screen_options.group_copies = table && options.group_copies;
     screen_options.copy_tolerance = options.copy_tolerance;
     screen_options.drop_constant_variables = table && options.drop_constant;
+    screen_options.chance_level = options.chance_level;
+    screen_options.level = options.level;
+    screen_options.permutations = options.permutations;
+    screen_options.seed = options.seed;
+    screen_options.stability_resamples = options.stability;
+    screen_options.threads = options.threads;
     auto outcome = screener.screen(MatrixView::row_major(values, p), data.header.ncl, screen_options);
     if (!outcome) {
       std::string message = outcome.refusal().message;
@@ -104,11 +111,26 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
     const auto fixed = std::make_unique<Screening>();
     screen(data.header, *data.clusdat, *scratch, *fixed);
     explanation.result = as_library_result(data.header, *fixed);
+    if (options.chance_level) {
+      // The chance level needs only the labels; no half of such data can
+      // be screened by the library, so there is no stability.
+      ScreenOptions chance_options;
+      chance_options.level = options.level;
+      chance_options.permutations = options.permutations;
+      chance_options.seed = options.seed;
+      chance_options.threads = options.threads;
+      if (auto why = chance_options_refusal(chance_options)) throw InputError(data.file, 0, why->message);
+      (void)add_chance_level(explanation.result, chance_options);
+    }
     own_warnings.push_back(
         "some values are NaN or infinite: screened by varscreen's own rules, under which such a value makes "
         "the distances of its object NaN on every variable");
   }
 
+  if (options.select_by_gap) {
+    explanation.result.selected = explanation.result.kept;
+    explanation.selected_by_gap = true;
+  }
   const std::size_t n = explanation.working();
   explanation.working_values.resize(n * p);
   for (std::size_t k = 0; k < explanation.variables(); ++k) {

@@ -31,6 +31,17 @@ struct ExplainOptions {
   bool group_copies = true;
   double copy_tolerance = 1.0e-4;
   bool drop_constant = true;
+  // The chance level and the selection beyond chance (ScreenOptions).
+  bool chance_level = true;
+  double level = 0.05;
+  std::int64_t permutations = 0;  // 0: the library's automatic count
+  std::uint64_t seed = 0;
+  // Halves screened for stability: -1 the library's automatic count, 0 none.
+  std::int32_t stability = -1;
+  // The headline selection is the largest-gap cut alone.
+  bool select_by_gap = false;
+  // Threads of the screening (the bits are the same on any count).
+  int threads = 1;
 };
 
 struct Explanation {
@@ -40,6 +51,9 @@ struct Explanation {
   std::vector<std::string> names;      // per input column
   std::vector<std::string> row_names;  // per input object, when the table names them; else none
   ScreenResult result;
+  // result.selected is the largest-gap cut, as asked, not the selection
+  // beyond chance.
+  bool selected_by_gap = false;
   // working_values[k * n + i]: variable k of working object i, as screened
   // (standardised over the working objects under --scale).
   std::vector<double> working_values;
@@ -66,6 +80,17 @@ struct Explanation {
   std::int32_t label(std::size_t i, std::size_t k) const { return result.label(i, k); }
   double agreement(std::size_t q, std::size_t r) const { return result.agreement_of(q, r); }
   std::size_t kept_count() const { return result.kept.size(); }
+  // The chance level was measured: z and p-values for every variable.
+  bool chance_measured() const { return result.p_values.size() == variables(); }
+  // The headline selection: above the largest gap and beyond chance.
+  std::size_t selected_count() const { return result.selected.size(); }
+  bool is_selected(std::size_t k) const {
+    for (const std::int64_t s : result.selected) {
+      if (static_cast<std::size_t>(s) == k) return true;
+    }
+    return false;
+  }
+  bool stability_measured() const { return result.stability.resamples > 0; }
   // The variable at rank r and its total.
   std::size_t at_rank(std::size_t r) const { return static_cast<std::size_t>(result.ranking[r].variable); }
   double total_at_rank(std::size_t r) const { return result.ranking[r].total; }

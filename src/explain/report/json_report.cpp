@@ -85,6 +85,52 @@ class JsonOut {
   std::string buffer_;
 };
 
+// The input column numbers of positions, in their order.
+void write_numbers(JsonOut& out, const Explanation& e, const std::vector<std::int64_t>& positions) {
+  out.raw("[");
+  for (std::size_t at = 0; at < positions.size(); ++at)
+    out.raw(at > 0 ? "," : "").integer(e.number(static_cast<std::size_t>(positions[at])));
+  out.raw("]");
+}
+
+// A ranking entry's chance level and stability; null where not measured.
+void write_chance_of_entry(JsonOut& out, const Explanation& e, std::size_t k) {
+  const bool chance = e.chance_measured();
+  const auto value = [&](const std::vector<double>& values) -> JsonOut& {
+    return chance ? out.real(values[k]) : out.raw("null");
+  };
+  out.key("selected").boolean(e.is_selected(k));
+  out.key("z");
+  value(e.result.z);
+  out.key("p_value");
+  value(e.result.p_values);
+  out.key("p_adjusted");
+  value(e.result.p_adjusted);
+  const Stability& stability = e.result.stability;
+  if (!e.stability_measured()) {
+    out.key("selection_frequency")
+        .raw("null")
+        .key("median_rank")
+        .raw("null")
+        .key("rank_interval")
+        .raw("null");
+    return;
+  }
+  out.key("selection_frequency").real(stability.selected_fraction[k]);
+  out.key("median_rank").real(stability.median_rank[k]);
+  out.key("rank_interval").raw("[").integer(stability.rank_low[k]).raw(",").integer(stability.rank_high[k]);
+  out.raw("]");
+}
+
+void write_chance_facts(JsonOut& out, const Explanation& e) {
+  out.key("chance_level").boolean(e.chance_measured());
+  out.key("selected_by").text(e.selected_by_gap ? "gap" : "chance");
+  out.key("level").real(e.result.level);
+  out.key("permutations").integer(e.result.permutations);
+  out.key("stability_resamples").integer(e.result.stability.resamples);
+  out.key("stability_objects").integer(e.result.stability.objects);
+}
+
 }  // namespace
 
 void write_json(const Explanation& e, const std::function<void(std::string_view)>& write) {
@@ -122,12 +168,16 @@ void write_json(const Explanation& e, const std::function<void(std::string_view)
     const std::size_t k = e.at_rank(rank);
     out.raw(rank > 0 ? ",{" : "{").key("rank", true).integer(static_cast<std::int64_t>(rank) + 1);
     out.key("variable").integer(e.number(k)).key("name").text(e.name(k));
-    out.key("topri").real(e.total_at_rank(rank)).key("kept").boolean(rank < e.kept_count()).raw("}");
+    out.key("topri").real(e.total_at_rank(rank)).key("kept").boolean(rank < e.kept_count());
+    write_chance_of_entry(out, e, k);
+    out.raw("}");
   }
-  out.raw("]").key("selected").raw("[");
-  for (std::size_t rank = 0; rank < e.kept_count(); ++rank)
-    out.raw(rank > 0 ? "," : "").integer(e.number(static_cast<std::size_t>(e.result.kept[rank])));
-  out.raw("]").key("largest_gap").real(e.result.largest_drop);
+  out.raw("]").key("selected");
+  write_numbers(out, e, e.result.selected);
+  out.key("gap_cut");
+  write_numbers(out, e, e.result.kept);
+  out.key("largest_gap").real(e.result.largest_drop);
+  write_chance_facts(out, e);
   // Left out before the screening, and left aside by it, each with why.
   out.key("copies").raw("[");
   for (std::size_t c = 0; c < e.result.copies.size(); ++c) {

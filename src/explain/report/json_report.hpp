@@ -13,8 +13,17 @@ namespace varscreen::explain {
 // (input object numbers from 1, in working order), subsampled, names,
 // labels (per variable, the label of each working object), agreement
 // (variables x variables, null on the diagonal), ranking (rank, variable,
-// name, topri, kept), selected (the kept variable numbers in rank order),
-// largest_gap (the drop the cut is made at), warnings (sentences).
+// name, topri, kept: above the largest gap, selected: selected beyond
+// chance, z, p_value, p_adjusted, selection_frequency, median_rank,
+// rank_interval: [5th, 95th percentile of the rank]; null where not
+// measured), selected (the variable numbers selected beyond chance, in
+// rank order), gap_cut (the variable numbers above the largest gap, in
+// rank order), largest_gap (the drop the cut is made at), chance_level
+// (whether it was measured), selected_by ("chance", or "gap" under
+// --select-by-gap, when selected is gap_cut), level, permutations (the most drawn for one
+// variable), stability_resamples, stability_objects (working objects in
+// each half), object_names (when the table names its rows), warnings
+// (sentences).
 // Reals read back as the same doubles; NaN and infinities are null. Bytes
 // of names and file names that are not UTF-8 become U+FFFD. No line end.
 //

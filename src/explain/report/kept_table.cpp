@@ -30,10 +30,11 @@ void append_field(std::string& line, std::string_view field) {
   line.push_back('"');
 }
 
-// The kept variables' columns in the data set, in the input's order.
+// The columns of the variables selected beyond chance, in the input's
+// order.
 std::vector<std::size_t> kept_columns(const Explanation& explanation) {
   std::vector<std::size_t> columns;
-  for (const std::int64_t position : explanation.result.kept) {
+  for (const std::int64_t position : explanation.result.selected) {
     columns.push_back(
         static_cast<std::size_t>(explanation.result.variables[static_cast<std::size_t>(position)]));
   }

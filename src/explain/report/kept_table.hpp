@@ -1,6 +1,7 @@
 #pragma once
-// The next step of the analysis: the rows screened, with only the kept
-// variables, as CSV that R, pandas and spreadsheets read as they are.
+// The next step of the analysis: the rows screened, with only the
+// variables selected beyond chance (above the largest gap, adjusted
+// p-value below the level), as CSV that R, pandas and spreadsheets read as they are.
 
 #include <functional>
 #include <string>
@@ -13,7 +14,7 @@ namespace varscreen::explain {
 
 // Writes every row that `explanation` screened (all of them, not only the
 // working objects): the row names first when the table has them, then the
-// kept variables in the order of the input's columns, each cell as the
+// selected variables in the order of the input's columns, each cell as the
 // input wrote it (`text`). The header holds the row names' header cell as
 // the input had it (empty under R's and pandas' row names) and the
 // variables' names; a variable the input does not name (a table without a
@@ -23,7 +24,7 @@ namespace varscreen::explain {
 // starts with '#', so that every reader takes it as it is. Lines end with
 // LF. Handed to `write` in pieces of moderate size.
 //
-// Nothing is written when no variable is kept; the caller tells why.
+// Nothing is written when no variable is selected; the caller tells why.
 void write_kept_table(const Explanation& explanation, const TableText& text,
                       const std::function<void(std::string_view)>& write);
 

@@ -1,7 +1,10 @@
 #include "explain/report/text_summary.hpp"
 
+#include <cmath>
+
 #include "explain/input/printable.hpp"
 #include "explain/report/left_out.hpp"
+#include "explain/report/number_text.hpp"
 #include "explain/report/strongest_pairs.hpp"
 #include "io/number_format.hpp"
 
@@ -52,26 +55,84 @@ std::string left_out(const Explanation& e) {
   return text;
 }
 
+std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+// A p-value in two significant digits, "<1e-04" below that.
+std::string p_text(double p) {
+  if (std::isnan(p)) return "NaN";
+  if (p < 1.0e-4) return "<1e-04";
+  return short_text(p, 2);
+}
+
+// What the selection beyond chance says, below the table.
+std::string selection_text(const Explanation& e) {
+  if (e.selected_by_gap) {
+    return " selected by the largest gap alone (--select-by-gap): " + std::to_string(e.selected_count()) +
+           " of " + std::to_string(e.variables()) + " (marked *), whatever the chance level says\n";
+  }
+  if (!e.chance_measured()) {
+    return " the chance level was not measured: nothing is selected beyond chance; the cut above is the "
+           "largest gap alone\n";
+  }
+  const std::string level = short_text(e.result.level, 3);
+  if (e.selected_count() == 0) {
+    return " nothing beyond chance: no variable agrees with the others more than its own labels, shuffled\n"
+           " over the objects, would (adjusted p < " +
+           level +
+           "). This is a finding: these variables share no cluster\n"
+           " structure that this screening can tell from chance.\n";
+  }
+  return " selected beyond chance (above the largest gap, adjusted p < " + level +
+         "): " + std::to_string(e.selected_count()) + " of " + std::to_string(e.variables()) +
+         " (marked *)\n";
+}
+
 }  // namespace
 
 std::string text_summary(const Explanation& e) {
   const std::size_t p = e.variables();
   const std::size_t kept = e.kept_count();
+  const bool chance = e.chance_measured();
+  const bool stable = e.stability_measured();
   std::string text = facts(e);
-  text += "\n rank  variable       TOPRI  kept  name\n";
+  text += "\n rank  variable       TOPRI  gap";
+  if (chance) text += "       z  adj. p";
+  if (stable) text += "  freq  ranks";
+  text += "  sel  name\n";
   for (std::size_t rank = 0; rank < p; ++rank) {
     const std::size_t k = e.at_rank(rank);
     text += format_integer(static_cast<std::int64_t>(rank) + 1, 5) + format_integer(e.number(k), 10) + "  " +
-            format_fixed(e.total_at_rank(rank), 10, 6) + (rank < kept ? "   *  " : "      ") +
-            (e.named(k) ? printable(e.name(k)) : "");
+            format_fixed(e.total_at_rank(rank), 10, 6) + (rank < kept ? "    +" : "     ");
+    if (chance) text += padded(fixed_text(e.result.z[k], 2), 8) + padded(p_text(e.result.p_adjusted[k]), 8);
+    if (stable) {
+      const Stability& s = e.result.stability;
+      text += padded(fixed_text(s.selected_fraction[k], 2), 6) +
+              padded(std::to_string(s.rank_low[k]) + "-" + std::to_string(s.rank_high[k]), 7);
+    }
+    text += std::string(e.is_selected(k) ? "    *  " : "       ") + (e.named(k) ? printable(e.name(k)) : "");
     if (const std::string why = nan_total_reason(e, k); !why.empty()) text += (e.named(k) ? "  " : "") + why;
     text += "\n";
     if (rank + 1 == kept && rank + 1 < p) {
-      text += " ----- the largest gap in TOPRI: the variables above are kept -----\n";
+      text += " ----- the largest gap in TOPRI: the variables above it (+) are the method's cut -----\n";
     }
   }
   if (kept == 0) text += " (no gap qualifies: the cut keeps no variable)\n";
   text += left_out(e);
+  text += selection_text(e);
+  if (chance) {
+    text +=
+        " z: the total in standard deviations above its chance level; adj. p: the share of shuffled\n"
+        " labels that agree as much, adjusted for the " +
+        std::to_string(p) + " variables tested (Benjamini-Yekutieli)\n";
+  }
+  if (stable) {
+    text += " freq: the share of " + std::to_string(e.result.stability.resamples) + " random halves (" +
+            std::to_string(e.result.stability.objects) +
+            " objects each) that select the variable; ranks: its 90 % rank interval\n";
+  }
   const std::vector<Pair> pairs = strongest_pairs(e, kPairsShown);
   if (!pairs.empty()) {
     text += "\n strongest agreements (adjusted Rand index)\n";

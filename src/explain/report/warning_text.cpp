@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "explain/input/printable.hpp"
+#include "explain/report/number_text.hpp"
 
 namespace varscreen::explain {
 
@@ -96,6 +97,18 @@ std::string warning_text(const Warning& warning, const std::vector<std::string>&
       return variable_list(warning.variables, names) +
              ": the values are so large that squared distances overflow, so the comparisons that place the "
              "objects no longer see the data; --scale standardises the variables";
+    case WarningCode::nothing_beyond_chance: {
+      std::string text = "no variable agrees with the others beyond chance (adjusted p-value below " +
+                         short_text(warning.level, 3) + "): nothing is selected and --kept writes nothing";
+      if (!warning.variables.empty())
+        text += "; the largest gap alone would keep " + variable_list(warning.variables, names);
+      return text;
+    }
+    case WarningCode::chance_level_approximate:
+      return "the permutations ran past their budget: the p-value of " +
+             variable_list(warning.variables, names) +
+             " comes from a normal approximation, which is too small in the far tail";
+    case WarningCode::chance_level_not_computed:
     case WarningCode::clusters_not_below_objects:
     case WarningCode::incomplete_rows_dropped:
     case WarningCode::nan_agreements:

@@ -100,7 +100,7 @@ TEST(KeptTable, ReadsBackThroughTheTableReader) {
     SCOPED_TRACE(c.row_names_header);
     explain::Explanation e = testing::hand_made(names, static_cast<int>(row_names.size()), 2);
     e.row_names = row_names;
-    testing::keep_first(e, names.size());
+    testing::select_first(e, names.size());
     TableText text;
     text.row_names_header = c.row_names_header;
     text.named.assign(names.size(), true);
@@ -156,18 +156,20 @@ TEST(KeptTable, TheReaderKeepsTheTextOnlyWhenAskedAndWithinItsCap) {
   }
 }
 
-// The kept variables are written in the input's order, whatever their
-// rank; a variable the input does not name is V and its number.
+// The selected variables are written in the input's order, whatever their
+// rank; a variable the input does not name is V and its number. The
+// table follows the selection beyond chance, not the largest gap.
 TEST(KeptTable, KeptVariablesInTheInputsOrder) {
   explain::Explanation e = testing::hand_made({"1", "b", "3", "d"}, 2, 2);
-  e.result.kept = {3, 2, 0};  // in rank order
+  e.result.kept = {3, 2, 0, 1};  // in rank order
+  e.result.selected = {3, 2, 0};
   TableText text;
   text.named = {false, true, false, true};
   text.cells = CellTexts(4, 100);
   for (const char* cell : {"10", "11", "12", "13", "20", "21", "22", "23"}) text.cells.push_back(cell);
   EXPECT_EQ(kept_table(e, text), "V1,V3,d\n10,12,13\n20,22,23\n");
 
-  e.result.kept.clear();  // nothing kept: nothing written
+  e.result.selected.clear();  // nothing selected: nothing written, though the gap keeps four
   EXPECT_EQ(kept_table(e, text), "");
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -136,7 +137,9 @@ TEST(ExplainKept, WritesTheKeptColumnsOfEveryLayoutAsTheInputWroteThem) {
     SCOPED_TRACE(c.writer);
     const ScratchDir dir;
     dir.write(c.file, c.text);
-    std::vector<std::string> arguments = {"--clusters", "2", "--kept=kept.csv"};
+    // Eight rows select nothing beyond chance: the layouts are tested on
+    // the largest gap's cut.
+    std::vector<std::string> arguments = {"--clusters", "2", "--kept=kept.csv", "--select-by-gap"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     arguments.push_back(c.file);
     const testing::RunResult to_file = explain(dir, arguments);
@@ -162,7 +165,7 @@ TEST(ExplainKept, SeveralInputsGetATableEachInAFolder) {
   dir.write("data.tsv", "p\tq\n1\t1\n2\t2\n8\t8\n9\t9\n");  // two variables alike: the cut keeps p
   dir.write("CLUSDAT", "8 3 2\n" + kBody);                  // p, q, r: q and r are kept
   // p and q of data.tsv are copies; screened both, as the method does.
-  const testing::RunResult run = explain(dir, {"--clusters", "2", "--keep-copies", "--kept=kept",
+  const testing::RunResult run = explain(dir, {"--clusters", "2", "--keep-copies", "--kept=kept", "--select-by-gap",
                                                "a/data.csv", "b/data.csv", "data.tsv", "CLUSDAT"});
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
   EXPECT_EQ(dir.read("kept/data.csv"), ",p,q,r\n" + named_rows(kOneToEight));
@@ -184,6 +187,17 @@ TEST(ExplainKept, AnOldTableStaysWhenNoNewOneIsWritten) {
   const ScratchDir dir;
   dir.write("kept.csv", "old table\n");
   dir.write("one.csv", "x\n1\n2\n8\n9\n");  // one variable: a cut needs two
+  // Three variables of 60 rows with nothing in common: a cut, but nothing
+  // beyond chance.
+  std::string noise = "a,b,c\n";
+  std::uint64_t state = 1;
+  for (int row = 0; row < 60; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      noise += std::to_string(static_cast<int>(state >> 54)) + (column < 2 ? "," : "\n");
+    }
+  }
+  dir.write("noise.csv", noise);
   dir.write("data.csv", kWriteCsv);
   struct Case {
     std::string why;
@@ -192,6 +206,10 @@ TEST(ExplainKept, AnOldTableStaysWhenNoNewOneIsWritten) {
   };
   const std::vector<Case> cases = {
       {"no variable is kept", {"one.csv"}, "one.csv: no variable is kept"},
+      {"nothing beyond chance",
+       {"noise.csv"},
+       "noise.csv: no variable agrees with the others beyond chance (adjusted p-value below 0.05), so no "
+       "table"},
       {"the input cannot be read", {"missing.csv"}, "missing.csv: "},
       {"the input is refused", {"--columns", "z", "data.csv"}, "--columns z: no column has this name"},
   };

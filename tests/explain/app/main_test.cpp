@@ -137,7 +137,12 @@ TEST(VarscreenExplain, GivesVarscreensRankingAndTheEntryPointsBits) {
     }
     std::vector<int> selected;
     for (int rank = 1; rank <= result->kept_count; ++rank) selected.push_back(result->ranking.order(rank));
-    EXPECT_EQ(json.at("selected").get<std::vector<int>>(), selected);
+    // Today's cut is gap_cut; selected is the part of it beyond chance.
+    EXPECT_EQ(json.at("gap_cut").get<std::vector<int>>(), selected);
+    for (const auto& entry : ranking) {
+      const bool beyond = entry.at("kept").get<bool>() && entry.at("p_adjusted").get<double>() < 0.05;
+      EXPECT_EQ(entry.at("selected").get<bool>(), beyond) << "variable " << entry.at("variable");
+    }
     for (int q = 1; q <= header.nvar; ++q) {
       const auto& row = json.at("agreement")[static_cast<std::size_t>(q - 1)];
       const auto& labels = json.at("labels")[static_cast<std::size_t>(q - 1)];
@@ -503,8 +508,8 @@ TEST(VarscreenExplain, AFailingInputIsReportedAndTheOthersGoOn) {
   dir.write("two", "2 3 2\n1 2 3\n1.5abc 5 6\n");
   dir.write("three", clusdat_text(testing::generate_data(8, 40, 3, 2, testing::ValueKind::Continuous)));
   for (const char* jobs : {"1", "3"}) {
-    const testing::RunResult run =
-        explain(dir, {"-j", jobs, "--clusdat", "--json", "one", "two", "missing", "three"});
+    const testing::RunResult run = explain(
+        dir, {"-j", jobs, "--clusdat", "--json", "--no-chance-level", "one", "two", "missing", "three"});
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.stderr_text,
               "varscreen-explain: two:3: Bad real number in item 4 of list input\n"

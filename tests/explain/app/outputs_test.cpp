@@ -107,8 +107,10 @@ TEST(ExplainOutputs, AnOutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(bare.exit_status, 0) << bare.stderr_text;
   EXPECT_EQ(nlohmann::json::parse(bare.stdout_text).at("file"), "data.csv");
   EXPECT_EQ(tree_of(dir), before);
-  // So does a bare --kept before an input that exists.
-  const testing::RunResult bare_kept = explain(dir, {"--clusters", "2", "--kept", "data.csv"});
+  // So does a bare --kept before an input that exists (four rows select
+  // nothing beyond chance: the table follows the largest gap).
+  const testing::RunResult bare_kept =
+      explain(dir, {"--clusters", "2", "--select-by-gap", "--kept", "data.csv"});
   EXPECT_EQ(bare_kept.exit_status, 0) << bare_kept.stderr_text;
   EXPECT_EQ(bare_kept.stdout_text, "x\n1\n4\n7\n10\n");
   EXPECT_EQ(tree_of(dir), before);

@@ -30,7 +30,7 @@ TEST(HtmlReport, OneBarPerVariableAndOneCellPerOrderedPair) {
   for (const int nvar : {1, 2, 7, 20}) {
     SCOPED_TRACE(nvar);
     Explanation e = testing::hand_made(numbers(nvar), 30, 3);
-    testing::keep_first(e, static_cast<std::size_t>(nvar / 2));
+    testing::select_first(e, static_cast<std::size_t>(nvar / 2));
     const std::string page = html_page(e);
     EXPECT_EQ(count(page, "<rect class=\"bar"), static_cast<std::size_t>(nvar));
     EXPECT_EQ(count(page, "<rect class=\"bar kept\""), static_cast<std::size_t>(nvar / 2));

@@ -109,10 +109,29 @@ TEST(JsonReport, KeysInOrderNaNAsNullAndNamesOfAnyBytes) {
   const nlohmann::ordered_json json = nlohmann::ordered_json::parse(line);
   std::vector<std::string> keys;
   for (const auto& item : json.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"file", "objects", "variables", "clusters", "working_objects",
-                                            "subsampled", "names", "labels", "agreement", "ranking",
-                                            "selected", "largest_gap", "copies", "constant_variables",
-                                            "nan_totals", "warnings"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"file",
+                                            "objects",
+                                            "variables",
+                                            "clusters",
+                                            "working_objects",
+                                            "subsampled",
+                                            "names",
+                                            "labels",
+                                            "agreement",
+                                            "ranking",
+                                            "selected",
+                                            "gap_cut",
+                                            "largest_gap",
+                                            "chance_level",
+                                            "selected_by",
+                                            "level",
+                                            "permutations",
+                                            "stability_resamples",
+                                            "stability_objects",
+                                            "copies",
+                                            "constant_variables",
+                                            "nan_totals",
+                                            "warnings"}));
   EXPECT_EQ(json["warnings"], nlohmann::ordered_json({"a warning"}));
   EXPECT_TRUE(json["agreement"][0][1].is_null());
   EXPECT_TRUE(json["agreement"][0][2].is_null());
@@ -120,11 +139,58 @@ TEST(JsonReport, KeysInOrderNaNAsNullAndNamesOfAnyBytes) {
   EXPECT_EQ(json["names"][1], "bad \xEF\xBF\xBD\xEF\xBF\xBD");  // U+FFFD for each stray byte
   EXPECT_EQ(json["names"][2], "quote \" and \\ and \n");
   EXPECT_EQ(json["ranking"][0]["name"], "bad \xEF\xBF\xBD\xEF\xBF\xBD");
-  EXPECT_EQ(json["selected"], nlohmann::ordered_json({2, 1}));
+  // The largest gap's cut moved to gap_cut; without the chance level
+  // nothing is selected, and its entries are null.
+  EXPECT_EQ(json["gap_cut"], nlohmann::ordered_json({2, 1}));
+  EXPECT_EQ(json["selected"], nlohmann::ordered_json::array());
+  EXPECT_EQ(json["chance_level"], false);
+  for (const char* key :
+       {"z", "p_value", "p_adjusted", "selection_frequency", "median_rank", "rank_interval"})
+    EXPECT_TRUE(json["ranking"][0][key].is_null()) << key;
+  EXPECT_EQ(json["ranking"][0]["kept"], true);
+  EXPECT_EQ(json["ranking"][0]["selected"], false);
   EXPECT_EQ(json["labels"].size(), 3U);
   EXPECT_EQ(json["labels"][0].size(), 5U);
   EXPECT_EQ(json["working_objects"], nlohmann::ordered_json({1, 2, 3, 4, 5}));
   EXPECT_EQ(json["subsampled"], false);
+}
+
+TEST(JsonReport, ChanceLevelAndStabilityOfEachEntry) {
+  Explanation e = testing::hand_made({"a", "b", "c"}, 6, 2);
+  e.result.ranking = {{2, 1.5}, {0, 1.0}, {1, 0.0}};
+  testing::keep_first(e, 2);
+  e.result.z = {4.0, 0.5, 9.0};
+  e.result.chance_mean = {0.0, 0.0, 0.0};
+  e.result.chance_sd = {0.25, 0.1, 1.0 / 6};
+  e.result.p_values = {0.002, 0.4, 0.001};
+  e.result.p_adjusted = {0.07, 1.0, 0.0055};
+  e.result.selected = {2};  // variable 0 is above the gap but not beyond chance
+  e.result.level = 0.05;
+  e.result.permutations = 999;
+  e.result.stability = {10, 3, {0.3, 0.0, 1.0}, {2.0, 3.0, 1.0}, {1, 2, 1}, {3, 3, 1}};
+  const nlohmann::json json = nlohmann::json::parse(json_line(e));
+  EXPECT_EQ(json["selected"], nlohmann::json({3}));
+  EXPECT_EQ(json["gap_cut"], nlohmann::json({3, 1}));
+  EXPECT_EQ(json["level"], 0.05);
+  EXPECT_EQ(json["permutations"], 999);
+  EXPECT_EQ(json["stability_resamples"], 10);
+  EXPECT_EQ(json["stability_objects"], 3);
+  // Entries in rank order: variable 3, 1, 2 (input numbers).
+  const auto& first = json["ranking"][0];
+  EXPECT_EQ(first["variable"], 3);
+  EXPECT_EQ(first["selected"], true);
+  EXPECT_EQ(first["z"], 9.0);
+  EXPECT_EQ(first["p_value"], 0.001);
+  EXPECT_EQ(first["p_adjusted"], 0.0055);
+  EXPECT_EQ(first["selection_frequency"], 1.0);
+  EXPECT_EQ(first["rank_interval"], nlohmann::json({1, 1}));
+  const auto& second = json["ranking"][1];
+  EXPECT_EQ(second["variable"], 1);
+  EXPECT_EQ(second["kept"], true);
+  EXPECT_EQ(second["selected"], false);
+  EXPECT_EQ(second["p_adjusted"], 0.07);
+  EXPECT_EQ(second["median_rank"], 2.0);
+  EXPECT_EQ(second["rank_interval"], nlohmann::json({1, 3}));
 }
 
 // Long lists of integers of every width, past the blocks they are written

@@ -1,0 +1,75 @@
+#include "run/chance_step.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "run/chance_level.hpp"
+#include "run/chance_warnings.hpp"
+#include "run/refusals.hpp"
+
+namespace varscreen {
+
+std::optional<Refusal> chance_options_refusal(const ScreenOptions& options) {
+  if (!(options.level > 0.0 && options.level < 1.0)) {
+    return refusal(RefusalCode::invalid_argument,
+                   "a level of " + std::to_string(options.level) + " asked; it must lie between 0 and 1");
+  }
+  if (options.permutations < 0) {
+    return refusal(RefusalCode::invalid_argument,
+                   std::to_string(options.permutations) + " permutations asked; 0 (automatic) or more");
+  }
+  if (options.stability_resamples < -1) {
+    return refusal(RefusalCode::invalid_argument, std::to_string(options.stability_resamples) +
+                                                      " resamples asked; -1 (automatic), 0 (none) or more");
+  }
+  return std::nullopt;
+}
+
+std::vector<std::int64_t> select_beyond_chance(const std::vector<std::int64_t>& kept,
+                                               const std::vector<double>& p_adjusted, double level) {
+  std::vector<std::int64_t> selected;
+  for (const std::int64_t k : kept) {
+    // A NaN adjusted p-value fails the comparison: never selected.
+    if (p_adjusted[static_cast<std::size_t>(k)] < level) selected.push_back(k);
+  }
+  return selected;
+}
+
+bool add_chance_level(ScreenResult& result, const ScreenOptions& options) {
+  const std::size_t p = result.variable_count();
+  result.level = options.level;
+  if (p > kMaxChanceVariables) {
+    result.warnings.push_back(chance_level_not_computed_warning(p));
+    return true;
+  }
+  ChanceSettings settings;
+  settings.permutations =
+      options.permutations > 0 ? options.permutations : automatic_permutations(p, options.level);
+  settings.seed = options.seed;
+  settings.threads = options.threads;
+  settings.cancel = options.cancel;
+  ChanceLevel chance = chance_level(result.labels.data(), result.objects(), p, result.totals, settings);
+  if (chance.cancelled) return false;
+  result.z = std::move(chance.z);
+  result.chance_mean = std::move(chance.mean);
+  result.chance_sd = std::move(chance.sd);
+  result.p_values = std::move(chance.p_values);
+  result.p_adjusted = std::move(chance.p_adjusted);
+  result.permutations = chance.permutations;
+  result.selected = select_beyond_chance(result.kept, result.p_adjusted, options.level);
+  if (!chance.approximate.empty()) {
+    std::vector<std::int64_t> columns;
+    for (const std::int64_t k : chance.approximate)
+      columns.push_back(result.variables[static_cast<std::size_t>(k)]);
+    result.warnings.push_back(chance_level_approximate_warning(columns));
+  }
+  if (result.selected.empty() && p >= 2) {
+    std::vector<std::int64_t> above_gap;
+    for (const std::int64_t k : result.kept)
+      above_gap.push_back(result.variables[static_cast<std::size_t>(k)]);
+    result.warnings.push_back(nothing_beyond_chance_warning(options.level, above_gap));
+  }
+  return true;
+}
+
+}  // namespace varscreen

@@ -1,0 +1,370 @@
+// The chance level: the exact moments of each total against every
+// permutation of small partitions and against many permutations of
+// partitions with copies and shared structure; the adjustment; the
+// selection beyond chance and its warnings; the same bits on any thread
+// count; the stability over halves.
+
+#include "run/chance_level.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ranking/pair_counts.hpp"
+#include "run/chance_step.hpp"
+#include "varscreen/screener.hpp"
+
+namespace varscreen {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The total of variable q with q's labels replaced by `own`, its
+// agreements added in increasing position as the screening adds them.
+double total_with(const std::vector<std::int32_t>& labels, std::size_t n, std::size_t p, std::size_t q,
+                  const std::vector<std::int32_t>& own) {
+  const auto objects = static_cast<std::int32_t>(n);
+  const std::int32_t together_q = pairs_together(own.data(), 1, objects);
+  double total = 0.0;
+  for (std::size_t r = 0; r < p; ++r) {
+    if (r == q) continue;
+    const std::int32_t* column = labels.data() + r * n;
+    total += agreement_of_pair_counts(pairs_together_in_both(own.data(), column, 1, objects), together_q,
+                                      pairs_together(column, 1, objects), objects);
+  }
+  return total;
+}
+
+struct Observed {
+  double mean = 0.0;
+  double variance = 0.0;
+};
+
+Observed every_permutation(const std::vector<std::int32_t>& labels, std::size_t n, std::size_t p,
+                           std::size_t q) {
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<std::int32_t> own(n);
+  double sum = 0.0;
+  double squares = 0.0;
+  double count = 0.0;
+  do {
+    for (std::size_t i = 0; i < n; ++i) own[i] = labels[q * n + order[i]];
+    const double total = total_with(labels, n, p, q, own);
+    sum += total;
+    squares += total * total;
+    count += 1.0;
+  } while (std::next_permutation(order.begin(), order.end()));
+  const double mean = sum / count;
+  return {mean, squares / count - mean * mean};
+}
+
+struct SmallCase {
+  std::string name;
+  std::size_t n;
+  // Column by column (n labels each).
+  std::vector<std::vector<std::int32_t>> columns;
+};
+
+TEST(ChanceLevel, MomentsEqualTheAverageOverEveryPermutation) {
+  const std::vector<SmallCase> cases = {
+      {"four objects", 4, {{1, 1, 2, 2}, {1, 2, 1, 2}, {1, 1, 1, 2}}},
+      {"copies among the others",
+       6,
+       {{1, 1, 2, 2, 3, 3}, {1, 2, 2, 1, 1, 2}, {1, 2, 2, 1, 1, 2}, {2, 1, 1, 2, 2, 1}}},
+      {"shared structure",
+       7,
+       {{1, 1, 1, 2, 2, 2, 2}, {1, 1, 2, 2, 2, 3, 3}, {1, 1, 1, 2, 2, 3, 3}, {2, 1, 2, 1, 2, 1, 2}}},
+      {"eight objects, unequal sizes",
+       8,
+       {{1, 1, 1, 1, 1, 2, 2, 3},
+        {1, 2, 1, 2, 1, 2, 1, 2},
+        {1, 1, 2, 2, 3, 3, 4, 4},
+        {1, 1, 1, 1, 2, 2, 2, 2},
+        {3, 3, 1, 1, 1, 1, 2, 2}}},
+  };
+  for (const SmallCase& c : cases) {
+    const std::size_t p = c.columns.size();
+    std::vector<std::int32_t> labels;
+    for (const auto& column : c.columns) labels.insert(labels.end(), column.begin(), column.end());
+    const std::vector<TotalMoments> moments = total_moments(labels.data(), c.n, p);
+    for (std::size_t q = 0; q < p; ++q) {
+      const Observed exact = every_permutation(labels, c.n, p, q);
+      EXPECT_NEAR(moments[q].mean, exact.mean, 1e-12) << c.name << ", variable " << q;
+      EXPECT_NEAR(moments[q].variance, exact.variance, 1e-9 * std::max(1.0, exact.variance))
+          << c.name << ", variable " << q;
+      EXPECT_NEAR(exact.mean, 0.0, 1e-12) << c.name << ": a permuted agreement has mean 0";
+    }
+  }
+}
+
+// Labels of n objects in k clusters, mostly following `groups` (a planted
+// structure), with a share `flip` of objects at random.
+std::vector<std::int32_t> noisy_copy(const std::vector<std::int32_t>& groups, double flip, std::int32_t k,
+                                     std::mt19937_64& engine) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<std::int32_t> label(1, k);
+  std::vector<std::int32_t> out = groups;
+  for (auto& value : out) {
+    if (unit(engine) < flip) value = label(engine);
+  }
+  return out;
+}
+
+TEST(ChanceLevel, VarianceMatchesManyPermutationsWhenTheOthersAgree) {
+  // A noise variable among copies of one partition and variables sharing
+  // another: its agreements move together, so its total's variance is far
+  // from the sum of its agreements' variances, and the exact moments must
+  // follow the permutations.
+  const std::size_t n = 40;
+  const std::int32_t k = 3;
+  std::mt19937_64 engine(7);
+  std::vector<std::int32_t> groups(n);
+  for (std::size_t i = 0; i < n; ++i) groups[i] = static_cast<std::int32_t>(i % 3) + 1;
+  std::vector<std::vector<std::int32_t>> columns;
+  columns.push_back(noisy_copy(groups, 1.0, k, engine));  // the noise variable, position 0
+  const std::vector<std::int32_t> copied = noisy_copy(groups, 0.2, k, engine);
+  for (int copy = 0; copy < 3; ++copy) columns.push_back(copied);
+  for (int shared = 0; shared < 3; ++shared) columns.push_back(noisy_copy(groups, 0.3, k, engine));
+  const std::size_t p = columns.size();
+  std::vector<std::int32_t> labels;
+  for (const auto& column : columns) labels.insert(labels.end(), column.begin(), column.end());
+
+  const std::vector<TotalMoments> moments = total_moments(labels.data(), n, p);
+  const int draws = 40000;
+  std::vector<std::int32_t> own = columns[0];
+  double sum = 0.0;
+  double squares = 0.0;
+  std::vector<double> pair_sums(p, 0.0);
+  std::vector<double> pair_squares(p, 0.0);
+  for (int draw = 0; draw < draws; ++draw) {
+    std::shuffle(own.begin(), own.end(), engine);
+    const double total = total_with(labels, n, p, 0, own);
+    sum += total;
+    squares += total * total;
+    for (std::size_t r = 1; r < p; ++r) {
+      const auto objects = static_cast<std::int32_t>(n);
+      const std::int32_t* column = labels.data() + r * n;
+      const double agreement = agreement_of_pair_counts(
+          pairs_together_in_both(own.data(), column, 1, objects), pairs_together(own.data(), 1, objects),
+          pairs_together(column, 1, objects), objects);
+      pair_sums[r] += agreement;
+      pair_squares[r] += agreement * agreement;
+    }
+  }
+  const double mean = sum / draws;
+  const double variance = squares / draws - mean * mean;
+  double independent = 0.0;
+  for (std::size_t r = 1; r < p; ++r) {
+    const double pair_mean = pair_sums[r] / draws;
+    independent += pair_squares[r] / draws - pair_mean * pair_mean;
+  }
+  // The variance of a variance estimate from 40,000 draws is about
+  // 2 sigma^4 / 40,000: within 4 % at four standard errors.
+  EXPECT_NEAR(moments[0].variance, variance, 0.04 * variance);
+  EXPECT_NEAR(moments[0].mean, mean, 4.0 * std::sqrt(variance / draws));
+  EXPECT_GT(moments[0].variance, 1.3 * independent) << "the copies make the agreements move together";
+}
+
+TEST(ChanceLevel, AdjustmentOfBenjaminiAndYekutieli) {
+  // Three tests: factor 3 (1 + 1/2 + 1/3) = 5.5, then the running minimum
+  // from the largest p-value down; the NaN is not counted and stays NaN.
+  const std::vector<double> adjusted = adjust_by_yekutieli({0.01, 0.04, 0.03, kNaN});
+  ASSERT_EQ(adjusted.size(), 4U);
+  EXPECT_DOUBLE_EQ(adjusted[0], 0.055);
+  EXPECT_DOUBLE_EQ(adjusted[1], 5.5 * 0.04 / 3.0);
+  EXPECT_DOUBLE_EQ(adjusted[2], 5.5 * 0.04 / 3.0);
+  EXPECT_TRUE(std::isnan(adjusted[3]));
+  EXPECT_DOUBLE_EQ(adjust_by_yekutieli({0.2})[0], 0.2);
+  EXPECT_DOUBLE_EQ(adjust_by_yekutieli({0.9, 0.8})[0], 1.0);
+}
+
+// n x p row-major values: the first `planted` columns share three groups
+// `separation` apart, the others are noise.
+std::vector<double> planted_values(std::size_t n, std::size_t p, std::size_t planted, double separation,
+                                   std::uint64_t seed) {
+  std::mt19937_64 engine(seed);
+  std::normal_distribution<double> noise(0.0, 1.0);
+  std::vector<double> values(n * p);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double group = static_cast<double>(i % 3);
+    for (std::size_t k = 0; k < p; ++k)
+      values[i * p + k] = (k < planted ? separation * group : 0.0) + noise(engine);
+  }
+  return values;
+}
+
+ScreenOptions without_stability() {
+  ScreenOptions options;
+  options.stability_resamples = 0;
+  return options;
+}
+
+bool has_warning(const ScreenResult& result, WarningCode code) {
+  return std::any_of(result.warnings.begin(), result.warnings.end(),
+                     [code](const Warning& w) { return w.code == code; });
+}
+
+TEST(ChanceLevel, PlantedStructureIsSelectedAndNoiseIsNot) {
+  const std::vector<double> values = planted_values(90, 8, 3, 4.0, 11);
+  const auto outcome = screen(MatrixView::row_major(values, 8), 3, without_stability());
+  ASSERT_TRUE(outcome);
+  std::vector<std::int64_t> selected = outcome->selected;
+  std::sort(selected.begin(), selected.end());
+  EXPECT_EQ(selected, (std::vector<std::int64_t>{0, 1, 2}));
+  for (std::size_t k = 0; k < 8; ++k) {
+    EXPECT_NEAR(outcome->z[k], (outcome->totals[k] - outcome->chance_mean[k]) / outcome->chance_sd[k], 1e-12);
+    EXPECT_GE(outcome->p_adjusted[k], outcome->p_values[k]);
+  }
+  EXPECT_GE(outcome->permutations, automatic_permutations(8, 0.05));
+  EXPECT_FALSE(has_warning(*outcome, WarningCode::nothing_beyond_chance));
+}
+
+TEST(ChanceLevel, NoiseSelectsNothingAndSaysSo) {
+  int kept_something = 0;
+  for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+    const std::vector<double> values = planted_values(100, 8, 0, 0.0, seed);
+    const auto outcome = screen(MatrixView::row_major(values, 8), 3, without_stability());
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->selected.empty()) << "seed " << seed;
+    EXPECT_TRUE(has_warning(*outcome, WarningCode::nothing_beyond_chance)) << "seed " << seed;
+    kept_something += outcome->kept.empty() ? 0 : 1;
+  }
+  EXPECT_GT(kept_something, 0) << "the largest gap keeps noise, which the selection must not";
+}
+
+TEST(ChanceLevel, NanTotalsAreNeverSelected) {
+  // Two constant columns: their agreement is 0/0 and their totals NaN.
+  std::vector<double> values = planted_values(60, 5, 3, 5.0, 3);
+  for (std::size_t i = 0; i < 60; ++i) {
+    values[i * 5 + 3] = 2.0;
+    values[i * 5 + 4] = -1.0;
+  }
+  const auto outcome = screen(MatrixView::row_major(values, 5), 3, without_stability());
+  ASSERT_TRUE(outcome);
+  for (const std::size_t k : {3U, 4U}) {
+    EXPECT_TRUE(std::isnan(outcome->totals[k]));
+    EXPECT_TRUE(std::isnan(outcome->p_values[k]));
+    EXPECT_TRUE(std::isnan(outcome->p_adjusted[k]));
+    EXPECT_EQ(std::count(outcome->selected.begin(), outcome->selected.end(), static_cast<std::int64_t>(k)),
+              0);
+  }
+}
+
+TEST(ChanceLevel, PastTheBudgetThePValuesAreApproximateAndNamed) {
+  const std::vector<double> values = planted_values(60, 4, 2, 5.0, 5);
+  const auto outcome = screen(MatrixView::row_major(values, 4), 3, without_stability());
+  ASSERT_TRUE(outcome);
+  ChanceSettings settings;
+  settings.permutations = 999;
+  settings.budget = 4.0 * 60.0 * 3.0 * 150.0;  // 150 permutations a variable
+  const ChanceLevel chance = chance_level(outcome->labels.data(), 60, 4, outcome->totals, settings);
+  // The planted variables reach no permuted total in 150 draws: they
+  // cannot stop, and fall back to the normal approximation.
+  EXPECT_TRUE(std::find(chance.approximate.begin(), chance.approximate.end(), 0) != chance.approximate.end());
+  for (const std::int64_t k : chance.approximate) {
+    const auto q = static_cast<std::size_t>(k);
+    EXPECT_DOUBLE_EQ(chance.p_values[q], 0.5 * std::erfc(chance.z[q] / std::sqrt(2.0)));
+  }
+  EXPECT_LE(chance.permutations, 150);
+}
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (std::bit_cast<std::uint64_t>(a[k]) != std::bit_cast<std::uint64_t>(b[k])) return false;
+  }
+  return true;
+}
+
+TEST(ChanceLevel, SameBitsOnAnyThreadCountAndSeedMatters) {
+  const std::vector<double> values = planted_values(80, 6, 2, 1.2, 9);
+  ScreenOptions options;
+  options.stability_resamples = 12;
+  std::vector<ScreenResult> results;
+  for (const int threads : {1, 2, 3}) {
+    options.threads = threads;
+    auto outcome = screen(MatrixView::row_major(values, 6), 3, options);
+    ASSERT_TRUE(outcome);
+    results.push_back(std::move(*outcome));
+  }
+  for (std::size_t t = 1; t < results.size(); ++t) {
+    const ScreenResult& a = results[0];
+    const ScreenResult& b = results[t];
+    EXPECT_TRUE(same_bits(a.z, b.z));
+    EXPECT_TRUE(same_bits(a.p_values, b.p_values));
+    EXPECT_TRUE(same_bits(a.p_adjusted, b.p_adjusted));
+    EXPECT_EQ(a.selected, b.selected);
+    EXPECT_EQ(a.permutations, b.permutations);
+    EXPECT_TRUE(same_bits(a.stability.selected_fraction, b.stability.selected_fraction));
+    EXPECT_TRUE(same_bits(a.stability.median_rank, b.stability.median_rank));
+    EXPECT_EQ(a.stability.rank_low, b.stability.rank_low);
+    EXPECT_EQ(a.stability.rank_high, b.stability.rank_high);
+  }
+  options.threads = 1;
+  options.seed = 1;
+  const auto reseeded = screen(MatrixView::row_major(values, 6), 3, options);
+  ASSERT_TRUE(reseeded);
+  EXPECT_FALSE(same_bits(reseeded->p_values, results[0].p_values) &&
+               same_bits(reseeded->stability.median_rank, results[0].stability.median_rank));
+}
+
+TEST(ChanceLevel, StabilityOfPlantedAndNoiseVariables) {
+  const std::vector<double> values = planted_values(120, 6, 2, 4.0, 21);
+  ScreenOptions options;
+  options.stability_resamples = 30;
+  const auto outcome = screen(MatrixView::row_major(values, 6), 3, options);
+  ASSERT_TRUE(outcome);
+  const Stability& s = outcome->stability;
+  EXPECT_EQ(s.resamples, 30);
+  EXPECT_EQ(s.objects, 60);
+  for (std::size_t k = 0; k < 6; ++k) {
+    EXPECT_LE(s.rank_low[k], s.median_rank[k]);
+    EXPECT_GE(static_cast<double>(s.rank_high[k]), s.median_rank[k]);
+    if (k < 2) {
+      EXPECT_GE(s.selected_fraction[k], 0.9) << "planted variable " << k;
+      EXPECT_LE(s.rank_high[k], 2);
+    } else {
+      EXPECT_LE(s.selected_fraction[k], 0.1) << "noise variable " << k;
+      EXPECT_GE(s.rank_low[k], 3);
+    }
+  }
+}
+
+TEST(ChanceLevel, AutomaticResamplesAndRefusedOptions) {
+  struct Case {
+    std::size_t n;
+    std::size_t p;
+    std::int32_t resamples;
+  };
+  for (const Case c : {Case{500, 20, 100}, Case{500, 31, 100}, Case{500, 32, 0}, Case{100000, 3, 0}})
+    EXPECT_EQ(automatic_resamples(c.n, c.p), c.resamples) << c.n << " x " << c.p;
+
+  const std::vector<double> values = planted_values(30, 3, 1, 3.0, 1);
+  struct Bad {
+    double level;
+    std::int64_t permutations;
+    std::int32_t resamples;
+  };
+  for (const Bad bad :
+       {Bad{0.0, 0, 0}, Bad{1.0, 0, 0}, Bad{kNaN, 0, 0}, Bad{0.05, -1, 0}, Bad{0.05, 0, -2}}) {
+    ScreenOptions options;
+    options.level = bad.level;
+    options.permutations = bad.permutations;
+    options.stability_resamples = bad.resamples;
+    const auto outcome = screen(MatrixView::row_major(values, 3), 2, options);
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.refusal().code, RefusalCode::invalid_argument);
+  }
+}
+
+}  // namespace
+}  // namespace varscreen
