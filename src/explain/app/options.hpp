@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "explain/input/table_layout.hpp"
+#include "explain/report/json_report.hpp"
 
 namespace varscreen::explain {
 
@@ -26,6 +27,8 @@ struct Options {
   bool all_objects = false;  // every row a working object, not the method's rule
   bool scale = false;        // standardise every variable first
   bool strict = false;       // warnings make the exit status 1
+  bool overwrite = false;    // the outputs in a folder may replace files of their names
+  JsonFields json_fields;    // the JSON's keys written (--json-omit leaves some out)
 
   // Whether `file` is read as a table: unless --clusdat is given or it is
   // named CLUSDAT (in any folder), and always with --csv.
