@@ -29,6 +29,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kPieceSize = 4096;
 constexpr std::size_t kLookAhead = 65536;
 constexpr std::size_t kMissingShown = 5;
+// A column of distinct whole numbers increasing down at least this many
+// rows is taken for an identifier; fewer rows say too little.
+constexpr std::size_t kLeastIdentifierRows = 10;
 
 // Blanks around a cell, except the separator itself.
 extern "C" int blank_or_tab(unsigned char c) {
@@ -81,11 +84,13 @@ bool index_name(std::string_view name) {
 }
 
 // A name that says the column identifies something ("id", "subject_id",
-// "Patient ID"): an identifier, not a measurement.
+// "Patient ID"): an identifier, not a measurement. ("x", R's name for a
+// written index, is also a common variable's name: not one of them.)
 bool identifier_name(std::string_view name) {
   std::string lower;
   for (const char c : name) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  if (index_name(lower)) return true;
+  if (lower == "id" || lower == "index" || lower == "unnamed: 0" || lower == "...1" || lower == "rownames")
+    return true;
   const auto ends = [&](std::string_view tail) {
     return lower.size() > tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
   };
@@ -678,7 +683,7 @@ Table TableBuilder::build() {
   for (const std::size_t k : columns) {
     const std::string& name = names_[static_cast<std::size_t>(kept_[k])];
     const std::vector<double> column = column_values(k);
-    bool increasing = rows >= 3;
+    bool increasing = rows >= kLeastIdentifierRows;
     for (std::size_t i = 0; i < rows && increasing; ++i) {
       increasing = column[i] == std::floor(column[i]) && (i == 0 || column[i] > column[i - 1]);
     }
