@@ -131,14 +131,14 @@ class ReplayedInput final : public InputStream {
   std::size_t handed_ = 0;
 };
 
-// Whether the bytes look like UTF-16 without a byte-order mark: a zero
-// byte in every other place of the first characters (ASCII text in UTF-16).
+// Whether the bytes look like UTF-16 without a byte-order mark: of most
+// pairs of the first bytes, one zero and one not (ASCII text in UTF-16).
 bool looks_like_utf16(std::string_view start) {
   if (start.size() < 4) return false;
   const std::size_t pairs = std::min<std::size_t>(start.size() / 2, 32);
   std::size_t zeros = 0;
   for (std::size_t k = 0; k < pairs; ++k) {
-    if (start[2 * k] == '\0' || start[2 * k + 1] == '\0') ++zeros;
+    if ((start[2 * k] == '\0') != (start[2 * k + 1] == '\0')) ++zeros;
   }
   return zeros * 4 >= pairs * 3;
 }
