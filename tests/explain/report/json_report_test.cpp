@@ -105,14 +105,16 @@ TEST(JsonReport, KeysInOrderNaNAsNullAndNamesOfAnyBytes) {
   e.result.ranking[1] = {0, 0.0};
   testing::keep_first(e, 2);
   e.warnings = {"a warning"};
+  e.notices = {"a notice"};
   const std::string line = json_line(e);
   const nlohmann::ordered_json json = nlohmann::ordered_json::parse(line);
   std::vector<std::string> keys;
   for (const auto& item : json.items()) keys.push_back(item.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"file", "objects", "variables", "clusters", "working_objects",
                                             "subsampled", "names", "labels", "agreement", "ranking",
-                                            "selected", "largest_gap", "warnings"}));
+                                            "selected", "largest_gap", "warnings", "notices"}));
   EXPECT_EQ(json["warnings"], nlohmann::ordered_json({"a warning"}));
+  EXPECT_EQ(json["notices"], nlohmann::ordered_json({"a notice"}));
   EXPECT_TRUE(json["agreement"][0][1].is_null());
   EXPECT_TRUE(json["agreement"][0][2].is_null());
   EXPECT_TRUE(json["ranking"][0]["topri"].is_null());
