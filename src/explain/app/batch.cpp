@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/system_error.hpp"
+#include "explain/app/elapsed_line.hpp"
 #include "explain/app/kept_names.hpp"
 #include "explain/app/ordered_pool.hpp"
 #include "explain/app/output_clash.hpp"
@@ -295,7 +296,9 @@ int run_batch(const Options& options) {
   const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(options.jobs, count));
   std::vector<Screener> screeners(std::max(1U, jobs));
 
-  ProgressBar progress(stderr, count, count > 1 && ::isatty(STDERR_FILENO) == 1);
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  ProgressBar progress(stderr, count, count > 1 && terminal);
+  ElapsedLine elapsed(stderr, "screening " + printable(options.files.front(), 200), count == 1 && terminal);
   bool failed = false;
   bool warned = false;
   std::size_t screened = 0;
@@ -310,6 +313,7 @@ int run_batch(const Options& options) {
                               summary, !options.json.empty(), screeners[worker]);
         },
         [&](std::size_t item, const InputOutcome& outcome) {
+          elapsed.stop();
           // After a signal nothing more is written: every line already
           // written is whole, and the JSON file is discarded below.
           if (outcome.skipped || interruption() != 0) return;
@@ -363,6 +367,7 @@ int run_batch(const Options& options) {
           }
           progress.advance();
         });
+    elapsed.stop();
     progress.clear();
     if (json_file && interruption() == 0) {
       if (screened > 0 || !json_file->replaces_a_file()) {
