@@ -202,9 +202,12 @@ void numbers(std::string_view bytes) {
   } catch (const InputError&) {
     return;
   }
+  // A column of empty cells only is left out: the others keep their place
+  // in the file.
   for (std::size_t i = 0; i < table.rows(); ++i) {
-    for (std::size_t j = 0; j < 2; ++j) {
-      const std::string& cell = cells[2 * i + j];
+    for (std::size_t j = 0; j < table.width(); ++j) {
+      const auto column = static_cast<std::size_t>(table.source_columns[j] - 1);
+      const std::string& cell = cells[2 * i + column];
       double expected = 0.0;
       if (!clusdat_value(cell, expected)) finding("'" + cell + "' is a number in a table only");
       if (std::bit_cast<std::uint64_t>(expected) != std::bit_cast<std::uint64_t>(table.value(i, j))) {

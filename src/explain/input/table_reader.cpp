@@ -444,6 +444,7 @@ class TableBuilder {
       kept_index_[static_cast<std::size_t>(kept_[k]) + (row_names_ ? 1 : 0)] = static_cast<std::int32_t>(k);
     }
     text_seen_.assign(kept_.size(), std::string());
+    filled_.assign(kept_.size(), false);
     if (layout_.keep_text) texts_ = CellTexts(kept_.size(), limits_.kept_text);
   }
 
@@ -509,6 +510,7 @@ class TableBuilder {
       const std::size_t index = static_cast<std::size_t>(kept_[k]) + (row_names_ ? 1 : 0);
       const std::string_view text = cells_[index];
       const Cell cell = cell_of(text);
+      if (!text.empty()) filled_[k] = true;
       double value = cell.value;
       if (cell.kind == CellKind::Missing) value = std::numeric_limits<double>::quiet_NaN();
       if (cell.kind == CellKind::Text) {
@@ -593,6 +595,7 @@ class TableBuilder {
   std::vector<std::int32_t> kept_;        // the columns read, from 0
   std::vector<std::int32_t> kept_index_;  // for each cell of a row, its kept column or -1
   std::vector<std::string> text_seen_;    // the first text of each kept column (--skip-text)
+  std::vector<bool> filled_;              // whether a kept column has a cell that is not empty
   std::int64_t rows_seen_ = 0;
   bool numbered_header_ = false;          // the header was guessed from numbers
   std::vector<std::int64_t> empty_rows_;  // the lines of blank rows, left out
@@ -642,13 +645,13 @@ Table TableBuilder::build() {
     for (std::size_t i = 0; i < rows; ++i) column[i] = values_[i * stride + k];
     return column;
   };
-  // Columns of nothing but missing values (a spreadsheet's trailing
-  // separators, "a;b;c;;") hold no data: left out, not refused.
+  // Columns of nothing but empty cells (a spreadsheet's trailing
+  // separators, "a;b;c;;") hold no data: left out, not refused. (A column
+  // of NA or NaN says that its values are missing: refused as such.)
   std::string empty_named;
   std::size_t empty_columns = 0;
   for (auto k = columns.begin(); rows > 0 && k != columns.end();) {
-    const std::vector<double> column = column_values(*k);
-    if (!std::all_of(column.begin(), column.end(), [](double v) { return std::isnan(v); })) {
+    if (filled_[*k]) {
       ++k;
       continue;
     }
@@ -658,7 +661,7 @@ Table TableBuilder::build() {
   }
   if (empty_columns > 0) {
     notices_.push_back("left out " + count_of(empty_columns, "empty column", "empty columns") +
-                       " (no value in any row): " + empty_named);
+                       " (every cell empty): " + empty_named);
   }
   // A first column named as an index ("id", "X", "Unnamed: 0") that holds
   // the row numbers 0..n-1 or 1..n names the rows: R's and pandas' written
