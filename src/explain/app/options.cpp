@@ -287,11 +287,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   }
   for (const std::string& field : json_omit) {
     if (!omit_json_field(options.json_fields, field)) {
-      std::string known;
+      std::string message = "--json-omit " + field + ": the keys that can be left out are ";
+      const std::size_t names_start = message.size();
       for (const std::string& name : omittable_json_fields())
-        known.append(known.empty() ? "" : ", ").append(name);
-      return {std::nullopt,
-              usage_error("--json-omit " + field + ": the keys that can be left out are " + known)};
+        message.append(message.size() == names_start ? "" : ", ").append(name);
+      return {std::nullopt, usage_error(message)};
     }
   }
   if (!table_flags.encoding.empty()) {
