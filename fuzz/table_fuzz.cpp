@@ -1,7 +1,8 @@
 // The table reader of varscreen-explain on bytes in memory, in two ways
 // chosen by the first byte.
 //
-// Any bytes, read under a layout the first byte chooses, with small limits:
+// Any bytes, read under a layout the first byte (and the input's length)
+// chooses, with small limits:
 // a refusal is an expected outcome when it names a line of the input and
 // its message is one line of printable text; an accepted table must have
 // the shape it announces, finite numbers only, rows in the order of their
@@ -85,6 +86,31 @@ TableLayout layout_of(std::uint8_t choice) {
   return layout;
 }
 
+// The options the choice byte has no room for, by the input's length: a
+// thousands separator, words for missing values, a separator of the
+// user's, an encoding.
+void vary_by_length(TableLayout& layout, std::size_t length) {
+  switch (length % 5) {
+    case 1:
+      if (!layout.decimal_comma) layout.thousands = ',';
+      break;
+    case 2:
+      layout.na_values = {"-99", "x"};
+      break;
+    case 3:
+      if (!layout.decimal_comma) {
+        layout.separator = Separator::Other;
+        layout.other_separator = '|';
+      }
+      break;
+    case 4:
+      layout.encoding = varscreen::explain::Encoding::Latin1;
+      break;
+    default:
+      break;
+  }
+}
+
 // The text kept for --kept is each screened cell as the file wrote it: read
 // again, it is the same double.
 void kept_text_reads_back(const Table& table, const TableLayout& layout) {
@@ -104,7 +130,8 @@ void kept_text_reads_back(const Table& table, const TableLayout& layout) {
 }
 
 void any_bytes(std::uint8_t choice, std::string_view text) {
-  const TableLayout layout = layout_of(choice);
+  TableLayout layout = layout_of(choice);
+  vary_by_length(layout, text.size());
   std::vector<std::string> notices;
   const auto input = varscreen::explain::memory_input(text);
   const std::int64_t lines = lines_in(text);
@@ -123,7 +150,9 @@ void any_bytes(std::uint8_t choice, std::string_view text) {
     }
   } catch (const InputError& error) {
     const std::string message = error.what();
-    if (error.line() < 1 || error.line() > lines) {
+    // An encoding's refusal concerns the whole file: no line.
+    const bool whole_file = error.line() == 0 && message.rfind("UTF-16: ", 0) == 0;
+    if (!whole_file && (error.line() < 1 || error.line() > lines)) {
       finding("refusal at line " + std::to_string(error.line()) + " of " + std::to_string(lines) + ": " +
               message);
     }
@@ -173,9 +202,12 @@ void numbers(std::string_view bytes) {
   } catch (const InputError&) {
     return;
   }
+  // A column of empty cells only is left out: the others keep their place
+  // in the file.
   for (std::size_t i = 0; i < table.rows(); ++i) {
-    for (std::size_t j = 0; j < 2; ++j) {
-      const std::string& cell = cells[2 * i + j];
+    for (std::size_t j = 0; j < table.width(); ++j) {
+      const auto column = static_cast<std::size_t>(table.source_columns[j] - 1);
+      const std::string& cell = cells[2 * i + column];
       double expected = 0.0;
       if (!clusdat_value(cell, expected)) finding("'" + cell + "' is a number in a table only");
       if (std::bit_cast<std::uint64_t>(expected) != std::bit_cast<std::uint64_t>(table.value(i, j))) {

@@ -1,16 +1,44 @@
 // varscreen: ranks the variables of "CLUSDAT" by how far their one-variable
 // cluster structures agree, and writes the ranking to "SOLCLUS".
-// The command line is ignored.
+// The command line is ignored, but for --help and --version, which print a
+// short text and touch no file.
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "core/system_error.hpp"
 #include "varscreen/driver.hpp"
 #include "varscreen/huge_pages.hpp"
 
+#ifndef VARSCREEN_VERSION
+#define VARSCREEN_VERSION "unknown"
+#endif
+
 namespace {
+
+constexpr const char* kUsage =
+    "Usage: varscreen\n"
+    "Screens the variables of a data set for a cluster analysis. varscreen takes no arguments:\n"
+    "it reads the data set from the file CLUSDAT in the current folder and writes the ranking of\n"
+    "the variables to the file SOLCLUS there. See the manual page, varscreen(1), for CLUSDAT's\n"
+    "layout; varscreen-explain shows the same results as a summary, JSON or a picture report.\n";
+
+// Whether the first argument asks for the usage or the version, which are
+// then printed. Any other command line is ignored, as it always was.
+bool answered_first_argument(int argc, char** argv) {
+  if (argc < 2) return false;
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    (void)std::fputs(kUsage, stdout);
+    return true;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    (void)std::fputs("varscreen " VARSCREEN_VERSION "\n", stdout);
+    return true;
+  }
+  return false;
+}
 
 // The run's tables alone in whole huge pages: aligned to one, and padded
 // to its size, so that the kernel can map the region with huge pages.
@@ -37,7 +65,10 @@ struct alignas(varscreen::kHugePageSize) TableRegion {
 #define VARSCREEN_TABLE_SECTION
 #endif
 
-int main() {
+int main(int argc, char** argv) {
+  // A look at the arguments before anything else: a plain run pays one
+  // comparison.
+  if (answered_first_argument(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   // The run's tables: constant-initialised to zeros, so they sit in the
   // zero-filled part of the program's static storage and cost no page
   // until the run writes it (see RunTables); with huge pages, the first

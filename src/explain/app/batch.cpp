@@ -2,19 +2,23 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
 #include <vector>
 
 #include "core/system_error.hpp"
+#include "explain/app/elapsed_line.hpp"
 #include "explain/app/kept_names.hpp"
 #include "explain/app/ordered_pool.hpp"
 #include "explain/app/output_clash.hpp"
 #include "explain/app/output_file.hpp"
+#include "explain/app/output_guard.hpp"
 #include "explain/app/progress_bar.hpp"
 #include "explain/html/html_report.hpp"
 #include "explain/html/page_names.hpp"
@@ -62,25 +66,34 @@ bool json_made_ahead(const Explanation& explanation) {
 }
 
 // Where the outputs of one option go (the pages, the kept tables): one
-// path per input ("-" for standard output), or none; and whether they need
-// a folder of their own, where they take the names `names_of` gives the
-// inputs (asked for only then). Nothing is made yet.
+// path per input ("-" for standard output), or none; and whether they go
+// into a folder, where they take the names `names_of` gives the inputs.
+// Nothing is made yet.
 struct OutputPlan {
   std::string folder;  // empty when the outputs need none
   std::vector<std::string> paths;
+  std::vector<std::string> names;  // the derived file names, in a folder
 };
+
+// One rule for one input and for several: the target is a folder when it
+// is one already, when its name ends with '/', or when several inputs
+// share it; else it is the one output's file.
+bool is_folder_target(const std::string& target, std::size_t inputs) {
+  std::error_code ignored;
+  return inputs > 1 || target.back() == '/' || fs::is_directory(target, ignored);
+}
 
 OutputPlan plan_outputs(const std::string& target, const std::vector<std::string>& files,
                         std::vector<std::string> (*names_of)(const std::vector<std::string>&)) {
   OutputPlan plan;
   if (target.empty()) return plan;
-  std::error_code ignored;
-  if (target == "-" || (files.size() == 1 && !fs::is_directory(target, ignored))) {
+  if (target == "-" || !is_folder_target(target, files.size())) {
     plan.paths = {target};
     return plan;
   }
   plan.folder = target;
-  for (const std::string& name : names_of(files)) plan.paths.push_back((fs::path(target) / name).string());
+  plan.names = names_of(files);
+  for (const std::string& name : plan.names) plan.paths.push_back((fs::path(target) / name).string());
   return plan;
 }
 
@@ -88,12 +101,28 @@ std::string planned(const OutputPlan& plan, std::size_t item) {
   return plan.paths.empty() ? std::string() : plan.paths[item];
 }
 
+// The whole of a CLUSDAT input, at most `most` bytes: a file is read at
+// once; standard input and a .gz file through the stream a table is read
+// through, refused as soon as they pass the bound.
+std::string clusdat_bytes(const std::string& file, std::size_t most) {
+  if (file != "-" && !is_gzip_name(file)) return read_file_bytes(file, most);
+  const auto input = open_input(file);
+  std::string bytes;
+  char chunk[65536];
+  while (const std::size_t got = input->read(chunk, sizeof chunk)) {
+    if (got > most - bytes.size())
+      throw InputError(file, 0, "more than " + std::to_string(most) + " bytes; --max-numbers N reads up to N bytes");
+    bytes.append(chunk, got);
+  }
+  return bytes;
+}
+
 DataSet read_input(const Options& options, const std::string& file, std::vector<std::string>& notices) {
   if (options.is_table(file)) {
     const auto input = open_input(file);
     return read_table_data_set(*input, file, options.table, options.clusters, options.max_numbers, notices);
   }
-  const std::string bytes = read_file_bytes(file, clusdat_byte_bound(options.max_numbers));
+  const std::string bytes = clusdat_bytes(file, clusdat_byte_bound(options.max_numbers));
   DataSet data = read_clusdat(
       file, bytes, options.clusters > 0 ? std::optional<int>(options.clusters) : std::nullopt, &notices);
   if (!options.kept.empty()) data.text = clusdat_text(data);
@@ -140,7 +169,9 @@ InputOutcome screen_input(const Options& options, const std::string& file, const
     stop_if_interrupted();
     DataSet data = read_input(options, file, notices);
     const TableText text = std::move(data.text);
+    std::vector<std::string> reading_warnings = std::move(data.warnings);
     keep_notices();
+    std::vector<std::string> reading_notices = std::move(notices);
     notices.clear();
     ExplainOptions explain_options;
     explain_options.working_objects = options.working_objects_of(file);
@@ -156,11 +187,16 @@ InputOutcome screen_input(const Options& options, const std::string& file, const
     explain_options.select_by_gap = options.select_by_gap;
     // One input has the machine to itself; several share it input by input.
     explain_options.threads = options.files.size() == 1 ? static_cast<int>(options.jobs) : 1;
-    auto explanation =
-        std::make_shared<const Explanation>(explain(std::move(data), screener, explain_options));
+    Explanation screened = explain(std::move(data), screener, explain_options);
+    screened.notices = std::move(reading_notices);
+    screened.warnings.insert(screened.warnings.begin(), reading_warnings.begin(), reading_warnings.end());
+    if (!page.empty() && page != "-") screened.outputs.emplace_back("page", page);
+    if (!kept.empty() && kept != "-") screened.outputs.emplace_back("kept", kept);
+    auto explanation = std::make_shared<const Explanation>(std::move(screened));
     stop_if_interrupted();
     if (summary) outcome.summary = text_summary(*explanation);
-    if (json && json_made_ahead(*explanation)) outcome.json = json_line(*explanation).append("\n");
+    if (json && json_made_ahead(*explanation))
+      outcome.json = json_line(*explanation, options.json_fields).append("\n");
     if (page == "-") {
       outcome.page = html_page(*explanation);
     } else if (!page.empty()) {
@@ -203,6 +239,17 @@ std::optional<int> prepare_outputs(const Options& options, const OutputPlan& pag
     report("varscreen-explain: " + *clash + "; nothing was written");
     return 2;
   }
+  std::vector<PlannedOutput> planned_outputs;
+  for (const auto& [plan, option] : {std::pair{&pages, "--html="}, std::pair{&kept, "--kept="}}) {
+    const std::string& target = plan == &pages ? options.html : options.kept;
+    for (const std::string& path : plan->paths)
+      planned_outputs.push_back({path, option + target, !plan->folder.empty()});
+  }
+  if (!options.json.empty()) planned_outputs.push_back({options.json, "--json=" + options.json, false});
+  if (const auto refusal = replacement_refusal(planned_outputs, options.overwrite)) {
+    report("varscreen-explain: " + *refusal + "; nothing was written");
+    return 2;
+  }
   try {
     for (const auto& [plan, what] : {std::pair{&pages, "the pages"}, std::pair{&kept, "the kept tables"}}) {
       if (plan->folder.empty()) continue;
@@ -220,6 +267,47 @@ std::optional<int> prepare_outputs(const Options& options, const OutputPlan& pag
   return std::nullopt;
 }
 
+// The closing line: the files written (pages and kept tables of a folder
+// counted), then, for inputs of the same file name, which outputs are
+// whose. Empty when no file was written.
+std::string outputs_written(const Options& options, const OutputPlan& pages, const OutputPlan& kept,
+                            const std::vector<bool>& written, const std::vector<bool>& kept_written,
+                            bool json_written) {
+  std::vector<std::string> parts;
+  if (json_written) parts.push_back(printable(options.json, 200));
+  for (const OutputPlan* plan : {&pages, &kept}) {
+    if (plan->paths.empty() || plan->paths.front() == "-") continue;
+    const std::vector<bool>& done = plan == &pages ? written : kept_written;
+    const auto count = static_cast<std::size_t>(std::count(done.begin(), done.end(), true));
+    if (plan->folder.empty()) {
+      if (done.front()) parts.push_back(printable(plan->paths.front(), 200));
+    } else if (count > 0) {
+      const char* what =
+          plan == &pages ? (count == 1 ? " page" : " pages") : (count == 1 ? " table" : " tables");
+      parts.push_back(std::to_string(count) + what + " in " + printable(plan->folder, 200));
+    }
+  }
+  if (parts.empty()) return "";
+  std::string text = "varscreen-explain: wrote ";
+  for (std::size_t i = 0; i < parts.size(); ++i) text.append(i > 0 ? ", " : "").append(parts[i]);
+  // Inputs that share a file name get outputs "-2", "-3", ...: say whose.
+  std::map<std::string, std::size_t> shared;
+  for (const std::string& file : options.files) ++shared[fs::path(file).filename().string()];
+  std::string map;
+  for (std::size_t item = 0; item < options.files.size(); ++item) {
+    if (!written[item] || shared[fs::path(options.files[item]).filename().string()] < 2) continue;
+    std::string outputs;
+    for (const OutputPlan* plan : {&pages, &kept}) {
+      if (plan->folder.empty() || (plan == &kept && !kept_written[item])) continue;
+      outputs.append(outputs.empty() ? "" : " and ").append(printable(plan->paths[item], 200));
+    }
+    if (outputs.empty()) continue;
+    map.append("\n  ").append(printable(options.files[item], 200)).append(" -> ").append(outputs);
+  }
+  if (!map.empty()) text.append("; inputs of the same name:").append(map);
+  return text;
+}
+
 }  // namespace
 
 int run_batch(const Options& options) {
@@ -233,10 +321,15 @@ int run_batch(const Options& options) {
   const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(options.jobs, count));
   std::vector<Screener> screeners(std::max(1U, jobs));
 
-  ProgressBar progress(stderr, count, count > 1 && ::isatty(STDERR_FILENO) == 1);
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  ProgressBar progress(stderr, count, count > 1 && terminal);
+  ElapsedLine elapsed(stderr, "screening " + printable(options.files.front(), 200), count == 1 && terminal);
   bool failed = false;
   bool warned = false;
   std::size_t screened = 0;
+  std::vector<bool> written(count, false);       // the input screened, its page written
+  std::vector<bool> kept_written(count, false);  // its kept table written
+  bool json_written = false;
   try {
     run_in_order<InputOutcome>(
         count, jobs, std::size_t{4} * jobs,
@@ -245,6 +338,7 @@ int run_batch(const Options& options) {
                               summary, !options.json.empty(), screeners[worker]);
         },
         [&](std::size_t item, const InputOutcome& outcome) {
+          elapsed.stop();
           // After a signal nothing more is written: every line already
           // written is whole, and the JSON file is discarded below.
           if (outcome.skipped || interruption() != 0) return;
@@ -276,7 +370,7 @@ int run_batch(const Options& options) {
               }
             };
             if (outcome.json.empty()) {
-              write_json(explanation, write);
+              write_json(explanation, write, options.json_fields);
               write("\n");
             } else {
               write(outcome.json);
@@ -289,6 +383,8 @@ int run_batch(const Options& options) {
             report(outcome.kept_refusal);
             failed = true;
           }
+          written[item] = true;
+          kept_written[item] = outcome.kept_refusal.empty();
           if (!outcome.summary.empty()) {
             progress.clear();
             if (item > 0) (void)std::fputs("\n", stdout);
@@ -296,9 +392,11 @@ int run_batch(const Options& options) {
           }
           progress.advance();
         });
+    elapsed.stop();
     progress.clear();
     if (json_file && interruption() == 0) {
       if (screened > 0 || !json_file->replaces_a_file()) {
+        json_written = json_file->replaces_a_file();
         json_file->commit();
       } else {
         report("varscreen-explain: " + json_file->path() + ": not written, as no input was screened");
@@ -319,6 +417,9 @@ int run_batch(const Options& options) {
     report("varscreen-explain: interrupted; outputs not complete were not written");
     return 128 + signal_number;
   }
+  if (const std::string closing = outputs_written(options, pages, kept, written, kept_written, json_written);
+      !closing.empty())
+    report(closing);
   return failed || (warned && options.strict) ? 1 : 0;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/capacities.hpp"
 
@@ -105,6 +107,8 @@ struct TableFlags {
   CLI::Option* row_names = nullptr;
   CLI::Option* no_row_names = nullptr;
   std::string separator;
+  std::string encoding;
+  std::string thousands;
 };
 
 TableFlags add_table_options(CLI::App& app, Options& options) {
@@ -115,8 +119,19 @@ TableFlags add_table_options(CLI::App& app, Options& options) {
                "Read every FILE as CLUSDAT, varscreen's input, whatever its name")
       ->excludes(input_form);
   app.add_option("--sep", flags.separator,
-                 "Tables: the cells are separated by comma, semicolon, tab or blanks (runs of spaces); "
-                 "default: found from the first lines");
+                 "Tables: the cells are separated by comma, semicolon, tab, blanks (runs of spaces) or any "
+                 "other one character ('|'); default: found from the first lines");
+  app.add_option("--encoding", flags.encoding,
+                 "Tables: the file's encoding: utf-8, utf-16 (le or be) or latin1; default: UTF-16 when the "
+                 "file starts with its byte-order mark, else UTF-8");
+  app.add_option(
+      "--thousands", flags.thousands,
+      "Tables: numbers hold this thousands separator (--thousands , reads \"55,635.6\" as 55635.6)");
+  app.add_option("--na-values", table.na_values,
+                 "Tables: more cells that mark a missing value, such as -99 (as text, or as the same "
+                 "number), separated by commas or given again")
+      ->delimiter(',')
+      ->allow_extra_args(false);
   app.add_flag("--decimal-comma", table.decimal_comma, "Tables: a comma is the decimal mark (1,5 is 1.5)");
   flags.header = app.add_flag("--header")->description("Tables: the first row names the columns");
   flags.no_header =
@@ -145,6 +160,72 @@ TableFlags add_table_options(CLI::App& app, Options& options) {
   return flags;
 }
 
+// The edit distance between two words (insertions, deletions, changes).
+std::size_t edit_distance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The words other programs use for an option of this one.
+constexpr std::pair<const char*, const char*> kSynonyms[] = {
+    {"--delimiter", "--sep"},    {"--separator", "--sep"},        {"--delim", "--sep"},
+    {"--na", "--na-values"},     {"--na-strings", "--na-values"}, {"--missing", "--na-values"},
+    {"--k", "--clusters"},       {"--n-clusters", "--clusters"},  {"--nclusters", "--clusters"},
+    {"--output", "--json=FILE"}, {"--out", "--json=FILE"},        {"--no-index", "--no-row-names"},
+    {"--index", "--row-names"},  {"--thousand", "--thousands"},   {"--force", "--overwrite"},
+};
+
+// For an option the program does not know, the nearest one it does:
+// "--na-value: unknown option; did you mean --na-values?". Nothing when no
+// word of the command line is an unknown option.
+std::optional<std::string> option_guess(const CLI::App& app, int argc, const char* const* argv) {
+  std::vector<std::string> known;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) known.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) known.push_back("-" + name);
+  }
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word == "--") break;
+    if (word.size() < 2 || word[0] != '-' || (word[1] >= '0' && word[1] <= '9') || word[1] == '.') continue;
+    word = word.substr(0, word.find('='));
+    if (word.size() > 2 && word[1] != '-') {
+      // "-j4", "-k3": a short option with its value.
+      if (std::find(known.begin(), known.end(), word.substr(0, 2)) != known.end()) continue;
+    }
+    if (std::find(known.begin(), known.end(), word) != known.end()) continue;
+    std::string best;
+    for (const auto& [other, ours] : kSynonyms) {
+      if (word == other) best = ours;
+    }
+    if (best.empty()) {
+      std::size_t closest = 4;  // farther than 3 edits is no guess
+      for (const std::string& name : known) {
+        if (name.size() < 3) continue;
+        const std::size_t distance = edit_distance(word, name);
+        if (distance < closest) {
+          closest = distance;
+          best = name;
+        }
+      }
+    }
+    std::string text = word + ": unknown option";
+    if (!best.empty()) text += "; did you mean " + best + "?";
+    return text;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool Options::is_table(const std::string& file) const {
@@ -166,7 +247,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   CLI::App app{kDescription, "varscreen-explain"};
   app.set_version_flag("--version", std::string("varscreen-explain ") + VARSCREEN_EXPLAIN_VERSION);
   app.add_option("FILE", options.files, "Data sets to screen (default: CLUSDAT)");
-  app.add_option("--clusters", options.clusters,
+  app.add_option("-k,--clusters", options.clusters,
                  "Number of clusters (required for tables; for CLUSDAT it replaces the header's)")
       ->check(CLI::Range(1, kMaxClusters));
   const TableFlags table_flags = add_table_options(app, options);
@@ -236,6 +317,15 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                            ->description("Skip the stability over random halves")
                            ->excludes(stability)
                            ->excludes(resamples_option);
+  app.add_flag("--overwrite", options.overwrite,
+               "Let the pages and kept tables written into a folder replace files of their names (as when "
+               "the same command runs again); a write-protected file is never replaced");
+  std::vector<std::string> json_omit;
+  app.add_option("--json-omit", json_omit,
+                 "Leave these keys out of the JSON: working_objects, names, labels, agreement, object_names "
+                 "(separated by commas or given again)")
+      ->delimiter(',')
+      ->allow_extra_args(false);
   app.add_option("-j,--jobs", options.jobs, "Screen N files at once (default: all cores)")
       ->check(CLI::Range(1U, 1024U));
 
@@ -244,19 +334,56 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return {std::nullopt, app.exit(error)};  // --help, --version
+    if (auto guess = option_guess(app, argc, argv)) return {std::nullopt, usage_error(*guess)};
     return {std::nullopt, usage_error(error.what())};
   }
   if (working_objects == "all" || app.count("--all-objects") > 0)
     options.working_objects = WorkingObjects::all;
   if (working_objects == "method") options.working_objects = WorkingObjects::method;
+  for (const std::string& field : json_omit) {
+    if (!omit_json_field(options.json_fields, field)) {
+      std::string message = "--json-omit " + field + ": the keys that can be left out are ";
+      const std::size_t names_start = message.size();
+      for (const std::string& name : omittable_json_fields())
+        message.append(message.size() == names_start ? "" : ", ").append(name);
+      return {std::nullopt, usage_error(message)};
+    }
+  }
+  if (!table_flags.encoding.empty()) {
+    const auto encoding = encoding_from_text(table_flags.encoding);
+    if (!encoding)
+      return {std::nullopt,
+              usage_error("--encoding " + table_flags.encoding +
+                          ": the encoding is one of utf-8, utf-16, utf-16le, utf-16be or latin1")};
+    options.table.encoding = *encoding;
+  }
+  if (!table_flags.thousands.empty()) {
+    const std::string& mark = table_flags.thousands;
+    if (mark.size() != 1 || (mark[0] >= '0' && mark[0] <= '9') || mark[0] == '-' || mark[0] == '+' ||
+        mark[0] == 'e' || mark[0] == 'E')
+      return {std::nullopt, usage_error("--thousands " + mark +
+                                        ": the thousands separator is one character "
+                                        "such as , or . or ' or a space")};
+    options.table.thousands = mark[0];
+    if (options.table.decimal_comma == (mark[0] == ','))
+      return {std::nullopt,
+              usage_error(options.table.decimal_comma
+                              ? "--thousands ,: the comma is the decimal mark here (--decimal-comma)"
+                              : "--thousands .: the point is the decimal mark; with a "
+                                "decimal comma give --decimal-comma too")};
+  }
   options.table.header = choice(table_flags.header, table_flags.no_header);
   options.table.row_names = choice(table_flags.row_names, table_flags.no_row_names);
   if (!table_flags.separator.empty()) {
     options.table.separator = separator_from_text(table_flags.separator);
     if (!options.table.separator) {
-      return {std::nullopt, usage_error("--sep " + table_flags.separator +
-                                        ": the separator is one of comma, semicolon, tab or blanks")};
+      return {std::nullopt,
+              usage_error("--sep " + table_flags.separator +
+                          ": the separator is comma, semicolon, tab, blanks or any one character "
+                          "other than a quote")};
     }
+    if (*options.table.separator == Separator::Other)
+      options.table.other_separator = table_flags.separator == "pipe" ? '|' : table_flags.separator[0];
   }
   if (options.files.empty()) options.files.emplace_back("CLUSDAT");
   options.chance_level = no_chance->count() == 0;

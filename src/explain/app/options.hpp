@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "explain/input/table_layout.hpp"
+#include "explain/report/json_report.hpp"
 #include "varscreen/options.hpp"
 
 namespace varscreen::explain {
@@ -48,6 +49,8 @@ struct Options {
   std::int32_t stability = -1;
   // The headline selection is the largest-gap cut alone, as varscreen's.
   bool select_by_gap = false;
+  bool overwrite = false;    // the outputs in a folder may replace files of their names
+  JsonFields json_fields;    // the JSON's keys written (--json-omit leaves some out)
 
   // Whether `file` is read as a table: unless --clusdat is given or it is
   // named CLUSDAT (in any folder), and always with --csv.

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "core/system_error.hpp"
+#include "explain/input/interruption.hpp"
 
 namespace varscreen::explain {
 
@@ -59,7 +60,11 @@ OutputFile::OutputFile(const std::string& path) : path_(path), target_(rename_ta
     return;
   }
   fd_ = create_temporary(target_, temporary_);
-  if (fd_ < 0) fail(path_, errno);
+  if (fd_ < 0) {
+    temporary_.clear();
+    fail(path_, errno);
+  }
+  remember_temporary(temporary_.c_str());
   if (exists) {
     // The replacement keeps the old file's permissions and, where the
     // system lets us, its owner.
@@ -70,7 +75,10 @@ OutputFile::OutputFile(const std::string& path) : path_(path), target_(rename_ta
 
 OutputFile::~OutputFile() {
   if (fd_ >= 0) (void)::close(fd_);
-  if (!temporary_.empty()) (void)::unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    (void)::unlink(temporary_.c_str());
+    forget_temporary(temporary_.c_str());
+  }
 }
 
 void OutputFile::write(std::string_view bytes) {
@@ -90,6 +98,9 @@ void OutputFile::commit() {
   if (::close(fd) != 0 && errno != EINTR) fail(path_, errno);
   if (temporary_.empty()) return;
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(path_, errno);
+  // Forgotten once renamed: a second signal in between finds no file
+  // of that name to remove.
+  forget_temporary(temporary_.c_str());
   temporary_.clear();
 }
 

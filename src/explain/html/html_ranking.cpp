@@ -112,7 +112,7 @@ std::string bars(const Explanation& e, std::size_t shown) {
   const double band = cut ? kCutBand : 0.0;
   const double rows_end = kTop + static_cast<double>(shown) * kRowHeight + band;
   const double height = rows_end + 12;
-  std::string svg = "<div class=\"chart\">" +
+  std::string svg = "<div class=\"chart ranking-wide\">" +
                     chart_svg_open("ranking", kWidth, height, "TOPRI of every variable in rank order");
   svg += svg_text((kBarStart + kBarEnd) / 2, 14,
                   "TOPRI: sum of adjusted Rand indices with the other variables", "axis-title", "middle");
@@ -227,8 +227,12 @@ std::string profile(const Explanation& e) {
     const double x = (x_of(kept - 1) + x_of(kept)) / 2;
     svg += "<line class=\"cut\" x1=\"" + coordinate(x) + "\" x2=\"" + coordinate(x) + "\" y1=\"" +
            coordinate(kPlotTop - 6) + "\" y2=\"" + coordinate(kPlotBottom + 4) + "\"/>";
-    svg += svg_text(x + 6, kPlotTop + 6,
-                    std::string("the cut: ").append(std::to_string(kept)).append(" kept"), "cut-label");
+    // The label on the side with room for it: right of the line, or left
+    // of a line near the right end.
+    const bool room_right = x + 150 <= kWidth;
+    svg += svg_text(room_right ? x + 6 : x - 6, kPlotTop + 6,
+                    std::string("the cut: ").append(std::to_string(kept)).append(" kept"), "cut-label",
+                    room_right ? "start" : "end");
   }
   svg += svg_text(kLeft, kPlotBottom + 22, "rank 1", "tick");
   svg += svg_text(kRight, kPlotBottom + 22, std::string("rank ").append(std::to_string(p)), "tick", "end");
@@ -239,10 +243,11 @@ std::string profile(const Explanation& e) {
 
 std::string ranking_chart(const Explanation& e) {
   const std::size_t p = e.variables();
-  if (p <= kMostBars) return bars(e, p);
+  if (p <= kMostBars) return bars(e, p) + ranking_list(e, p);
   const std::size_t shown = std::clamp(e.kept_count() + kBarsAfterTheCut, kLeastBars, kMostBars);
-  return profile(e) + bars(e, shown) + "<p class=\"more\">The first " + std::to_string(shown) + " of " +
-         std::to_string(p) + " variables; the JSON output holds every total.</p>";
+  return profile(e) + scroll_hint() + bars(e, shown) + ranking_list(e, shown) +
+         "<p class=\"more\">The first " + std::to_string(shown) + " of " + std::to_string(p) +
+         " variables; the JSON output holds every total.</p>";
 }
 
 }  // namespace varscreen::explain

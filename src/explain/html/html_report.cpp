@@ -2,6 +2,7 @@
 
 #include "explain/html/html_escape.hpp"
 #include "explain/html/html_sections.hpp"
+#include "explain/html/svg_text.hpp"
 #include "explain/report/left_out.hpp"
 #include "explain/report/number_text.hpp"
 
@@ -29,6 +30,21 @@ section { background: var(--paper); border: 1px solid var(--line); border-radius
 section h2 { margin: 0 0 4px; font-size: 19px; }
 section > p { margin: 0 0 12px; color: var(--muted); max-width: 900px; }
 .chart { overflow-x: auto; }
+.ranking-list, .scroll-hint { display: none; }
+.ranking-list { list-style: none; margin: 8px 0 0; padding: 0; font-variant-numeric: tabular-nums; }
+.ranking-list li { display: grid; grid-template-columns: 2.2em minmax(0, 1fr) auto; gap: 2px 8px;
+                   padding: 5px 0; border-bottom: 1px solid #eef1f4; align-items: baseline; }
+.ranking-list .rank { color: var(--muted); }
+.ranking-list .name { overflow-wrap: anywhere; }
+.ranking-list .name .variable { color: var(--muted); font-size: 13px; }
+.ranking-list .value { color: var(--muted); white-space: nowrap; }
+.ranking-list .bar-track { grid-column: 2 / 4; height: 8px; background: #f0f2f5; border-radius: 4px; }
+.ranking-list .bar-fill { display: block; height: 8px; background: var(--dropped); border-radius: 4px; }
+.ranking-list li.kept .name { font-weight: 600; }
+.ranking-list li.kept .value { color: var(--kept); font-weight: 600; }
+.ranking-list li.kept .bar-fill { background: var(--kept); }
+.ranking-list li.cut { display: block; border-bottom: 2px dashed var(--cut); color: var(--cut); font-size: 12px;
+                       font-weight: 600; text-align: right; padding: 2px 0; }
 svg { display: block; width: 100%; height: auto; font-family: inherit; }
 svg text { font-size: 13px; fill: var(--ink); }
 svg .tick { font-size: 11px; fill: var(--muted); }
@@ -70,6 +86,7 @@ ul.clusters { list-style: none; margin: 6px 0 0; padding: 0; display: flex; flex
 .swatch { display: inline-block; width: 10px; height: 10px; border-radius: 2px; margin-right: 4px; }
 .note { margin: 4px 0 0; font-size: 12px; color: var(--cut); }
 section.notice { border-left: 4px solid var(--cut); }
+section.notice.reading { border-left-color: var(--muted); }
 section.notice ul { margin: 6px 0 0; padding-left: 20px; }
 section.notice li { overflow-wrap: break-word; }
 .more { margin: 8px 0 0; color: var(--muted); font-size: 13px; }
@@ -80,6 +97,16 @@ footer { color: var(--muted); font-size: 12px; overflow-wrap: break-word; }
   header h1 { font-size: 21px; }
   section { padding: 14px 12px 16px; }
   .strips { grid-template-columns: 1fr; }
+  .ranking-wide { display: none; }
+  .ranking-list, .scroll-hint { display: block; }
+  .scroll-hint { margin: 6px 0 0; font-size: 12px; color: var(--muted); }
+  /* The edge of a chart that scrolls shows a shadow where more of it lies. */
+  .chart { background: linear-gradient(to right, var(--paper) 30%, rgba(255, 255, 255, 0)) left / 24px 100%
+             no-repeat local,
+           linear-gradient(to left, var(--paper) 30%, rgba(255, 255, 255, 0)) right / 24px 100% no-repeat local,
+           radial-gradient(farthest-side at 0 50%, rgba(0, 0, 0, .22), transparent) left / 12px 100% no-repeat scroll,
+           radial-gradient(farthest-side at 100% 50%, rgba(0, 0, 0, .22), transparent) right / 12px 100% no-repeat
+             scroll; }
 }
 @media print {
   @page { size: A4; margin: 14mm; }
@@ -89,6 +116,8 @@ footer { color: var(--muted); font-size: 12px; overflow-wrap: break-word; }
   section { border: none; padding: 0; margin: 0 0 14pt; break-inside: avoid; }
   section.strips-section { break-inside: auto; }
   .strips { grid-template-columns: 1fr 1fr; }
+  .ranking-list, .scroll-hint { display: none; }
+  .ranking-wide { display: block; }
 }
 )css";
 
@@ -145,12 +174,21 @@ std::string nothing_beyond_chance(const Explanation& e) {
          "below still ranks them, as the method does, but its order is what noise alone gives.</p></section>";
 }
 
-// The warnings, where a reader sees them before the charts.
+// The warnings, then what the reading guessed or left out, where a reader
+// sees them before the charts: a shared page hides nothing stderr told.
 std::string notices(const Explanation& e) {
-  if (e.warnings.empty()) return "";
-  std::string html = "<section class=\"notice\" id=\"warnings\"><h2>Read with care</h2><ul>";
-  for (const std::string& warning : e.warnings) html += "<li>" + html_escape(warning) + "</li>";
-  return html + "</ul></section>";
+  std::string html;
+  if (!e.warnings.empty()) {
+    html += "<section class=\"notice\" id=\"warnings\"><h2>Read with care</h2><ul>";
+    for (const std::string& warning : e.warnings) html += "<li>" + html_escape(warning) + "</li>";
+    html += "</ul></section>";
+  }
+  if (!e.notices.empty()) {
+    html += "<section class=\"notice reading\" id=\"notices\"><h2>How the input was read</h2><ul>";
+    for (const std::string& notice : e.notices) html += "<li>" + html_escape(notice) + "</li>";
+    html += "</ul></section>";
+  }
+  return html;
 }
 
 }  // namespace
@@ -186,7 +224,7 @@ std::string html_page(const Explanation& e) {
       "<section id=\"agreement\"><h2>Agreement between variables</h2><p>The adjusted Rand index of every "
       "pair of partitions, variables in rank order (1: the same grouping; 0: no more agreement than "
       "chance; below 0: less). Blocks of red show groups of variables that share one structure.</p>";
-  html += agreement_heat_map(e) + "</section>";
+  html += agreement_heat_map(e) + scroll_hint() + "</section>";
 
   html +=
       "<section id=\"clusters\" class=\"strips-section\"><h2>Clusters of each variable</h2><p>Each "

@@ -14,6 +14,11 @@ namespace varscreen::explain {
 // for the leading variables only.
 std::string ranking_chart(const Explanation& explanation);
 
+// The first `shown` variables of the ranking as an HTML list (class
+// "ranking-list"; its items "kept" for the variables the cut keeps, an
+// item "cut" at the cut), which a narrow screen shows instead of the bars.
+std::string ranking_list(const Explanation& explanation, std::size_t shown);
+
 // The agreement matrix as a heat map, variables in rank order: one cell
 // (class "cell") per ordered pair, p x p with the diagonal (class
 // "cell diag", no value), the index in every other cell, a diverging

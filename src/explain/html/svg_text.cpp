@@ -40,6 +40,11 @@ std::string chart_svg_open(std::string_view css_class, double width, double heig
   return out;
 }
 
+std::string scroll_hint() {
+  return "<p class=\"scroll-hint\">\u2194 The chart is wider than the screen: scroll it sideways to see all "
+         "of it.</p>";
+}
+
 std::size_t utf8_length(std::string_view text) {
   std::size_t characters = 0;
   for (const char byte : text) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;

@@ -19,6 +19,10 @@ std::string svg_text(double x, double y, std::string_view text, std::string_view
 // (11 px) would drop below 9 px; the box around it then scrolls sideways.
 std::string chart_svg_open(std::string_view css_class, double width, double height, std::string_view label);
 
+// A line under a chart that is wider than a narrow screen, shown there
+// only (class "scroll-hint"): the chart scrolls sideways.
+std::string scroll_hint();
+
 // The number of characters of UTF-8 `text`.
 std::size_t utf8_length(std::string_view text);
 

@@ -25,6 +25,9 @@ struct DataSet {
   std::unique_ptr<InputMatrix> clusdat;
   // A table's own text, when it was kept for --kept.
   TableText text;
+  // What the reading found doubtful (a column of identifiers screened),
+  // each a sentence, for the screening's warnings.
+  std::vector<std::string> warnings;
 
   double value(std::size_t i, std::size_t j) const {
     return values[i * static_cast<std::size_t>(header.nvar) + j];

@@ -85,6 +85,8 @@ std::string separator_name(Separator separator) {
       return "tab";
     case Separator::Blanks:
       return "blanks";
+    case Separator::Other:
+      return "the given character";
   }
   return "comma";
 }
@@ -94,6 +96,8 @@ std::optional<Separator> separator_from_text(std::string_view text) {
   if (text == "semicolon" || text == ";") return Separator::Semicolon;
   if (text == "tab" || text == "\t" || text == "\\t") return Separator::Tab;
   if (text == "blanks" || text == "space" || text == " ") return Separator::Blanks;
+  if (text == "pipe" || (text.size() == 1 && text != "\"" && text != "\n" && text != "\r"))
+    return Separator::Other;
   return std::nullopt;
 }
 

@@ -12,6 +12,7 @@ enum class Separator {
   Semicolon,  // spreadsheets in a locale whose decimal mark is a comma
   Tab,        // TSV writers, R's write.table(sep = "\t")
   Blanks,     // runs of blanks: numpy's savetxt, R's write.table
+  Other,      // any other one character, given with --sep (TableLayout::other_separator)
 };
 
 // The separator among the four that splits the non-empty lines of `text`
@@ -24,11 +25,12 @@ enum class Separator {
 // read with commas.
 Separator detect_separator(std::string_view text);
 
-// "comma", "semicolon", "tab" or "blanks".
+// "comma", "semicolon", "tab", "blanks" or "the given character".
 std::string separator_name(Separator separator);
 
 // The separator a --sep value names: a name above, or the character itself
-// ("," ";" "\t" " "); nothing for any other value.
+// ("," ";" "\t" " "), "pipe" or any other one character (Other); nothing
+// for any other value.
 std::optional<Separator> separator_from_text(std::string_view text);
 
 }  // namespace varscreen::explain

@@ -19,6 +19,7 @@ struct Table {
   std::int64_t first_line = 1;               // the line of the first row (names or data)
   std::int64_t last_line = 1;                // the last line read
   TableText text;                            // the file's own text, when the layout keeps it
+  std::vector<std::string> warnings;         // what makes the screening doubtful (a column of identifiers)
 
   std::size_t width() const { return names.size(); }
   std::size_t rows() const { return row_lines.size(); }

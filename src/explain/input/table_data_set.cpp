@@ -24,6 +24,7 @@ DataSet table_data_set(const std::string& file, Table table, int clusters) {
   data.names = std::move(table.names);
   data.row_names = std::move(table.row_names);
   data.text = std::move(table.text);
+  data.warnings = std::move(table.warnings);
   return data;
 }
 

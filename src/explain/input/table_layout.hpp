@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "explain/input/decoded_input.hpp"
 #include "explain/input/separator.hpp"
 
 namespace varscreen::explain {
@@ -32,6 +33,10 @@ struct TableLayout {
   bool skip_text = false;        // leave out columns that hold text, instead of refusing
   bool drop_incomplete = false;  // leave out rows that hold a missing value, instead of refusing
   bool keep_text = false;        // keep the text of the screened cells and the names (--kept)
+  char other_separator = '|';    // the separator when it is Separator::Other
+  Encoding encoding = Encoding::Guess;
+  char thousands = 0;                  // a thousands separator dropped from numbers ("55,635.6"), or 0
+  std::vector<std::string> na_values;  // more cells that mark a missing value ("-99"), as text or number
 };
 
 // What a table may hold. Every limit is enforced while the input is read,

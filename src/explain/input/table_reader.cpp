@@ -3,6 +3,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -11,6 +12,7 @@
 
 #include "explain/input/column_selection.hpp"
 #include "explain/input/data_set.hpp"
+#include "explain/input/decoded_input.hpp"
 #include "explain/input/line_feeder.hpp"
 #include "explain/input/printable.hpp"
 #include "explain/input/row_cells.hpp"
@@ -27,6 +29,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kPieceSize = 4096;
 constexpr std::size_t kLookAhead = 65536;
 constexpr std::size_t kMissingShown = 5;
+// A column of distinct whole numbers increasing down at least this many
+// rows is taken for an identifier; fewer rows say too little.
+constexpr std::size_t kLeastIdentifierRows = 10;
 
 // Blanks around a cell, except the separator itself.
 extern "C" int blank_or_tab(unsigned char c) {
@@ -51,6 +56,47 @@ std::string count_of(std::size_t count, const std::string& one, const std::strin
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+std::vector<double> numbers_of(const std::vector<std::string>& words) {
+  std::vector<double> numbers;
+  for (const std::string& word : words) {
+    if (const auto number = cell_number(word)) numbers.push_back(*number);
+  }
+  return numbers;
+}
+
+// "lines 4, 9, 12, ..." for the first few of `lines`.
+std::string lines_list(const std::vector<std::int64_t>& lines) {
+  constexpr std::size_t kShown = 5;
+  std::string text = lines.size() == 1 ? "line " : "lines ";
+  for (std::size_t i = 0; i < lines.size() && i < kShown; ++i)
+    text.append(i > 0 ? ", " : "").append(std::to_string(lines[i]));
+  if (lines.size() > kShown) text += ", ...";
+  return text;
+}
+
+// A column name that says it numbers or names the rows: R's "X" and
+// "...1", pandas' "Unnamed: 0" and "index", and "id" (any case).
+bool index_name(std::string_view name) {
+  std::string lower;
+  for (const char c : name) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return lower == "id" || lower == "index" || lower == "unnamed: 0" || lower == "x" || lower == "...1" ||
+         lower == "row" || lower == "rownames";
+}
+
+// A name that says the column identifies something ("id", "subject_id",
+// "Patient ID"): an identifier, not a measurement. ("x", R's name for a
+// written index, is also a common variable's name: not one of them.)
+bool identifier_name(std::string_view name) {
+  std::string lower;
+  for (const char c : name) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  if (lower == "id" || lower == "index" || lower == "unnamed: 0" || lower == "...1" || lower == "rownames")
+    return true;
+  const auto ends = [&](std::string_view tail) {
+    return lower.size() > tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  return ends("_id") || ends(" id") || ends(".id");
+}
+
 bool all_whole(const std::vector<Cell>& cells) {
   return std::all_of(cells.begin(), cells.end(), [](const Cell& c) {
     return c.kind == CellKind::Number && c.value == std::floor(c.value);
@@ -60,7 +106,7 @@ bool all_whole(const std::vector<Cell>& cells) {
 // Owns the parser's buffers.
 class CsvParser {
  public:
-  explicit CsvParser(Separator separator) {
+  CsvParser(Separator separator, char other) {
     const unsigned char options = CSV_STRICT | CSV_STRICT_FINI | CSV_EMPTY_IS_NULL;
     if (csv_init(&parser_, options) != 0) throw std::bad_alloc();
     switch (separator) {
@@ -77,6 +123,9 @@ class CsvParser {
       case Separator::Blanks:
         csv_set_delim(&parser_, ' ');
         csv_set_space_func(&parser_, blank_or_tab);
+        break;
+      case Separator::Other:
+        csv_set_delim(&parser_, static_cast<unsigned char>(other));
         break;
     }
   }
@@ -204,6 +253,10 @@ class TableBuilder {
   }
 
   void take_row() {
+    if (empty_row()) {
+      empty_rows_.push_back(row_line_);
+      return;
+    }
     if (!first_seen_) {
       first_row();
     } else if (!settled_) {
@@ -216,9 +269,42 @@ class TableBuilder {
 
   std::vector<Cell> read_cells() const {
     std::vector<Cell> read;
-    for (std::size_t i = 0; i < cells_.size(); ++i)
-      read.push_back(read_cell(cells_[i], layout_.decimal_comma));
+    for (std::size_t i = 0; i < cells_.size(); ++i) read.push_back(cell_of(cells_[i]));
     return read;
+  }
+
+  // A cell read as the layout says: --na-values, then --thousands, then
+  // the usual reading.
+  Cell cell_of(std::string_view text) const {
+    for (const std::string& word : layout_.na_values) {
+      if (text == word) return {CellKind::Missing, 0.0};
+    }
+    Cell cell = layout_.thousands != 0 && text.find(layout_.thousands) != std::string_view::npos
+                    ? read_cell(without_thousands(text), layout_.decimal_comma)
+                    : read_cell(text, layout_.decimal_comma);
+    if (cell.kind == CellKind::Number && !na_numbers_.empty() &&
+        std::find(na_numbers_.begin(), na_numbers_.end(), cell.value) != na_numbers_.end()) {
+      return {CellKind::Missing, 0.0};
+    }
+    return cell;
+  }
+
+  std::string without_thousands(std::string_view text) const {
+    std::string plain;
+    for (const char c : text) {
+      if (c != layout_.thousands) plain.push_back(c);
+    }
+    return plain;
+  }
+
+  // Whether every cell of the row being read is empty: a spreadsheet's
+  // blank row (";;;;"), which holds no data.
+  bool empty_row() const {
+    if (cells_.size() < 2) return false;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      if (!cells_[i].empty()) return false;
+    }
+    return true;
   }
 
   void first_row() {
@@ -229,6 +315,7 @@ class TableBuilder {
     if (layout_.header == Choice::Guess) {
       header = std::any_of(first_cells_.begin(), first_cells_.end(),
                            [](const Cell& c) { return c.kind == CellKind::Text; });
+      if (!header) header = numbered_header();
     }
     if (header) {
       header_ = cells_.copy();
@@ -238,10 +325,42 @@ class TableBuilder {
     if (!failed()) data_row();
   }
 
+  // Whether the first row, all numbers, names the columns all the same: a
+  // first cell left empty above a column of row names (pandas' to_csv of a
+  // frame with numbered columns: ",0,1,2"), or the numbers 0, 1, 2, ...
+  // in order (pandas' default names, with index=False). Said in a notice.
+  bool numbered_header() {
+    const std::size_t size = first_cells_.size();
+    if (size < 2) return false;
+    const bool empty_corner = cells_[0].empty();
+    const std::size_t from = empty_corner ? 1 : 0;
+    bool numbered = true;
+    bool filled = true;
+    for (std::size_t i = from; i < size; ++i) {
+      filled = filled && first_cells_[i].kind == CellKind::Number;
+      numbered = numbered && first_cells_[i].kind == CellKind::Number &&
+                 first_cells_[i].value == static_cast<double>(i - from);
+    }
+    const std::string line = "line " + std::to_string(first_line_);
+    if (empty_corner && filled) {
+      numbered_header_ = true;
+      notices_.push_back(line + " is read as the columns' names, numbers under an empty first cell (as " +
+                         "pandas writes a frame with its row index); --no-header reads it as data");
+      return true;
+    }
+    if (numbered && size - from >= 2) {
+      numbered_header_ = true;
+      notices_.push_back(line + " is read as the columns' names, as it holds 0, 1, 2, ... in order (the " +
+                         "names pandas gives the columns); --no-header reads it as data");
+      return true;
+    }
+    return false;
+  }
+
   // When the header was guessed, says so if the second row makes the guess
   // doubtful.
   void check_header_guess() {
-    if (layout_.header != Choice::Guess || rows_seen_ != 1) return;
+    if (layout_.header != Choice::Guess || rows_seen_ != 1 || numbered_header_) return;
     const std::vector<Cell> second = read_cells();
     const bool second_text =
         std::any_of(second.begin(), second.end(), [](const Cell& c) { return c.kind == CellKind::Text; });
@@ -272,6 +391,12 @@ class TableBuilder {
     const std::size_t named = header_.size();
     if (layout_.row_names == Choice::Guess) {
       row_names_ = has_header_ && (named + 1 == width || (named == width && header_.front().empty()));
+      if (row_names_) {
+        notices_.push_back(
+            std::string("the first column is read as the rows' names, not screened (the header ") +
+            (named + 1 == width ? "is one cell short of the rows" : "leaves its first cell empty") +
+            "); --no-row-names screens it");
+      }
     } else {
       row_names_ = layout_.row_names == Choice::Yes;
     }
@@ -319,6 +444,7 @@ class TableBuilder {
       kept_index_[static_cast<std::size_t>(kept_[k]) + (row_names_ ? 1 : 0)] = static_cast<std::int32_t>(k);
     }
     text_seen_.assign(kept_.size(), std::string());
+    filled_.assign(kept_.size(), false);
     if (layout_.keep_text) texts_ = CellTexts(kept_.size(), limits_.kept_text);
   }
 
@@ -336,6 +462,18 @@ class TableBuilder {
     }
     if (!layout_.decimal_comma && cell_number(cell, true)) {
       return "; --decimal-comma reads a comma as the decimal mark";
+    }
+    // A thousands separator: "55,635.6", "1.234,5" (with a decimal comma),
+    // "1 234" or "1'234".
+    for (const char mark : {',', '.', ' ', '\''}) {
+      if (mark == layout_.thousands || cell.find(mark) == std::string_view::npos) continue;
+      std::string plain;
+      for (const char c : cell) {
+        if (c != mark) plain.push_back(c);
+      }
+      if (cell_number(plain, layout_.decimal_comma)) {
+        return std::string("; --thousands '") + mark + "' reads '" + mark + "' as a thousands separator";
+      }
     }
     return "; --skip-text leaves out the columns that hold text";
   }
@@ -381,7 +519,8 @@ class TableBuilder {
     for (std::size_t k = 0; k < kept_.size(); ++k) {
       const std::size_t index = static_cast<std::size_t>(kept_[k]) + (row_names_ ? 1 : 0);
       const std::string_view text = cells_[index];
-      const Cell cell = read_cell(text, layout_.decimal_comma);
+      const Cell cell = cell_of(text);
+      if (!text.empty()) filled_[k] = true;
       double value = cell.value;
       if (cell.kind == CellKind::Missing) value = std::numeric_limits<double>::quiet_NaN();
       if (cell.kind == CellKind::Text) {
@@ -403,7 +542,12 @@ class TableBuilder {
   bool keep_text(std::string_view text, CellKind kind) {
     const std::size_t comma = text.find(',');
     bool kept = false;
-    if (kind == CellKind::Number && layout_.decimal_comma && comma != std::string_view::npos) {
+    if (kind == CellKind::Number && layout_.thousands != 0 &&
+        text.find(layout_.thousands) != std::string_view::npos) {
+      std::string plain = without_thousands(text);
+      if (layout_.decimal_comma && plain.find(',') != std::string::npos) plain[plain.find(',')] = '.';
+      kept = texts_.push_back(plain);
+    } else if (kind == CellKind::Number && layout_.decimal_comma && comma != std::string_view::npos) {
       std::string pointed(text);
       pointed[comma] = '.';
       kept = texts_.push_back(pointed);
@@ -461,7 +605,11 @@ class TableBuilder {
   std::vector<std::int32_t> kept_;        // the columns read, from 0
   std::vector<std::int32_t> kept_index_;  // for each cell of a row, its kept column or -1
   std::vector<std::string> text_seen_;    // the first text of each kept column (--skip-text)
+  std::vector<bool> filled_;              // whether a kept column has a cell that is not empty
   std::int64_t rows_seen_ = 0;
+  bool numbered_header_ = false;          // the header was guessed from numbers
+  std::vector<std::int64_t> empty_rows_;  // the lines of blank rows, left out
+  std::vector<double> na_numbers_ = numbers_of(layout_.na_values);
   std::vector<std::int64_t> row_lines_;
   std::vector<std::string> row_names_read_;
   // Counted against limits_.name_bytes: each name's text and what a string
@@ -495,17 +643,83 @@ Table TableBuilder::build() {
       continue;
     }
     columns.push_back(k);
-    table.names.push_back(name);
-    table.source_columns.push_back(kept_[k] + 1);
   }
   if (text_columns > 0) {
     notices_.push_back("left out " + count_of(text_columns, "column that holds", "columns that hold") +
                        " text: " + left_out);
   }
+  if (!empty_rows_.empty()) {
+    notices_.push_back("left out " + count_of(empty_rows_.size(), "empty row", "empty rows") + " (" +
+                       lines_list(empty_rows_) + ")");
+  }
+  const std::size_t stride = kept_.size();
+  const std::size_t rows = row_lines_.size();
+  const auto column_values = [&](std::size_t k) {
+    std::vector<double> column(rows);
+    for (std::size_t i = 0; i < rows; ++i) column[i] = values_[i * stride + k];
+    return column;
+  };
+  // Columns of nothing but empty cells (a spreadsheet's trailing
+  // separators, "a;b;c;;") hold no data: left out, not refused. (A column
+  // of NA or NaN says that its values are missing: refused as such.)
+  std::string empty_named;
+  std::size_t empty_columns = 0;
+  for (auto k = columns.begin(); rows > 0 && k != columns.end();) {
+    if (filled_[*k]) {
+      ++k;
+      continue;
+    }
+    empty_named += (empty_columns++ == 0 ? "" : ", ") +
+                   describe_column(static_cast<std::size_t>(kept_[*k]) + (row_names_ ? 1 : 0));
+    k = columns.erase(k);
+  }
+  if (empty_columns > 0) {
+    notices_.push_back("left out " + count_of(empty_columns, "empty column", "empty columns") +
+                       " (every cell empty): " + empty_named);
+  }
+  // A first column named as an index ("id", "X", "Unnamed: 0") that holds
+  // the row numbers 0..n-1 or 1..n names the rows: R's and pandas' written
+  // row index.
+  std::vector<std::string> index_names;
+  if (layout_.row_names == Choice::Guess && !row_names_ && has_header_ && !columns.empty() &&
+      kept_[columns.front()] == 0 && rows > 0 && index_name(names_[0])) {
+    const std::vector<double> column = column_values(columns.front());
+    const double start = column.front();
+    bool numbered = start == 0.0 || start == 1.0;
+    for (std::size_t i = 0; i < rows && numbered; ++i) numbered = column[i] == start + static_cast<double>(i);
+    if (numbered) {
+      for (const double v : column) index_names.push_back(std::to_string(static_cast<std::int64_t>(v)));
+      notices_.push_back("column 1 (" + printable(names_[0]) + ") holds the row numbers " +
+                         std::to_string(static_cast<std::int64_t>(start)) + " to " +
+                         std::to_string(static_cast<std::int64_t>(column.back())) +
+                         " and is read as the rows' names, not screened; --no-row-names screens it");
+      columns.erase(columns.begin());
+    }
+  }
+  // Any other column that looks like an identifier is screened, but said.
+  for (const std::size_t k : columns) {
+    const std::string& name = names_[static_cast<std::size_t>(kept_[k])];
+    const std::vector<double> column = column_values(k);
+    bool increasing = rows >= kLeastIdentifierRows;
+    for (std::size_t i = 0; i < rows && increasing; ++i) {
+      increasing = column[i] == std::floor(column[i]) && (i == 0 || column[i] > column[i - 1]);
+    }
+    if (!increasing && !identifier_name(name)) continue;
+    table.warnings.push_back(
+        describe_column(static_cast<std::size_t>(kept_[k]) + (row_names_ ? 1 : 0)) +
+        " looks like an identifier (" +
+        (increasing ? std::string("distinct whole numbers increasing down the rows") : "by its name") +
+        "), not a measurement, yet it is screened as a variable; --drop " + printable(name) +
+        " leaves it out");
+  }
+
+  for (const std::size_t k : columns) {
+    table.names.push_back(names_[static_cast<std::size_t>(kept_[k])]);
+    table.source_columns.push_back(kept_[k] + 1);
+  }
 
   // Missing values: refused, with the first few located, or their rows
   // left out.
-  const std::size_t stride = kept_.size();
   std::size_t missing = 0;
   std::size_t incomplete_rows = 0;
   std::string located;
@@ -532,6 +746,10 @@ Table TableBuilder::build() {
                          (missing > kMissingShown ? "; ..." : "") +
                          "; --drop-incomplete leaves out the rows that hold one");
   }
+  std::vector<std::int64_t> incomplete_lines;
+  for (std::size_t i = 0; i < row_lines_.size(); ++i) {
+    if (!complete[i]) incomplete_lines.push_back(row_lines_[i]);
+  }
   if (incomplete_rows == 0 && columns.size() == stride) {
     // Every row and every column read is screened: the values are already
     // in place, and a copy of them would be the largest one of the reading.
@@ -544,13 +762,17 @@ Table TableBuilder::build() {
       if (!complete[i]) continue;
       table.row_lines.push_back(row_lines_[i]);
       if (row_names_) table.row_names.push_back(std::move(row_names_read_[i]));
+      if (!index_names.empty()) table.row_names.push_back(std::move(index_names[i]));
       for (const std::size_t k : columns) table.values.push_back(values_[i * stride + k]);
     }
   }
-  if (layout_.keep_text) table.text = kept_text(complete, columns);
+  if (layout_.keep_text) {
+    table.text = kept_text(complete, columns);
+    if (!index_names.empty()) table.text.row_names_header = names_[0];
+  }
   if (incomplete_rows > 0) {
     notices_.push_back("left out " + count_of(incomplete_rows, "row", "rows") + " with missing values (" +
-                       count_of(missing, "cell", "cells") + "); " +
+                       count_of(missing, "cell", "cells") + ", " + lines_list(incomplete_lines) + "); " +
                        count_of(table.rows(), "row remains", "rows remain"));
   }
   return table;
@@ -593,7 +815,8 @@ std::int64_t skip_prelude(LineFeeder& feeder, const TableLayout& layout) {
 
 Table read_table(InputStream& input, const std::string& file, const TableLayout& layout,
                  const TableLimits& limits, std::vector<std::string>& notices) {
-  LineFeeder feeder(input);
+  const std::unique_ptr<InputStream> decoded = decoded_input(input, file, layout.encoding, notices);
+  LineFeeder feeder(*decoded);
   const std::int64_t first_line = 1 + skip_prelude(feeder, layout);
   const Separator separator =
       layout.separator ? *layout.separator : detect_separator(feeder.look_ahead(kLookAhead));
@@ -605,11 +828,14 @@ Table read_table(InputStream& input, const std::string& file, const TableLayout&
 
   TableBuilder builder(file, layout, limits, separator, notices);
   builder.start_at(first_line);
-  CsvParser parser(separator);
+  CsvParser parser(separator, layout.other_separator);
   // Commas and semicolons leave the parser its default blanks, which
   // split_unquoted_line follows; tabs and blanks give it blanks of its own.
-  const bool cut_unquoted = separator == Separator::Comma || separator == Separator::Semicolon;
-  const char delimiter = separator == Separator::Semicolon ? ';' : ',';
+  const bool cut_unquoted =
+      separator == Separator::Comma || separator == Separator::Semicolon || separator == Separator::Other;
+  const char delimiter = separator == Separator::Semicolon ? ';'
+                         : separator == Separator::Other   ? layout.other_separator
+                                                           : ',';
   bool line_ended = false;
   while (!builder.failed()) {
     const auto piece = feeder.next(kPieceSize);

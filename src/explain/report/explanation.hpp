@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "explain/input/data_set.hpp"
@@ -60,6 +61,13 @@ struct Explanation {
   // What the numbers mean and when they mean little: the library's
   // warnings, then the explainer's own, each a sentence.
   std::vector<std::string> warnings;
+  // What the reading guessed or left out (a header, row names, rows with
+  // missing values, columns of text), each a sentence: the same list goes
+  // to standard error, the JSON and the page.
+  std::vector<std::string> notices;
+  // The files written for this input, as (what, path): ("page", ...),
+  // ("kept", ...); none when they go to standard output.
+  std::vector<std::pair<std::string, std::string>> outputs;
 
   std::size_t variables() const { return result.variable_count(); }
   std::size_t working() const { return result.objects(); }

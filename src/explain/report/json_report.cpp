@@ -133,7 +133,26 @@ void write_chance_facts(JsonOut& out, const Explanation& e) {
 
 }  // namespace
 
-void write_json(const Explanation& e, const std::function<void(std::string_view)>& write) {
+const std::vector<std::string>& omittable_json_fields() {
+  static const std::vector<std::string> names = {"working_objects", "names", "labels", "agreement",
+                                                 "object_names"};
+  return names;
+}
+
+bool omit_json_field(JsonFields& fields, std::string_view name) {
+  bool JsonFields::*const members[] = {&JsonFields::working_objects, &JsonFields::names, &JsonFields::labels,
+                                       &JsonFields::agreement, &JsonFields::object_names};
+  const auto& names = omittable_json_fields();
+  for (std::size_t f = 0; f < names.size(); ++f) {
+    if (names[f] != name) continue;
+    fields.*members[f] = false;
+    return true;
+  }
+  return false;
+}
+
+void write_json(const Explanation& e, const std::function<void(std::string_view)>& write,
+                const JsonFields& fields) {
   JsonOut out(write);
   const std::size_t n = e.working();
   const std::size_t p = e.variables();
@@ -141,29 +160,39 @@ void write_json(const Explanation& e, const std::function<void(std::string_view)
   out.key("objects").integer(e.objects);
   out.key("variables").integer(static_cast<std::int64_t>(p));
   out.key("clusters").integer(e.clusters);
-  out.key("working_objects").integers(n, [&](std::size_t i) { return e.result.working_rows[i] + 1; });
+  if (fields.working_objects)
+    out.key("working_objects").integers(n, [&](std::size_t i) { return e.result.working_rows[i] + 1; });
   out.key("subsampled").boolean(e.subsampled());
-  out.key("names").raw("[");
-  for (std::size_t k = 0; k < p; ++k) out.raw(k > 0 ? "," : "").text(e.name(k));
-  out.raw("]").key("labels").raw("[");
-  for (std::size_t k = 0; k < p; ++k) {
-    if (k > 0) out.raw(",");
-    out.integers(n, [&](std::size_t i) { return e.label(i, k); });
+  if (fields.names) {
+    out.key("names").raw("[");
+    for (std::size_t k = 0; k < p; ++k) out.raw(k > 0 ? "," : "").text(e.name(k));
+    out.raw("]");
   }
-  out.raw("]").key("agreement").raw("[");
-  for (std::size_t q = 0; q < p; ++q) {
-    out.raw(q > 0 ? ",[" : "[");
-    for (std::size_t r = 0; r < p; ++r) {
-      out.raw(r > 0 ? "," : "");
-      if (q == r) {
-        out.raw("null");
-      } else {
-        out.real(e.agreement(q, r));
-      }
+  if (fields.labels) {
+    out.key("labels").raw("[");
+    for (std::size_t k = 0; k < p; ++k) {
+      if (k > 0) out.raw(",");
+      out.integers(n, [&](std::size_t i) { return e.label(i, k); });
     }
     out.raw("]");
   }
-  out.raw("]").key("ranking").raw("[");
+  if (fields.agreement) {
+    out.key("agreement").raw("[");
+    for (std::size_t q = 0; q < p; ++q) {
+      out.raw(q > 0 ? ",[" : "[");
+      for (std::size_t r = 0; r < p; ++r) {
+        out.raw(r > 0 ? "," : "");
+        if (q == r) {
+          out.raw("null");
+        } else {
+          out.real(e.agreement(q, r));
+        }
+      }
+      out.raw("]");
+    }
+    out.raw("]");
+  }
+  out.key("ranking").raw("[");
   for (std::size_t rank = 0; rank < p; ++rank) {
     const std::size_t k = e.at_rank(rank);
     out.raw(rank > 0 ? ",{" : "{").key("rank", true).integer(static_cast<std::int64_t>(rank) + 1);
@@ -207,20 +236,30 @@ void write_json(const Explanation& e, const std::function<void(std::string_view)
   }
   out.raw("]");
   // The objects' names, when the table gave them, one per object.
-  if (!e.row_names.empty()) {
+  if (!e.row_names.empty() && fields.object_names) {
     out.key("object_names").raw("[");
     for (std::size_t i = 0; i < e.row_names.size(); ++i) out.raw(i > 0 ? "," : "").text(e.row_names[i]);
     out.raw("]");
   }
   out.key("warnings").raw("[");
   for (std::size_t w = 0; w < e.warnings.size(); ++w) out.raw(w > 0 ? "," : "").text(e.warnings[w]);
-  out.raw("]}");
+  out.raw("]").key("notices").raw("[");
+  for (std::size_t m = 0; m < e.notices.size(); ++m) out.raw(m > 0 ? "," : "").text(e.notices[m]);
+  out.raw("]");
+  if (!e.outputs.empty()) {
+    out.key("outputs").raw("{");
+    for (std::size_t o = 0; o < e.outputs.size(); ++o)
+      out.key(e.outputs[o].first, o == 0).text(e.outputs[o].second);
+    out.raw("}");
+  }
+  out.raw("}");
   out.flush();
 }
 
-std::string json_line(const Explanation& e) {
+std::string json_line(const Explanation& e, const JsonFields& fields) {
   std::string line;
-  write_json(e, [&line](std::string_view piece) { line += piece; });
+  write_json(
+      e, [&line](std::string_view piece) { line += piece; }, fields);
   return line;
 }
 

@@ -4,10 +4,28 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "explain/report/explanation.hpp"
 
 namespace varscreen::explain {
+
+// The keys that may be left out of the JSON (--json-omit; the Python
+// package's to_dict takes the same names): the large ones, whose size
+// grows with objects x variables or variables x variables.
+struct JsonFields {
+  bool working_objects = true;
+  bool names = true;
+  bool labels = true;
+  bool agreement = true;
+  bool object_names = true;
+};
+
+// The names of the keys JsonFields may leave out, in the JSON's order.
+const std::vector<std::string>& omittable_json_fields();
+
+// Leaves out `name` (one of omittable_json_fields()); false for any other.
+bool omit_json_field(JsonFields& fields, std::string_view name);
 
 // Keys, in this order: file, objects, variables, clusters, working_objects
 // (input object numbers from 1, in working order), subsampled, names,
@@ -23,16 +41,18 @@ namespace varscreen::explain {
 // --select-by-gap, when selected is gap_cut), level, permutations (the most drawn for one
 // variable), stability_resamples, stability_objects (working objects in
 // each half), object_names (when the table names its rows), warnings
-// (sentences).
+// and notices (sentences), outputs (the files written for the input,
+// {"page": ..., "kept": ...}, when there are any).
 // Reals read back as the same doubles; NaN and infinities are null. Bytes
 // of names and file names that are not UTF-8 become U+FFFD. No line end.
 //
 // The object is handed to `write` in pieces of moderate size, so that the
 // line of a very wide data set (about 0.5 GB at 5,000 variables) is never
 // held whole.
-void write_json(const Explanation& explanation, const std::function<void(std::string_view)>& write);
+void write_json(const Explanation& explanation, const std::function<void(std::string_view)>& write,
+                const JsonFields& fields = {});
 
 // The same object as one string.
-std::string json_line(const Explanation& explanation);
+std::string json_line(const Explanation& explanation, const JsonFields& fields = {});
 
 }  // namespace varscreen::explain

@@ -1,5 +1,6 @@
 #include "explain/report/text_summary.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "explain/input/printable.hpp"
@@ -13,6 +14,20 @@ namespace varscreen::explain {
 namespace {
 
 constexpr std::size_t kPairsShown = 5;
+
+// A field at least `width` wide, widened until the number fits: the
+// summary never shows asterisks for a number too wide for its column.
+std::string fitted_integer(std::int64_t value, int width) {
+  std::string text = format_integer(value, width);
+  while (text.find('*') != std::string::npos) text = format_integer(value, ++width);
+  return text;
+}
+
+std::string fitted_fixed(double value, int width, int decimals) {
+  std::string text = format_fixed(value, width, decimals);
+  while (text.find('*') != std::string::npos && width < 64) text = format_fixed(value, ++width, decimals);
+  return text;
+}
 
 std::string facts(const Explanation& e) {
   const std::size_t working = e.working();
@@ -104,8 +119,8 @@ std::string text_summary(const Explanation& e) {
   text += "  sel  name\n";
   for (std::size_t rank = 0; rank < p; ++rank) {
     const std::size_t k = e.at_rank(rank);
-    text += format_integer(static_cast<std::int64_t>(rank) + 1, 5) + format_integer(e.number(k), 10) + "  " +
-            format_fixed(e.total_at_rank(rank), 10, 6) + (rank < kept ? "    +" : "     ");
+    text += fitted_integer(static_cast<std::int64_t>(rank) + 1, 5) + fitted_integer(e.number(k), 10) + "  " +
+            fitted_fixed(e.total_at_rank(rank), 10, 6) + (rank < kept ? "    +" : "     ");
     if (chance) text += padded(fixed_text(e.result.z[k], 2), 8) + padded(p_text(e.result.p_adjusted[k]), 8);
     if (stable) {
       const Stability& s = e.result.stability;
@@ -135,10 +150,16 @@ std::string text_summary(const Explanation& e) {
   }
   const std::vector<Pair> pairs = strongest_pairs(e, kPairsShown);
   if (!pairs.empty()) {
+    // The second numbers in a column as wide as the widest of them (a
+    // fixed width would print ** for 100 and more).
+    int digits = 2;
+    for (const Pair& pair : pairs) {
+      digits = std::max(digits, static_cast<int>(std::to_string(e.number(pair.second)).size()));
+    }
     text += "\n strongest agreements (adjusted Rand index)\n";
     for (const Pair& pair : pairs) {
-      text += format_integer(e.number(pair.first), 5) + " & " + format_integer(e.number(pair.second), 2) +
-              "  " + format_fixed(pair.agreement, 9, 6);
+      text += fitted_integer(e.number(pair.first), 5) + " & " +
+              fitted_integer(e.number(pair.second), digits) + "  " + fitted_fixed(pair.agreement, 9, 6);
       if (e.named(pair.first) || e.named(pair.second)) {
         text += "  " + printable(e.name(pair.first), 24) + " & " + printable(e.name(pair.second), 24);
       }

@@ -239,7 +239,12 @@ TEST(VarscreenExplain, TablesAsRPandasNumpyAndSpreadsheetsWriteThemGiveTheResult
                  ": warning: these variables group the objects identically though their values are not "
                  "copies, so each adds an agreement of 1 to the other's TOPRI: 1 (a) & 2 (b)\n";
   }
-  EXPECT_EQ(run.stderr_text, identical);
+  // The row names, guessed from the header's empty first cell, are told.
+  const std::string row_names_notice =
+      ": the first column is read as the rows' names, not screened (the header leaves its first cell empty); "
+      "--no-row-names screens it\n";
+  EXPECT_EQ(run.stderr_text, "varscreen-explain: r.csv" + row_names_notice +
+                                 "varscreen-explain: pandas.csv.gz" + row_names_notice + identical);
   std::vector<std::string> lines = lines_of(run.stdout_text);
   const testing::RunResult excel =
       explain(dir, {"--json", "--clusters", "3", "--decimal-comma", "excel.csv"});
@@ -297,10 +302,12 @@ TEST(VarscreenExplain, CommandLineConventions) {
       {{"data.csv"}, 2, "", "varscreen-explain: data.csv: --clusters K is required for a table\n*"},
       {{"bad"}, 2, "", "varscreen-explain: bad: --clusters K is required for a table\n*"},
       {{"--csv", "--clusdat", "bad"}, 2, "", "varscreen-explain: *"},
-      {{"--sep", "pipe", "--clusters", "2", "data.csv"},
+      {{"--sep", "ab", "--clusters", "2", "data.csv"},
        2,
        "",
-       "varscreen-explain: --sep pipe: the separator is one of comma, semicolon, tab or blanks\n*"},
+       "varscreen-explain: --sep ab: the separator is comma, semicolon, tab, blanks or any one character "
+       "other "
+       "than a quote\n*"},
       {{"--clusters", "2", "missing"}, 1, "", "varscreen-explain: missing: No such file or directory\n"},
       {{"--clusters", "2", "."}, 1, "", "varscreen-explain: .: Is a directory\n"},
       {{"--clusdat", "missing"}, 1, "", "varscreen-explain: missing: No such file or directory\n"},
@@ -537,10 +544,14 @@ TEST(VarscreenExplain, ParallelRunsWriteWhatASequentialRunWrites) {
     with_jobs.insert(with_jobs.begin(), {"-j", jobs});
     const testing::RunResult run = explain(dir, with_jobs);
     ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
-    // No progress bar (standard error is not a terminal): only warnings.
+    // No progress bar (standard error is not a terminal): only warnings,
+    // and the closing line naming the output.
     EXPECT_EQ(run.stderr_text.find('\r'), std::string::npos);
-    for (const std::string& line : lines_of(run.stderr_text))
-      EXPECT_NE(line.find(": warning: "), std::string::npos) << line;
+    std::vector<std::string> told = lines_of(run.stderr_text);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "varscreen-explain: wrote results.jsonl");
+    told.pop_back();
+    for (const std::string& line : told) EXPECT_NE(line.find(": warning: "), std::string::npos) << line;
     outputs.push_back(dir.read("results.jsonl"));
   }
   EXPECT_EQ(lines_of(outputs[0]).size(), 16U);

@@ -193,8 +193,10 @@ TEST(ExplainOutputs, AnInterruptedRunLeavesEveryOutputAbsentAsItWasOrComplete) {
     fs::remove_all(dir / "kept");
     fs::create_directory(dir / "kept");
     dir.write("kept/data0.csv", "old table");
-    std::vector<std::string> arguments = {
-        "-j", "2", "--no-header", "--clusters", "20", "--json=all.jsonl", "--html=pages", "--kept=kept"};
+    // --overwrite: the old page and table are to be replaced, whole or not at all.
+    std::vector<std::string> arguments = {"-j",           "2",           "--no-header",
+                                          "--clusters",   "20",          "--json=all.jsonl",
+                                          "--html=pages", "--kept=kept", "--overwrite"};
     arguments.insert(arguments.end(), inputs.begin(), inputs.end());
     const pid_t files_run = start_explain(dir, arguments, dir / "files.out");
     arguments[5] = "--json";  // the same to standard output
@@ -234,6 +236,49 @@ TEST(ExplainOutputs, AnInterruptedRunLeavesEveryOutputAbsentAsItWasOrComplete) {
     for (std::string line; std::getline(in, line);)
       EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
   }
+  ::close(stall_writer);
+}
+
+// The temporary files in `dir`'s top folder.
+std::vector<std::string> temporaries_in(const ScratchDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".tmp-") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(ExplainOutputs, ASecondSignalEndsTheRunAtOnceAndRemovesItsTemporaries) {
+  const ScratchDir dir;
+  dir.write("all.jsonl", "old results\n");
+  dir.write("data.csv", "x,y\n1,2\n3,4\n5,7\n");
+  // An input that never ends: the run waits on it after the first signal.
+  const fs::path stall = dir / "stall.csv";
+  ASSERT_EQ(::mkfifo(stall.c_str(), 0600), 0);
+  const int stall_writer = ::open(stall.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(stall_writer, 0);
+  // Both signals reach the run at once: it is stopped while they are sent
+  // and let go, so that the second comes however fast the first would end
+  // the run.
+  const pid_t pid = start_explain(
+      dir, {"-j", "1", "--clusters", "2", "--json=all.jsonl", "data.csv", "stall.csv"}, dir / "stdout.txt");
+  // The JSON file's temporary is there while the run waits.
+  for (int wait = 0; wait < 500 && temporaries_in(dir).empty(); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(temporaries_in(dir).size(), 1U);
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ASSERT_EQ(::kill(pid, SIGINT), 0);
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_TRUE(WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGTERM) << WTERMSIG(status);
+  EXPECT_EQ(temporaries_in(dir), std::vector<std::string>());
+  EXPECT_EQ(dir.read("all.jsonl"), "old results\n");
   ::close(stall_writer);
 }
 

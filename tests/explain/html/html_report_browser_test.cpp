@@ -269,5 +269,96 @@ TEST_F(Browser, ThePageFitsAPhoneAndADesktopWithLegibleChartText) {
   EXPECT_EQ(count(rendered, ">-0.00<"), 0U);
 }
 
+// What `script` (the body of a function of the framed page's window `w`
+// and document `d`, returning a string) gives once the page of `width` px
+// has loaded.
+std::string probe(const Browser& browser, const fs::path& page, int width, const std::string& script) {
+  const std::string frame = "<!DOCTYPE html><html><body style=\"margin:0\"><iframe id=\"page\" src=\"" +
+                            page.filename().string() + "\" style=\"border:0;width:" + std::to_string(width) +
+                            "px;height:900px\"></iframe><script>addEventListener('load', () => {"
+                            "  const w = document.getElementById('page').contentWindow, d = w.document;"
+                            "  const out = document.createElement('pre'); out.id = 'probe';"
+                            "  out.textContent = (() => {" +
+                            script +
+                            "})();"
+                            "  document.body.appendChild(out);"
+                            "});</script></body></html>";
+  const fs::path framing = page.parent_path() / ("probe-" + page.filename().string());
+  std::ofstream(framing, std::ios::binary) << frame;
+  const std::string rendered = browser.dump(framing, {"--allow-file-access-from-files"});
+  const std::size_t at = rendered.find("<pre id=\"probe\">");
+  if (at == std::string::npos) return "(no probe)";
+  const std::size_t end = rendered.find("</pre>", at);
+  return rendered.substr(at + 16, end - at - 16);
+}
+
+// On a phone every kept variable's name, value and mark lies inside the
+// screen, no scrolling needed; a chart wider than the screen says that it
+// scrolls.
+TEST_F(Browser, OnAPhoneTheKeptVariablesAreWhollyVisibleAndWideChartsSayTheyScroll) {
+  const std::string demo = (fs::path(VARSCREEN_SOURCE_DIR) / "examples" / "demo" / "CLUSDAT").string();
+  ASSERT_EQ(make_page({"--html=demo.html", demo}).exit_status, 0);
+  const std::string script =
+      "const inside = (e) => { const b = e.getBoundingClientRect();"
+      "  return b.width > 0 && b.left >= 0 && b.right <= w.innerWidth; };"
+      "let kept = 0, visible = 0;"
+      "for (const row of d.querySelectorAll('.ranking-list li.kept')) {"
+      "  kept++;"
+      "  const value = row.querySelector('.value'), name = row.querySelector('.name');"
+      "  if (inside(value) && inside(name) && value.textContent.includes('kept')) visible++;"
+      "}"
+      "let wide = 0, told = 0;"
+      "for (const chart of d.querySelectorAll('.chart')) {"
+      "  if (chart.offsetWidth === 0 || chart.scrollWidth <= chart.clientWidth) continue;"
+      "  wide++;"
+      "  const hint = chart.parentElement.querySelector('.scroll-hint');"
+      "  if (hint && hint.offsetHeight > 0) told++;"
+      "}"
+      "return [kept, visible, wide, told].join(' ');";
+  std::istringstream phone(probe(*this, dir_ / "demo.html", 390, script));
+  int kept = 0, visible = 0, wide = 0, told = 0;
+  phone >> kept >> visible >> wide >> told;
+  EXPECT_EQ(kept, 4);  // the demo's four kept variables
+  EXPECT_EQ(visible, kept);
+  EXPECT_GT(wide, 0);  // the heat map scrolls at 390 px
+  EXPECT_EQ(told, wide);
+  // On a desktop the bars show instead, and no chart needs to scroll.
+  std::istringstream desktop(probe(*this, dir_ / "demo.html", 1280, script));
+  desktop >> kept >> visible >> wide >> told;
+  EXPECT_EQ(kept, 4);
+  EXPECT_EQ(visible, 0);  // the list is not shown
+  EXPECT_EQ(wide, 0);
+}
+
+// 5,000 variables, all but the last ten sharing one structure: the cut lies
+// near the right end of the profile, and its label stays whole.
+TEST_F(Browser, TheCutLabelsAreWholeOnAWidePage) {
+  std::string csv;
+  std::uint64_t state = 99;
+  for (int i = 0; i < 50; ++i) {
+    for (int j = 0; j < 5000; ++j) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      const int noise = static_cast<int>((state >> 33) % 100);
+      csv.append(j > 0 ? "," : "").append(std::to_string(j < 4990 ? (i % 2) * 1000 + noise : noise));
+    }
+    csv += "\n";
+  }
+  dir_.write("wide5000.csv", csv);
+  const testing::RunResult made =
+      make_page({"-k", "2", "--no-header", "--html=wide5000.html", "wide5000.csv"});
+  ASSERT_EQ(made.exit_status, 0) << made.stderr_text;
+  const std::string script =
+      "const out = [];"
+      "for (const label of d.querySelectorAll('svg .cut-label')) {"
+      "  const b = label.getBoundingClientRect(), s = label.ownerSVGElement.getBoundingClientRect();"
+      "  if (b.width === 0) continue;"
+      "  out.push((b.left >= s.left && b.right <= s.right ? 'inside:' : 'outside:') + label.textContent);"
+      "}"
+      "return out.join('|');";
+  const std::string labels = probe(*this, dir_ / "wide5000.html", 1280, script);
+  EXPECT_NE(labels.find("inside:the cut: 4990 kept"), std::string::npos) << labels;
+  EXPECT_EQ(labels.find("outside:"), std::string::npos) << labels;
+}
+
 }  // namespace
 }  // namespace varscreen

@@ -37,7 +37,12 @@ TEST(Separator, NamedOnTheCommandLine) {
   EXPECT_EQ(separator_from_text("tab"), Separator::Tab);
   EXPECT_EQ(separator_from_text("\\t"), Separator::Tab);
   EXPECT_EQ(separator_from_text("blanks"), Separator::Blanks);
-  EXPECT_FALSE(separator_from_text("pipe").has_value());
+  // Any other one character, a pipe by name too; never a quote or a line end.
+  EXPECT_EQ(separator_from_text("pipe"), Separator::Other);
+  EXPECT_EQ(separator_from_text("|"), Separator::Other);
+  EXPECT_EQ(separator_from_text(":"), Separator::Other);
+  for (const char* refused : {"\"", "\n", "\r", "ab", "colon"})
+    EXPECT_FALSE(separator_from_text(refused).has_value()) << refused;
 }
 
 }  // namespace

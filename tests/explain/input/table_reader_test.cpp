@@ -31,6 +31,22 @@ TableLayout forced(void (*change)(TableLayout&)) {
   return layout;
 }
 
+// The notices of row names guessed from the header.
+const std::string kEmptyCorner =
+    "the first column is read as the rows' names, not screened (the header leaves its first cell empty); "
+    "--no-row-names screens it";
+const std::string kShortHeader =
+    "the first column is read as the rows' names, not screened (the header is one cell short of the rows); "
+    "--no-row-names screens it";
+
+// `text` as a spreadsheet's "Unicode text" holds it: UTF-16, little-endian,
+// after its byte-order mark (the text is ASCII here).
+std::string utf16_little_endian(const std::string& text, bool mark = true) {
+  std::string bytes = mark ? "\xFF\xFE" : "";
+  for (const char c : text) bytes.append({c, '\0'});
+  return bytes;
+}
+
 struct Layout {
   std::string writer;  // who writes files this way
   std::string text;
@@ -49,7 +65,7 @@ TEST(TableReader, ReadsTheLayoutsThatToolsWrite) {
        {"Sepal.Length", "Sepal.Width"},
        {"1", "2"},
        {{5.1, 3.5}, {4.9, 3}},
-       {}},
+       {kEmptyCorner}},
       {"R write.csv, row.names = FALSE",
        "\"a\",\"b\"\n5.1,3.5\n4.9,3\n",
        {},
@@ -63,28 +79,28 @@ TEST(TableReader, ReadsTheLayoutsThatToolsWrite) {
        {"a", "b"},
        {"x 1", "x 2"},
        {{5.1, 3.5}, {4.9, 3}},
-       {}},
+       {kShortHeader}},
       {"R write.table, sep = tab",
        "a\tb\nr1\t5.1\t-3.5e-2\nr2\t4.9\t3\n",
        {},
        {"a", "b"},
        {"r1", "r2"},
        {{5.1, -3.5e-2}, {4.9, 3}},
-       {}},
+       {kShortHeader}},
       {"pandas to_csv",
        ",a,b\n0,5.1,3.5\n1,4.9,3.0\n",
        {},
        {"a", "b"},
        {"0", "1"},
        {{5.1, 3.5}, {4.9, 3}},
-       {}},
+       {kEmptyCorner}},
       {"pandas to_csv, NaN empty, --drop-incomplete",
        ",a,b\n0,5.1,\n1,4.9,3.0\n2,1,2\n",
        forced([](TableLayout& l) { l.drop_incomplete = true; }),
        {"a", "b"},
        {"1", "2"},
        {{4.9, 3}, {1, 2}},
-       {"left out 1 row with missing values (1 cell); 2 rows remain"}},
+       {kEmptyCorner, "left out 1 row with missing values (1 cell, line 2); 2 rows remain"}},
       {"Excel, semicolons and decimal commas",
        "\xEF\xBB\xBF"
        "a;b\r\n5,1;3,5\r\n4,9;3\r\n\r\n",
@@ -106,7 +122,7 @@ TEST(TableReader, ReadsTheLayoutsThatToolsWrite) {
        {"a", "b"},
        {},
        {{4, 5}, {6, 7}},
-       {"left out 2 rows with missing values (2 cells); 2 rows remain"}},
+       {"left out 2 rows with missing values (2 cells, lines 2, 3); 2 rows remain"}},
       {"numpy savetxt, delimiter ','", "# a,b\n1,2\n3,4\n", {}, {"a", "b"}, {}, {{1, 2}, {3, 4}}, {}},
       {"TSV writer", "a b\tc\n1\t2\n3\t4\n", {}, {"a b", "c"}, {}, {{1, 2}, {3, 4}}, {}},
       {"RFC 4180 quoting",
@@ -178,7 +194,8 @@ TEST(TableReader, ReadsTheLayoutsThatToolsWrite) {
        {"b", "c", "3"},
        {"0", "1"},
        {{2, 3, 4}, {6, 7, 8}},
-       {"line 1 is read as the columns' names, though 1 of its cells is a number; --no-header reads it as "
+       {kEmptyCorner,
+        "line 1 is read as the columns' names, though 1 of its cells is a number; --no-header reads it as "
         "data"}},
       {"--drop",
        "a,b,c\n1,x,3\n4,y,6\n",
@@ -194,6 +211,120 @@ TEST(TableReader, ReadsTheLayoutsThatToolsWrite) {
        {},
        {{1, 3}, {4, 6}},
        {"left out 1 column that holds text: species ('setosa')"}},
+      {"pandas to_csv, default column names",
+       ",0,1,2\n0,5.1,3.5,1\n1,4.9,3.0,2\n",
+       {},
+       {"0", "1", "2"},
+       {"0", "1"},
+       {{5.1, 3.5, 1}, {4.9, 3, 2}},
+       {"line 1 is read as the columns' names, numbers under an empty first cell (as pandas writes a frame "
+        "with its row index); --no-header reads it as data",
+        kEmptyCorner}},
+      {"pandas to_csv, default column names, index=False",
+       "0,1,2\n5.1,3.5,1\n4.9,3.0,2\n",
+       {},
+       {"0", "1", "2"},
+       {},
+       {{5.1, 3.5, 1}, {4.9, 3, 2}},
+       {"line 1 is read as the columns' names, as it holds 0, 1, 2, ... in order (the names pandas gives the "
+        "columns); --no-header reads it as data"}},
+      {"pandas to_csv, --no-header: the numbers are data",
+       "0,1,2\n5.1,3.5,1\n",
+       forced([](TableLayout& l) { l.header = Choice::No; }),
+       {"1", "2", "3"},
+       {},
+       {{0, 1, 2}, {5.1, 3.5, 1}},
+       {}},
+      {"pandas to_csv, a named index",
+       "id,a,b\n0,5.1,3.5\n1,4.9,3.0\n2,4.7,3.2\n",
+       {},
+       {"a", "b"},
+       {"0", "1", "2"},
+       {{5.1, 3.5}, {4.9, 3}, {4.7, 3.2}},
+       {"column 1 (id) holds the row numbers 0 to 2 and is read as the rows' names, not screened; "
+        "--no-row-names screens it"}},
+      {"R read.csv then write.csv(row.names = FALSE): the index as X",
+       "\"X\",\"a\"\n1,5.1\n2,4.9\n3,4.7\n",
+       {},
+       {"a"},
+       {"1", "2", "3"},
+       {{5.1}, {4.9}, {4.7}},
+       {"column 1 (X) holds the row numbers 1 to 3 and is read as the rows' names, not screened; "
+        "--no-row-names screens it"}},
+      {"a named index, --no-row-names",
+       "id,a\n0,5.1\n1,4.9\n",
+       forced([](TableLayout& l) { l.row_names = Choice::No; }),
+       {"id", "a"},
+       {},
+       {{0, 5.1}, {1, 4.9}},
+       {}},
+      {"a column named x that is not the row numbers",
+       "x,y\n3,5.1\n1,4.9\n",
+       {},
+       {"x", "y"},
+       {},
+       {{3, 5.1}, {1, 4.9}},
+       {}},
+      {"Excel, trailing separators and a blank row",
+       "a;b;c;;\r\n1;2;3;;\r\n;;;;\r\n4;5;6;;\r\n",
+       {},
+       {"a", "b", "c"},
+       {},
+       {{1, 2, 3}, {4, 5, 6}},
+       {"left out 1 empty row (line 3)",
+        "left out 2 empty columns (every cell empty): column 4 (4), column 5 (5)"}},
+      {"Excel, Unicode text (UTF-16 with its byte-order mark)",
+       utf16_little_endian("a\tb\r\n1,5\t2\r\n3\t4\r\n"),
+       forced([](TableLayout& l) { l.decimal_comma = true; }),
+       {"a", "b"},
+       {},
+       {{1.5, 2}, {3, 4}},
+       {"read as UTF-16 (little-endian), as its byte-order mark says"}},
+      {"UTF-16 without its mark, --encoding utf-16",
+       utf16_little_endian("a,b\n1,2\n", false),
+       forced([](TableLayout& l) { l.encoding = Encoding::Utf16; }),
+       {"a", "b"},
+       {},
+       {{1, 2}},
+       {}},
+      {"--thousands ,",
+       "a,b\n\"55,635.6\",1\n\"1,000\",2\n",
+       forced([](TableLayout& l) { l.thousands = ','; }),
+       {"a", "b"},
+       {},
+       {{55635.6, 1}, {1000, 2}},
+       {}},
+      {"--thousands . with a decimal comma",
+       "a;b\n1.234,5;1\n7;2\n",
+       forced([](TableLayout& l) {
+         l.thousands = '.';
+         l.decimal_comma = true;
+       }),
+       {"a", "b"},
+       {},
+       {{1234.5, 1}, {7, 2}},
+       {}},
+      {"--na-values -99, --drop-incomplete",
+       "a,b\n1,-99\n2,3\n4,-99.0\n5,6\n",
+       forced([](TableLayout& l) {
+         l.na_values = {"-99"};
+         l.drop_incomplete = true;
+       }),
+       {"a", "b"},
+       {},
+       {{2, 3}, {5, 6}},
+       {"left out 2 rows with missing values (2 cells, lines 2, 4); 2 rows remain"}},
+      {"--sep '|'",
+       "a|b\n1|2\n\"3|\"|4\n",
+       forced([](TableLayout& l) {
+         l.separator = Separator::Other;
+         l.other_separator = '|';
+         l.skip_text = true;
+       }),
+       {"b"},
+       {},
+       {{2}, {4}},
+       {"left out 1 column that holds text: a ('3|')"}},
       {"--sep forces",
        "a;b,c\n1;2,3\n",
        forced([](TableLayout& l) {
@@ -219,6 +350,36 @@ TEST(TableReader, ReadsTheLayoutsThatToolsWrite) {
         EXPECT_EQ(bits(table.value(i, j)), bits(c.rows[i][j])) << "row " << i + 1 << " column " << j + 1;
       }
     }
+  }
+}
+
+// A column that looks like an identifier is screened, with a warning.
+TEST(TableReader, ColumnsThatLookLikeIdentifiersAreScreenedButWarnedOf) {
+  const auto table_of = [](int rows) {
+    std::string text = "subject_id,visit,a\n";
+    for (int i = 0; i < rows; ++i) {
+      text += std::to_string((i * 7) % rows + 100) + "," + std::to_string(2 * i + 1) + "," +
+              std::to_string(i % 3) + ".5\n";
+    }
+    return text;
+  };
+  const std::string by_name =
+      "column 1 (subject_id) looks like an identifier (by its name), not a measurement, yet it is screened "
+      "as a "
+      "variable; --drop subject_id leaves it out";
+  const std::string by_values =
+      "column 2 (visit) looks like an identifier (distinct whole numbers increasing down the rows), not a "
+      "measurement, yet it is screened as a variable; --drop visit leaves it out";
+  struct Case {
+    int rows;
+    std::vector<std::string> warnings;
+  };
+  for (const Case& c : {Case{12, {by_name, by_values}}, Case{9, {by_name}}}) {
+    SCOPED_TRACE(c.rows);
+    std::vector<std::string> notices;
+    const Table table = read(table_of(c.rows), {}, notices);
+    EXPECT_EQ(table.names, (std::vector<std::string>{"subject_id", "visit", "a"}));
+    EXPECT_EQ(table.warnings, c.warnings);
   }
 }
 
@@ -257,6 +418,19 @@ TEST(TableReader, RefusalsNameTheLineTheColumnAndTheWayOut) {
        ",a,b\nr1,1,2\nr2,3,no\n",
        {},
        p + "3: column 2 (b): 'no' is not a number; --skip-text leaves out the columns that hold text"},
+      {"a column of NA only: missing values, not an empty column",
+       "a,b\n1,NA\n2,NA\n",
+       {},
+       p + "2: 2 missing values (empty, NA, NaN or infinite cells) in 2 rows: line 2, column 2 (b); line 3, "
+           "column 2 (b); --drop-incomplete leaves out the rows that hold one"},
+      {"a thousands separator",
+       "a,b\n\"55,635.6\",1\n",
+       {},
+       p + "2: column 1 (a): '55,635.6' is not a number; --thousands ',' reads ',' as a thousands separator"},
+      {"UTF-16 without its byte-order mark",
+       utf16_little_endian("a,b\n1,2\n", false),
+       {},
+       "varscreen-explain: in.csv: UTF-16: save as UTF-8 or use --encoding utf-16"},
       {"a plus sign",
        "a,b\n1,+2\n",
        {},

@@ -105,6 +105,7 @@ TEST(JsonReport, KeysInOrderNaNAsNullAndNamesOfAnyBytes) {
   e.result.ranking[1] = {0, 0.0};
   testing::keep_first(e, 2);
   e.warnings = {"a warning"};
+  e.notices = {"a notice"};
   const std::string line = json_line(e);
   const nlohmann::ordered_json json = nlohmann::ordered_json::parse(line);
   std::vector<std::string> keys;
@@ -131,8 +132,10 @@ TEST(JsonReport, KeysInOrderNaNAsNullAndNamesOfAnyBytes) {
                                             "copies",
                                             "constant_variables",
                                             "nan_totals",
-                                            "warnings"}));
+                                            "warnings",
+                                            "notices"}));
   EXPECT_EQ(json["warnings"], nlohmann::ordered_json({"a warning"}));
+  EXPECT_EQ(json["notices"], nlohmann::ordered_json({"a notice"}));
   EXPECT_TRUE(json["agreement"][0][1].is_null());
   EXPECT_TRUE(json["agreement"][0][2].is_null());
   EXPECT_TRUE(json["ranking"][0]["topri"].is_null());

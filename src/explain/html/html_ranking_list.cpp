@@ -1,0 +1,43 @@
+// The ranking as a list for a narrow screen: every shown variable's rank,
+// name, TOPRI and kept mark on the screen's own width, where the chart of
+// bars would have to scroll to show its values.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "explain/html/html_escape.hpp"
+#include "explain/html/html_sections.hpp"
+#include "explain/report/number_text.hpp"
+
+namespace varscreen::explain {
+
+std::string ranking_list(const Explanation& e, std::size_t shown) {
+  double longest = 0.0;
+  for (std::size_t rank = 0; rank < shown; ++rank) {
+    const double total = e.total_at_rank(rank);
+    if (std::isfinite(total)) longest = std::max(longest, std::abs(total));
+  }
+  const std::size_t kept = e.kept_count();
+  std::string html = "<ol class=\"ranking-list\" aria-label=\"TOPRI of every variable in rank order\">";
+  for (std::size_t rank = 0; rank < shown; ++rank) {
+    const std::size_t k = e.at_rank(rank);
+    const double total = e.total_at_rank(rank);
+    const bool is_kept = rank < kept;
+    if (rank == kept && kept > 0) html += "<li class=\"cut\">largest gap: the cut</li>";
+    const std::string name = e.named(k) ? html_escape(e.name(k)) + " <span class=\"variable\">(" +
+                                              std::to_string(e.number(k)) + ")</span>"
+                                        : "variable " + std::to_string(e.number(k));
+    const double share = std::isfinite(total) && longest > 0 ? std::max(total, 0.0) / longest * 100.0 : 0.0;
+    char width[16];
+    (void)std::snprintf(width, sizeof width, "%.1f", share);
+    html += std::string("<li") + (is_kept ? " class=\"kept\"" : "") + "><span class=\"rank\">" +
+            std::to_string(rank + 1) + "</span><span class=\"name\">" + name +
+            "</span><span class=\"value\">" + shown_fixed(total, 4) + (is_kept ? " \u2713 kept" : "") +
+            "</span><span class=\"bar-track\"><span class=\"bar-fill\" style=\"width:" + width +
+            "%\"></span></span></li>";
+  }
+  return html + "</ol>";
+}
+
+}  // namespace varscreen::explain
