@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/case_count.hpp"
+
 namespace varscreen {
 namespace {
 
@@ -102,6 +104,30 @@ void expect_neutral_text(const std::vector<Warning>& warnings, const std::string
   }
 }
 
+// One row more than WorkingObjects::all takes: over a hundred million rows,
+// gigabytes that the sanitizers and the emulator are spared (the refusal
+// is the same comparison on every build).
+TEST(Screener, RefusesMoreWorkingObjectsThanItsLimit) {
+  if (test_support::reduced_cases()) GTEST_SKIP() << "past the limit takes gigabytes";
+  const std::size_t too_many = limits().max_working_objects + 1;
+  std::vector<double> rows(too_many * 2);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<double>(i % 7);
+  ScreenOptions all_rows = without_stability();
+  all_rows.working_objects = WorkingObjects::all;
+  const auto refused = varscreen::screen(MatrixView::row_major(rows, 2), 2, all_rows);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.refusal().code, RefusalCode::too_large);
+  EXPECT_EQ(refused.refusal().message, std::to_string(too_many) +
+                                           " working objects when every object is one; at most " +
+                                           std::to_string(too_many - 1) + " are allowed");
+  // The method's rule draws from the same rows instead.
+  ScreenOptions method = without_stability();
+  method.chance_level = false;
+  const auto drawn = varscreen::screen(MatrixView::row_major(rows, 2), 2, method);
+  ASSERT_TRUE(drawn) << drawn.refusal().message;
+  EXPECT_EQ(drawn->objects(), 100U);
+}
+
 TEST(Screener, RefusesEachKindOfBadCall) {
   const std::vector<double> twelve(12, 1.0);
   std::vector<double> with_nan = planted_data(6, 3, 1);
@@ -110,12 +136,6 @@ TEST(Screener, RefusesEachKindOfBadCall) {
   with_inf[4 * 3 + 0] = -kInf;
   const std::vector<double> with_nan_columns = column_major_copy(with_nan, 6, 3, 6);
   const std::vector<double> rows_600 = planted_data(600, 2, 2);
-  // One row more than WorkingObjects::all takes.
-  const std::size_t too_many = limits().max_working_objects + 1;
-  const std::vector<double> rows_past_all = planted_data(too_many, 2, 2);
-  const std::string past_all = std::to_string(too_many) +
-                               " working objects when every object is one; at most " +
-                               std::to_string(too_many - 1);
   const std::vector<double> three_rows_two_incomplete = {1.0, kNaN, 2.0, 3.0, kInf, 4.0};
   const std::vector<double> one_wide_row(limits().max_variables + 1, 1.0);
   std::atomic<bool> cancelled{true};
@@ -222,8 +242,6 @@ TEST(Screener, RefusesEachKindOfBadCall) {
        "row 4, column 0 (counted from 0) holds -infinity",
        4,
        0},
-      {"too many working objects", MatrixView::row_major(rows_past_all, 2), 2, all_rows,
-       RefusalCode::too_large, past_all.c_str()},
       {"too many variables",
        MatrixView::column_major(one_wide_row, 1),
        2,

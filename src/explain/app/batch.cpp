@@ -111,7 +111,8 @@ std::string clusdat_bytes(const std::string& file, std::size_t most) {
   char chunk[65536];
   while (const std::size_t got = input->read(chunk, sizeof chunk)) {
     if (got > most - bytes.size())
-      throw InputError(file, 0, "more than " + std::to_string(most) + " bytes; --max-numbers N reads up to N bytes");
+      throw InputError(file, 0,
+                       "more than " + std::to_string(most) + " bytes; --max-numbers N reads up to N bytes");
     bytes.append(chunk, got);
   }
   return bytes;

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "explain/report/number_text.hpp"
 #include "explain/report/warning_text.hpp"
 #include "run/chance_step.hpp"
 #include "run/scale_facts.hpp"
@@ -154,8 +155,17 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
          scale_warnings(facts, explanation.result.variables, explanation.result.working_rows))
       explanation.result.warnings.push_back(std::move(warning));
   }
-  for (const Warning& warning : explanation.result.warnings)
+  for (const Warning& warning : explanation.result.warnings) {
+    // Under --select-by-gap the largest gap selects: the chance level's
+    // verdict still stands, but --kept is written all the same.
+    if (explanation.selected_by_gap && warning.code == WarningCode::nothing_beyond_chance) {
+      explanation.warnings.push_back(
+          "no variable agrees with the others beyond chance (adjusted p-value below " +
+          short_text(warning.level, 3) + "); --select-by-gap selects by the largest gap all the same");
+      continue;
+    }
     explanation.warnings.push_back(warning_text(warning, explanation.names));
+  }
   for (std::string& warning : own_warnings) explanation.warnings.push_back(std::move(warning));
   return explanation;
 }

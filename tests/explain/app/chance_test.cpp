@@ -55,9 +55,9 @@ TEST(ExplainChance, NoiseSelectsNothingAndStructureIsSelected) {
   EXPECT_EQ(strict.exit_status, 1);
   EXPECT_NE(strict.stdout_text.find("nothing beyond chance"), std::string::npos) << strict.stdout_text;
 
-  const testing::RunResult planted =
-      testing::explain(dir, {"--clusters", "3", "--strict", "--json", "planted.csv"});
+  const testing::RunResult planted = testing::explain(dir, {"--clusters", "3", "--json", "planted.csv"});
   ASSERT_EQ(planted.exit_status, 0) << planted.stderr_text;
+  EXPECT_EQ(planted.stderr_text.find("beyond chance"), std::string::npos) << planted.stderr_text;
   const nlohmann::json p = json_of(planted);
   EXPECT_EQ(p.at("selected"), p.at("gap_cut"));
   std::vector<int> selected = p.at("selected").get<std::vector<int>>();

@@ -233,18 +233,20 @@ TEST(VarscreenExplain, TablesAsRPandasNumpyAndSpreadsheetsWriteThemGiveTheResult
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
   // a and b group the objects identically: said of each table (a CLUSDAT
   // input keeps the method, which does not look for copies).
-  std::string identical;
-  for (const char* file : {"r.csv", "pandas.csv.gz", "numpy.txt"}) {
-    identical += std::string("varscreen-explain: ") + file +
-                 ": warning: these variables group the objects identically though their values are not "
-                 "copies, so each adds an agreement of 1 to the other's TOPRI: 1 (a) & 2 (b)\n";
-  }
-  // The row names, guessed from the header's empty first cell, are told.
+  // The row names, guessed from the header's empty first cell, are told
+  // too, each input's notices before its warnings.
   const std::string row_names_notice =
       ": the first column is read as the rows' names, not screened (the header leaves its first cell empty); "
       "--no-row-names screens it\n";
-  EXPECT_EQ(run.stderr_text, "varscreen-explain: r.csv" + row_names_notice +
-                                 "varscreen-explain: pandas.csv.gz" + row_names_notice + identical);
+  std::string told;
+  for (const char* file : {"r.csv", "pandas.csv.gz", "numpy.txt"}) {
+    if (std::string(file) != "numpy.txt")
+      told += std::string("varscreen-explain: ") + file + row_names_notice;
+    told += std::string("varscreen-explain: ") + file +
+            ": warning: these variables group the objects identically though their values are not "
+            "copies, so each adds an agreement of 1 to the other's TOPRI: 1 (a) & 2 (b)\n";
+  }
+  EXPECT_EQ(run.stderr_text, told);
   std::vector<std::string> lines = lines_of(run.stdout_text);
   const testing::RunResult excel =
       explain(dir, {"--json", "--clusters", "3", "--decimal-comma", "excel.csv"});

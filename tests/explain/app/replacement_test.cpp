@@ -159,24 +159,29 @@ TEST(ExplainReplacement, FoldersTakeOneRuleAndRunningAgainAsksForOverwrite) {
   dir.write("one/a.csv", kTable);
   dir.write("two/a.csv", "x,y,z\n3,2,1\n6,5,4\n9,8,7\n11,12,10\n3,1,2\n");
 
-  const testing::RunResult single = explain(dir, {"-k", "2", "--kept=new/", "one/a.csv"});
+  const testing::RunResult single = explain(dir, {"-k", "2", "--select-by-gap", "--kept=new/", "one/a.csv"});
   ASSERT_EQ(single.exit_status, 0) << single.stderr_text;
   EXPECT_TRUE(dir.exists("new/a.csv"));
-  EXPECT_EQ(single.stderr_text, "varscreen-explain: wrote 1 table in new/\n");
+  // Five rows can show nothing beyond chance: that warning comes first,
+  // and the closing line names what was written.
+  EXPECT_TRUE(single.stderr_text.ends_with("\nvarscreen-explain: wrote 1 table in new/\n"))
+      << single.stderr_text;
 
-  const testing::RunResult again = explain(dir, {"-k", "2", "--kept=new/", "one/a.csv"});
+  const testing::RunResult again = explain(dir, {"-k", "2", "--select-by-gap", "--kept=new/", "one/a.csv"});
   EXPECT_EQ(again.exit_status, 2);
   EXPECT_NE(again.stderr_text.find("new/a.csv exists already"), std::string::npos) << again.stderr_text;
-  const testing::RunResult overwritten = explain(dir, {"-k", "2", "--overwrite", "--kept=new/", "one/a.csv"});
+  const testing::RunResult overwritten =
+      explain(dir, {"-k", "2", "--select-by-gap", "--overwrite", "--kept=new/", "one/a.csv"});
   EXPECT_EQ(overwritten.exit_status, 0) << overwritten.stderr_text;
 
-  const testing::RunResult both =
-      explain(dir, {"-k", "2", "--kept=both", "--json=both.jsonl", "one/a.csv", "two/a.csv"});
+  const testing::RunResult both = explain(
+      dir, {"-k", "2", "--select-by-gap", "--kept=both", "--json=both.jsonl", "one/a.csv", "two/a.csv"});
   ASSERT_EQ(both.exit_status, 0) << both.stderr_text;
-  EXPECT_EQ(both.stderr_text,
-            "varscreen-explain: wrote both.jsonl, 2 tables in both; inputs of the same name:\n"
-            "  one/a.csv -> both/a.csv\n"
-            "  two/a.csv -> both/a-2.csv\n");
+  EXPECT_TRUE(both.stderr_text.ends_with(
+      "\nvarscreen-explain: wrote both.jsonl, 2 tables in both; inputs of the same name:\n"
+      "  one/a.csv -> both/a.csv\n"
+      "  two/a.csv -> both/a-2.csv\n"))
+      << both.stderr_text;
   const std::string lines = dir.read("both.jsonl");
   const auto second = nlohmann::json::parse(lines.substr(lines.find('\n') + 1));
   EXPECT_EQ(second.at("file"), "two/a.csv");
