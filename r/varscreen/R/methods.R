@@ -87,9 +87,9 @@ headline_text <- function(x) {
 }
 
 copies_text <- function(copies) {
-  sprintf("Left out as copies: %s", paste0("'", utils::head(copies$variable, 20L), "' (of '",
-                                           utils::head(copies$copy_of, 20L), "')", collapse = ", "),
-          if (nrow(copies) > 20L) sprintf(" and %d more", nrow(copies) - 20L) else "")
+  shown <- utils::head(copies, 20L)
+  paste0("Left out as copies: ", paste0("'", shown$variable, "' (of '", shown$copy_of, "')", collapse = ", "),
+         if (nrow(copies) > 20L) sprintf(" and %d more", nrow(copies) - 20L) else "")
 }
 
 summary.varscreen <- function(object, ...) {

@@ -31,7 +31,14 @@ plot.varscreen <- function(x, which = c("ranking", "agreement", "clusters"), ...
 selected_colour <- "#2c7fb8"
 rest_colour <- "grey75"
 # Translucent, so the bars show through the chance band.
-band_colour <- grDevices::adjustcolor("grey20", alpha.f = 0.35)
+band_colour <- grDevices::adjustcolor("#d95f02", alpha.f = 0.4)
+
+band_legend <- function(band) {
+  if (any(band)) {
+    graphics::legend("topright", legend = "chance: mean +/- 2 sd", fill = band_colour, border = NA, bty = "n",
+                     cex = 0.8)
+  }
+}
 
 # Above this many variables the plots show the profile of totals and the
 # leading variables only.
@@ -71,12 +78,15 @@ plot_ranking <- function(x, ...) {
     draw(graphics::plot, list(x = seq_len(p), y = heights, type = "h", col = ifelse(selected, selected_colour, rest_colour),
                               xlab = "rank", ylab = "TOPRI (summed adjusted Rand index)",
                               main = sprintf("TOPRI by rank (%d variables)", p), lwd = 2, ylim = limits), dots)
-    if (any(band)) graphics::segments(which(band), low[band], which(band), high[band], col = band_colour, lwd = 3)
+    if (any(band)) graphics::segments(which(band), low[band], which(band), high[band], col = band_colour, lwd = 1.5)
     graphics::points(shown, heights[shown], pch = 16, cex = 0.6, col = ifelse(selected[shown], selected_colour, "grey40"))
     graphics::abline(h = 0, col = "grey40")
     if (gap > 0L && gap < p) graphics::abline(v = gap + 0.5, lty = 2)
     named <- ranking$variable[selected][seq_len(min(chosen, 15L))]
     if (chosen > 15L) named <- c(named, sprintf("... and %d more", chosen - 15L))
+    if (any(band)) {
+      graphics::legend("right", legend = "chance: mean +/- 2 sd", col = band_colour, lwd = 1.5, bty = "n", cex = 0.8)
+    }
     graphics::legend("topright", legend = if (chosen > 0L) named else "none: nothing beyond chance",
                      title = sprintf("selected beyond chance (%d)", chosen), bty = "n", cex = 0.8,
                      text.col = selected_colour)
@@ -96,6 +106,7 @@ plot_ranking <- function(x, ...) {
   graphics::abline(h = 0, col = "grey40")
   if (gap > 0L && gap < p) graphics::abline(v = mean(centres[c(gap, gap + 1L)]), lty = 2)
   if (any(is.nan(ranking$topri))) graphics::text(centres[is.nan(ranking$topri)], 0, "NaN", pos = 3, cex = 0.8)
+  band_legend(band)
 }
 
 # The agreement of every pair in rank order (the leading variables only

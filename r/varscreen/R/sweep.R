@@ -62,7 +62,7 @@ as_sweep_table <- function(object) {
 
 print.summary.varscreen_sweep <- function(x, ...) {
   cat(sprintf("varscreen sweep over k = %s\n\n", paste(x$table$k, collapse = ", ")))
-  print(x$table, row.names = FALSE)
+  print(x$table, row.names = FALSE, digits = 4L)
   cat("\nstrength: the largest z of the k. Picking the k with the strongest structure is itself a choice among",
       "several tests: read it as a guide, not as a test of its own (see the vignette).\n")
   cat("\nSelected beyond chance at each k:\n")

@@ -319,9 +319,11 @@ nan_total_reasons <- function(out, names) {
   }, character(1L))
 }
 
-# The mean and standard deviation each column was standardised with,
-# read back from the column and its standardised values (a column the
-# library left as it is, a constant one, has mean 0 and deviation 1).
+# The mean and standard deviation each column was standardised with, by
+# the library's formula over the working objects (R's sum may round them
+# differently in the last bits, which only matters for new rows that fall
+# on a tie); a column the library left as it is (constant) gets mean 0
+# and deviation 1.
 column_scaling <- function(data, clustered) {
   centers <- numeric(ncol(data))
   scales <- numeric(ncol(data))
@@ -386,6 +388,19 @@ r_warning_texts <- function(warnings, facts, setting) {
                 format(facts$level[w])),
         if (length(columns) > 0L) sprintf(", although the largest gap puts %s above it (gap_cut())",
                                           quoted_list(columns)) else ""),
+      identical_partitions = sprintf(
+        "%s group the objects identically though their values are not copies: each counts the other's agreement of 1 in full",
+        paste0("'", columns, "' & '", setting$columns[facts$partners[[w]]], "'", collapse = ", ")),
+      small_values = sprintf(
+        "%s: the values span so little that the relocation's fixed margin (1.0e-8 on squared distances) is not small beside them, so the margin, not the data, decided the clusters; scale = TRUE removes it",
+        quoted_list(columns)),
+      margin_decided_objects = sprintf(
+        "%s: %d %s nearer another cluster's mean than their own by at most the relocation's fixed margin (1.0e-8 on squared distances): the margin, not the data, placed them (%s)",
+        quoted_list(columns), length(facts$rows[[w]]), if (length(facts$rows[[w]]) == 1L) "object is" else "objects are",
+        quoted_list(setting$rows[facts$rows[[w]]])),
+      large_values = sprintf(
+        "%s: the values are so large that squared distances overflow, so the comparisons that place the objects no longer see the data; scale = TRUE removes it",
+        quoted_list(columns)),
       chance_level_approximate = sprintf(
         "the permutations ran past their budget: the p-value of %s comes from a normal approximation, which is too small in the far tail",
         quoted_list(columns)),
