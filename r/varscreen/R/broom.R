@@ -11,7 +11,8 @@ tidy.varscreen <- function(x, ...) {
 
 # One row for the fit.
 glance.varscreen <- function(x, ...) {
-  data.frame(k = x$k, variables = nrow(x$ranking), kept = length(x$selected), largest_gap = x$largest_gap,
+  data.frame(k = x$k, variables = nrow(x$ranking), selected = length(x$selected), level = x$level,
+             gap_cut = length(x$gap_cut), largest_gap = x$largest_gap,
              rows = x$rows, rows_clustered = length(x$working_rows), subsampled = x$subsampled,
              warnings = nrow(x$warnings))
 }

@@ -31,27 +31,65 @@ print.varscreen <- function(x, n = 20L, digits = NULL, ...) {
   if (!is.numeric(n) || length(n) != 1L || is.na(n) || n < 1) {
     refuse("n must be a positive whole number", "varscreen_argument", call = sys.call())
   }
-  p <- nrow(x$ranking)
+  ranking <- x$ranking
+  p <- nrow(ranking)
   cat(sprintf("varscreen: %d %s, %d %s, k = %d clusters; %s\n\n", x$rows, plural(x$rows, "row"), p,
               plural(p, "variable"), x$k, rows_line(x)))
-  ranks <- shown_ranks(p, sum(x$ranking$kept), as.integer(n))
-  names <- format(c("variable", x$ranking$variable[ranks]))
-  cat(" rank  ", names[1L], "       TOPRI  kept\n", sep = "")
-  kept_count <- sum(x$ranking$kept)
-  totals <- format_topri(x$ranking$topri[ranks], digits)
+  gap_count <- sum(ranking$above_gap)
+  ranks <- shown_ranks(p, gap_count, as.integer(n))
+  names <- format(c("variable", ranking$variable[ranks]))
+  stable <- !is.null(ranking$selection_frequency)
+  cat(" rank  ", names[1L], "       TOPRI        z  adj. p  selected", if (stable) "  freq" else "", "\n", sep = "")
+  totals <- format_topri(ranking$topri[ranks], digits)
   for (at in seq_along(ranks)) {
     rank <- ranks[at]
+    row <- ranking[rank, ]
     if (at > 1L && rank > ranks[at - 1L] + 1L) cat(sprintf("  ... and %d more\n", rank - ranks[at - 1L] - 1L))
-    cat(sprintf("%5d  %s  %s%s\n", rank, names[at + 1L], totals[at], if (x$ranking$kept[rank]) "     *" else ""))
-    if (rank == kept_count && rank < p) {
-      cat(sprintf(" ----- the largest gap in TOPRI (%s): the variables above are kept -----\n",
+    cat(sprintf("%5d  %s  %s %8s  %6s  %8s%s%s\n", rank, names[at + 1L], totals[at], number_text(row$z, "%.2f"),
+                p_text(row$p.adjusted), if (row$selected) "*" else "",
+                if (stable) sprintf("  %4s", number_text(row$selection_frequency, "%.2f")) else "",
+                if (is.na(row$why)) "" else paste0("  ", row$why)))
+    if (rank == gap_count && rank < p) {
+      cat(sprintf(" ----- the largest gap in TOPRI (%s): the cut of the method -----\n",
                   if (is.null(digits)) sprintf("%.6f", x$largest_gap) else format(x$largest_gap, digits = digits)))
     }
   }
-  if (kept_count == 0L) cat(" (no gap qualifies: the cut keeps no variable)\n")
+  cat("\n", headline_text(x), "\n", sep = "")
+  if (nrow(x$copies) > 0L) cat(copies_text(x$copies), "\n", sep = "")
   cat("\nAvailable components:\n\n")
   print(names(x))
   invisible(x)
+}
+
+number_text <- function(value, format) if (is.na(value)) "" else sprintf(format, value)
+
+p_text <- function(value) {
+  if (is.na(value)) "" else if (value < 0.001) "<0.001" else sprintf("%.3f", value)
+}
+
+# The headline: the selection beyond chance, or that there is none, said as
+# a finding; and the method's cut under its own name.
+headline_text <- function(x) {
+  gap <- if (length(x$gap_cut) > 0L) {
+    sprintf("The largest gap's cut (gap_cut()): %d %s", length(x$gap_cut), plural(length(x$gap_cut), "variable"))
+  } else {
+    "The largest gap's cut: none (no gap qualifies)"
+  }
+  if (!isTRUE(x$chance_level)) {
+    return(sprintf("Selected beyond chance: not computed (chance_level = FALSE or too many variables)\n%s", gap))
+  }
+  if (length(x$selected) == 0L) {
+    return(sprintf("Selected beyond chance: none; no variable agrees with the others beyond chance (adjusted p below %s)\n%s",
+                   format(x$level), gap))
+  }
+  sprintf("Selected beyond chance (adjusted p below %s, above the largest gap): %d, %s\n%s", format(x$level),
+          length(x$selected), quoted_list(x$selected, 20L), gap)
+}
+
+copies_text <- function(copies) {
+  shown <- utils::head(copies, 20L)
+  paste0("Left out as copies: ", paste0("'", shown$variable, "' (of '", shown$copy_of, "')", collapse = ", "),
+         if (nrow(copies) > 20L) sprintf(" and %d more", nrow(copies) - 20L) else "")
 }
 
 summary.varscreen <- function(object, ...) {
@@ -65,6 +103,10 @@ summary.varscreen <- function(object, ...) {
     k = object$k,
     variables = nrow(object$ranking),
     selected = object$selected,
+    headline = headline_text(object),
+    copies = object$copies,
+    stability = object$stability,
+    chance = object$ranking[, c("variable", "z", "p.value", "p.adjusted", "selected", "above_gap")],
     largest_gap = object$largest_gap,
     nan_pairs = nan_pairs,
     rows = object$rows,
@@ -81,11 +123,16 @@ print.summary.varscreen <- function(x, ...) {
   cat(sprintf("varscreen with k = %d clusters on %d %s\n", x$k, x$variables, plural(x$variables, "variable")))
   cat(sprintf("Rows: %d; %s\n", x$rows, x$rows_line))
   if (length(x$variables_dropped) > 0L) cat("Variables left out:", quoted_list(x$variables_dropped, 20L), "\n")
-  if (length(x$selected) > 0L) {
-    cat(sprintf("Kept (%d, above the largest gap in TOPRI, %s): %s\n", length(x$selected),
-                sprintf("%.6f", x$largest_gap), quoted_list(x$selected, 20L)))
-  } else {
-    cat("Kept: none (no gap qualifies)\n")
+  cat(x$headline, "\n", sep = "")
+  shown <- x$chance[x$chance$selected | x$chance$above_gap, , drop = FALSE]
+  if (nrow(shown) > 0L && !all(is.na(shown$p.adjusted))) {
+    cat("Above the largest gap:\n")
+    print(shown, row.names = FALSE, digits = 4L)
+  }
+  if (nrow(x$copies) > 0L) cat(copies_text(x$copies), "\n", sep = "")
+  if (!is.null(x$stability)) {
+    cat(sprintf("Stability: measured over %d random halves of %d rows (selection_frequency, median_rank, rank_low, rank_high in the ranking)\n",
+                x$stability$resamples, as.integer(x$stability$objects)))
   }
   if (is.null(x$nan_pairs)) {
     cat("NaN agreements (0/0): not kept in this fit\n")
@@ -108,6 +155,12 @@ print.summary.varscreen <- function(x, ...) {
 selected <- function(object, ...) UseMethod("selected")
 
 selected.varscreen <- function(object, ...) object$selected
+
+# The method's largest-gap cut: the variables above the largest gap in
+# TOPRI, in rank order, whatever their chance level.
+gap_cut <- function(object, ...) UseMethod("gap_cut")
+
+gap_cut.varscreen <- function(object, ...) object$gap_cut
 
 fitted.varscreen <- function(object, ...) object$labels
 
@@ -150,6 +203,10 @@ predict.varscreen <- function(object, newdata, ...) {
     as.double(column)
   }, numeric(NROW(newdata)))
   values <- matrix(values, nrow = NROW(newdata), dimnames = list(rownames(newdata), variables))
+  if (!is.null(object$scaling)) {
+    # The centers are on the standardised values: new rows are put on them.
+    values <- sweep(sweep(values, 2L, object$scaling$center[variables]), 2L, object$scaling$scale[variables], "/")
+  }
   labels <- matrix(NA_integer_, nrow(values), ncol(values), dimnames = dimnames(values))
   for (j in seq_along(variables)) {
     centers <- object$centers[, j]
@@ -164,13 +221,14 @@ predict.varscreen <- function(object, newdata, ...) {
 }
 
 print.varscreen_sweep <- function(x, ...) {
-  cat(sprintf("varscreen sweep over k = %s: the variables each k keeps (*)\n\n", paste(x$k, collapse = ", ")))
+  cat(sprintf("varscreen sweep over k = %s: the variables each k selects beyond chance (*)\n\n", paste(x$k, collapse = ", ")))
   # Variables in the order of their best rank over the sweep.
   best <- apply(vapply(x$fits, function(fit) match(rownames(x$kept), fit$ranking$variable),
                        integer(nrow(x$kept))), 1L, min)
   marks <- ifelse(x$kept, "*", "")
   table <- rbind(marks[order(best), , drop = FALSE],
-                 "kept" = colSums(x$kept),
+                 "selected" = colSums(x$kept),
+                 "largest z" = ifelse(is.na(x$strength), "", formatC(x$strength, format = "f", digits = 2)),
                  "largest gap" = formatC(x$largest_gap, format = "f", digits = 4))
   print(noquote(table), right = TRUE)
   invisible(x)

@@ -28,58 +28,85 @@ plot.varscreen <- function(x, which = c("ranking", "agreement", "clusters"), ...
   invisible(x)
 }
 
-kept_colour <- "#2c7fb8"
+selected_colour <- "#2c7fb8"
 rest_colour <- "grey75"
+# Translucent, so the bars show through the chance band.
+band_colour <- grDevices::adjustcolor("#d95f02", alpha.f = 0.4)
+
+band_legend <- function(band) {
+  if (any(band)) {
+    graphics::legend("topright", legend = "chance: mean +/- 2 sd", fill = band_colour, border = NA, bty = "n",
+                     cex = 0.8)
+  }
+}
 
 # Above this many variables the plots show the profile of totals and the
 # leading variables only.
 wide_from <- 40L
 
-# The variables the wide plots show by name: the kept ones and the next,
-# at least 20 and at most 40.
+# The variables the wide plots show by name: those above the largest gap
+# and the next, at least 20 and at most 40.
 leading <- function(x) {
   p <- nrow(x$ranking)
-  seq_len(min(p, wide_from, max(20L, sum(x$ranking$kept) + 5L)))
+  seq_len(min(p, wide_from, max(20L, sum(x$ranking$above_gap) + 5L)))
 }
 
 draw <- function(f, defaults, dots) do.call(f, utils::modifyList(defaults, dots))
 
 margin_for <- function(labels) max(5, 0.6 * max(nchar(labels), 1L)) + 1
 
-# TOPRI in rank order, the kept variables coloured, the cut dashed; at
-# many variables the profile of every total with the leading ones named.
+# TOPRI in rank order, the variables selected beyond chance coloured, the
+# chance band of each total (its mean under permutation, plus and minus 2
+# standard deviations) in grey, the largest gap's cut dashed; at many
+# variables the profile of every total with the selected ones named.
 plot_ranking <- function(x, ...) {
   ranking <- x$ranking
   p <- nrow(ranking)
   heights <- ifelse(is.nan(ranking$topri), 0, ranking$topri)
-  kept <- sum(ranking$kept)
+  selected <- ranking$selected
+  chosen <- sum(selected)
+  gap <- sum(ranking$above_gap)
+  low <- ranking$chance_mean - 2 * ranking$chance_sd
+  high <- ranking$chance_mean + 2 * ranking$chance_sd
+  band <- !is.na(low) & !is.na(high)
+  limits <- range(0, heights, low[band], high[band])
   dots <- list(...)
   if (p > wide_from) {
-    # The profile of every total, the leading ones marked and the kept
-    # ones named beside it.
     shown <- leading(x)
     old <- graphics::par(mar = c(4, 4, 4, 1))
     on.exit(graphics::par(old))
-    draw(graphics::plot, list(x = seq_len(p), y = heights, type = "h", col = ifelse(ranking$kept, kept_colour, rest_colour),
+    draw(graphics::plot, list(x = seq_len(p), y = heights, type = "h", col = ifelse(selected, selected_colour, rest_colour),
                               xlab = "rank", ylab = "TOPRI (summed adjusted Rand index)",
-                              main = sprintf("TOPRI by rank (%d variables)", p), lwd = 2), dots)
-    graphics::points(shown, heights[shown], pch = 16, cex = 0.6, col = ifelse(ranking$kept[shown], kept_colour, "grey40"))
+                              main = sprintf("TOPRI by rank (%d variables)", p), lwd = 2, ylim = limits), dots)
+    if (any(band)) graphics::segments(which(band), low[band], which(band), high[band], col = band_colour, lwd = 1.5)
+    graphics::points(shown, heights[shown], pch = 16, cex = 0.6, col = ifelse(selected[shown], selected_colour, "grey40"))
     graphics::abline(h = 0, col = "grey40")
-    if (kept > 0L && kept < p) graphics::abline(v = kept + 0.5, lty = 2)
-    named <- ranking$variable[seq_len(min(kept, 15L))]
-    if (kept > 15L) named <- c(named, sprintf("... and %d more", kept - 15L))
-    graphics::legend("topright", legend = if (kept > 0L) named else "none (no gap qualifies)",
-                     title = sprintf("kept (%d)", kept), bty = "n", cex = 0.8, text.col = kept_colour)
+    if (gap > 0L && gap < p) graphics::abline(v = gap + 0.5, lty = 2)
+    named <- ranking$variable[selected][seq_len(min(chosen, 15L))]
+    if (chosen > 15L) named <- c(named, sprintf("... and %d more", chosen - 15L))
+    if (any(band)) {
+      graphics::legend("right", legend = "chance: mean +/- 2 sd", col = band_colour, lwd = 1.5, bty = "n", cex = 0.8)
+    }
+    graphics::legend("topright", legend = if (chosen > 0L) named else "none: nothing beyond chance",
+                     title = sprintf("selected beyond chance (%d)", chosen), bty = "n", cex = 0.8,
+                     text.col = selected_colour)
     return(invisible())
   }
   old <- graphics::par(mar = c(margin_for(ranking$variable), 4, 4, 1))
   on.exit(graphics::par(old))
+  title <- if (chosen > 0L) "TOPRI by rank" else "TOPRI by rank: nothing selected beyond chance"
   centres <- draw(graphics::barplot, list(height = heights, names.arg = ranking$variable, las = 2,
-                                          col = ifelse(ranking$kept, kept_colour, rest_colour), border = NA,
-                                          ylab = "TOPRI (summed adjusted Rand index)", main = "TOPRI by rank"), dots)
+                                          col = ifelse(selected, selected_colour, rest_colour), border = NA,
+                                          ylab = "TOPRI (summed adjusted Rand index)", main = title,
+                                          ylim = limits), dots)
+  if (any(band)) {
+    half <- if (p > 1L) 0.35 * min(diff(centres)) else 0.35
+    graphics::rect(centres[band] - half, low[band], centres[band] + half, high[band], col = band_colour, border = NA)
+  }
   graphics::abline(h = 0, col = "grey40")
-  if (kept > 0L && kept < p) graphics::abline(v = mean(centres[c(kept, kept + 1L)]), lty = 2)
+  if (gap > 0L && gap < p) graphics::abline(v = mean(centres[c(gap, gap + 1L)]), lty = 2)
   if (any(is.nan(ranking$topri))) graphics::text(centres[is.nan(ranking$topri)], 0, "NaN", pos = 3, cex = 0.8)
+  band_legend(band)
 }
 
 # The agreement of every pair in rank order (the leading variables only
@@ -106,7 +133,7 @@ plot_agreement <- function(x, ...) {
   }
   graphics::axis(1, at = seq_len(p), labels = order, las = 2, tick = FALSE)
   graphics::axis(2, at = seq_len(p), labels = rev(order), las = 1, tick = FALSE)
-  kept <- sum(x$ranking$kept)
+  kept <- sum(x$ranking$above_gap)
   if (kept > 0L && kept < p) graphics::abline(v = kept + 0.5, h = p - kept + 0.5, lty = 2)
   # The colour key.
   usr <- graphics::par("usr")
@@ -146,6 +173,6 @@ plot_clusters <- function(x, ...) {
   }
   graphics::axis(1)
   graphics::axis(2, at = p + 1 - seq_len(p), labels = order, las = 1, tick = FALSE)
-  kept <- sum(x$ranking$kept)
+  kept <- sum(x$ranking$above_gap)
   if (kept > 0L && kept < p) graphics::abline(h = p + 0.5 - kept, lty = 2)
 }

@@ -30,8 +30,10 @@ varscreen.formula <- function(x, data, k = 3L, ...) {
   screen_data(frame, k = k, call = call, ...)
 }
 
-varscreen.default <- function(x, k = 3L, na.action = NULL, drop_non_numeric = FALSE, drop_constant = FALSE,
-                              working_objects = c("all", "method"), threads = 1L, keep = FALSE, na.rm, ...) {
+varscreen.default <- function(x, k = 3L, na.action = NULL, drop_non_numeric = FALSE, drop_constant = TRUE,
+                              working_objects = c("all", "method"), threads = 1L, keep = FALSE,
+                              group_copies = TRUE, copy_tolerance = 1e-4, scale = FALSE, chance_level = TRUE,
+                              level = 0.05, seed = 0, stability = "auto", na.rm, ...) {
   call <- match.call()
   call[[1L]] <- as.name("varscreen")
   if (is.numeric(x) && is.null(dim(x))) {
@@ -41,11 +43,14 @@ varscreen.default <- function(x, k = 3L, na.action = NULL, drop_non_numeric = FA
   }
   screen_data(x, k = k, call = call, na.action = na.action, drop_non_numeric = drop_non_numeric,
               drop_constant = drop_constant, working_objects = working_objects, threads = threads, keep = keep,
-              na.rm = na.rm, ...)
+              group_copies = group_copies, copy_tolerance = copy_tolerance, scale = scale,
+              chance_level = chance_level, level = level, seed = seed, stability = stability, na.rm = na.rm, ...)
 }
 
-screen_data <- function(x, k, call, na.action = NULL, drop_non_numeric = FALSE, drop_constant = FALSE,
-                        working_objects = c("all", "method"), threads = 1L, keep = FALSE, na.rm, ...) {
+screen_data <- function(x, k, call, na.action = NULL, drop_non_numeric = FALSE, drop_constant = TRUE,
+                        working_objects = c("all", "method"), threads = 1L, keep = FALSE, group_copies = TRUE,
+                        copy_tolerance = 1e-4, scale = FALSE, chance_level = TRUE, level = 0.05, seed = 0,
+                        stability = "auto", na.rm, ...) {
   unknown <- names(list(...))
   if (length(list(...)) > 0L) {
     refuse(sprintf("unknown %s: %s", plural(length(list(...)), "argument"),
@@ -56,6 +61,8 @@ screen_data <- function(x, k, call, na.action = NULL, drop_non_numeric = FALSE, 
   check_flag(drop_non_numeric, "drop_non_numeric", call)
   check_flag(drop_constant, "drop_constant", call)
   check_flag(keep, "keep", call)
+  choices <- screening_choices(group_copies, copy_tolerance, scale, chance_level, level, seed, stability,
+                               single = length(k) == 1L, call)
   omit <- omits_incomplete(na.action, na.rm, call)
   k <- check_clusters(k, call)
   threads <- check_threads(threads, call)
@@ -72,7 +79,7 @@ screen_data <- function(x, k, call, na.action = NULL, drop_non_numeric = FALSE, 
   }
   setting <- list(values = values, rows = table$rows, columns = table$columns, omit = omit, drop_constant = drop_constant,
                   all_rows = working_objects == "all", threads = threads, rows_dropped = rows_dropped,
-                  non_numeric_dropped = table$non_numeric_dropped)
+                  non_numeric_dropped = table$non_numeric_dropped, choices = choices)
   if (ncol(values) == 1L) {
     signal_warning("varscreen_single_variable", "single_variable", call,
                    "one variable: its clusters are found, but a screening compares variables, and at least two are needed for an agreement, a ranking or a cut")
@@ -85,6 +92,41 @@ screen_data <- function(x, k, call, na.action = NULL, drop_non_numeric = FALSE, 
   })
   names(fits) <- as.character(k)
   new_sweep(fits, k, call, keep)
+}
+
+# The choices of the chance level, the stability, copies and scale, as the
+# library takes them. Stability "auto" measures it on a single screening
+# within the library's budget, and not in a sweep unless a count is given.
+screening_choices <- function(group_copies, copy_tolerance, scale, chance_level, level, seed, stability, single,
+                              call) {
+  check_flag(group_copies, "group_copies", call)
+  check_flag(scale, "scale", call)
+  check_flag(chance_level, "chance_level", call)
+  if (!is.numeric(copy_tolerance) || length(copy_tolerance) != 1L || is.na(copy_tolerance) ||
+      copy_tolerance < 0 || copy_tolerance >= 1) {
+    refuse("copy_tolerance must be a number from 0 up to (not including) 1", "varscreen_argument", call = call)
+  }
+  if (!is.numeric(level) || length(level) != 1L || is.na(level) || level <= 0 || level >= 1) {
+    refuse("level must be a number between 0 and 1", "varscreen_argument", call = call)
+  }
+  if (!is.numeric(seed) || length(seed) != 1L || is.na(seed) || seed < 0 || seed != round(seed) || seed >= 2^53) {
+    refuse("seed must be a whole number from 0 to 2^53 - 1", "varscreen_argument", call = call)
+  }
+  resamples <- if (identical(stability, "auto")) {
+    if (single) -1L else 0L
+  } else if (isFALSE(stability)) {
+    0L
+  } else if (isTRUE(stability)) {
+    100L
+  } else if (is.numeric(stability) && length(stability) == 1L && !is.na(stability) && stability >= 0 &&
+             stability == round(stability) && stability <= 10000) {
+    as.integer(stability)
+  } else {
+    refuse("stability must be \"auto\", TRUE (100 halves), FALSE or a whole number of halves from 0 to 10000",
+           "varscreen_argument", call = call)
+  }
+  list(chance_level = chance_level, level = as.double(level), seed = as.double(seed), stability = resamples,
+       group_copies = group_copies, copy_tolerance = as.double(copy_tolerance), scale = scale)
 }
 
 # One of several words, refused in the package's own terms.
@@ -176,7 +218,7 @@ signal_warning <- function(class, code, call, message) {
 screen_once <- function(setting, clusters, call, in_sweep) {
   values <- setting$values
   out <- .screen_columns(values, clusters, setting$all_rows, setting$drop_constant, setting$omit,
-                         setting$threads)
+                         setting$threads, setting$choices)
   if (!is.null(out$refusal)) refuse_screening(out$refusal, setting, call)
 
   names <- setting$columns[out$variables]
@@ -185,15 +227,24 @@ screen_once <- function(setting, clusters, call, in_sweep) {
   agreement <- out$agreement
   dimnames(agreement) <- list(names, names)
   topri <- stats::setNames(out$totals, names)
-  kept <- seq_along(out$ranking) <= length(out$kept)
-  ranking <- data.frame(rank = seq_along(out$ranking), variable = names[out$ranking],
-                        column = out$variables[out$ranking], topri = out$ranked_totals, kept = kept,
-                        stringsAsFactors = FALSE)
+  ranking <- ranking_table(out, names)
   warnings <- data.frame(code = out$warning_codes, message = out$warning_messages, stringsAsFactors = FALSE)
   data <- values[out$working_rows, out$variables, drop = FALSE]
   dimnames(data) <- list(setting$rows[out$working_rows], names)
+  # Under scale the variables were clustered standardised over the working
+  # rows: the centers are on those values, and predict() standardises new
+  # rows with the same means and deviations.
+  scaling <- NULL
+  clustered <- data
+  if (setting$choices$scale) {
+    clustered <- .standardise_columns(data)
+    dimnames(clustered) <- dimnames(data)
+    scaling <- column_scaling(data, clustered)
+  }
+  copies <- data.frame(variable = setting$columns[out$copies$variable],
+                       copy_of = setting$columns[out$copies$copy_of], stringsAsFactors = FALSE)
   warnings <- r_warning_texts(warnings, out$warning_facts, setting)
-  constant_dropped <- setdiff(setting$columns, names)
+  constant_dropped <- setdiff(setting$columns, c(names, copies$variable))
   if (length(constant_dropped) > 0L) {
     message(prefix(in_sweep, clusters), "varscreen: left out the constant ",
             if (length(constant_dropped) == 1L) "variable " else "variables ", quoted_list(constant_dropped))
@@ -207,20 +258,87 @@ screen_once <- function(setting, clusters, call, in_sweep) {
     call = call,
     k = out$clusters,
     ranking = ranking,
-    selected = names[out$kept],
+    selected = names[out$chance$selected],
+    gap_cut = names[out$kept],
+    chance_level = length(out$chance$z) > 0L,
+    level = out$chance$level,
+    permutations = out$chance$permutations,
+    stability = if (out$stability$resamples > 0L) {
+      list(resamples = out$stability$resamples, objects = out$stability$objects)
+    },
+    copies = copies,
+    scaling = scaling,
     topri = topri,
     largest_gap = out$largest_drop,
     agreement = agreement,
     labels = labels,
-    centers = cluster_centers(data, labels, out$clusters),
+    centers = cluster_centers(clustered, labels, out$clusters),
     working_rows = out$working_rows,
     rows = nrow(values),
     subsampled = "subsample_drawn" %in% warnings$code,
     rows_dropped = setting$rows_dropped,
-    variables_dropped = c(setting$non_numeric_dropped, constant_dropped),
+    variables_dropped = c(setting$non_numeric_dropped, constant_dropped, copies$variable),
     data = data,
     warnings = warnings
   ), class = "varscreen")
+}
+
+# The ranking table, one row per variable in rank order: the total, its
+# chance level, the selection beyond chance, the largest gap's cut, the
+# stability when it was measured, and why a total is NaN.
+ranking_table <- function(out, names) {
+  order <- out$ranking
+  p <- length(order)
+  measured <- out$chance
+  chance <- function(values) if (length(values) == 0L) rep(NA_real_, p) else values[order]
+  ranking <- data.frame(rank = seq_len(p), variable = names[order], column = out$variables[order],
+                        topri = out$ranked_totals, z = chance(measured$z), p.value = chance(measured$p_values),
+                        p.adjusted = chance(measured$p_adjusted), selected = order %in% measured$selected,
+                        above_gap = seq_len(p) <= length(out$kept), chance_mean = chance(measured$mean),
+                        chance_sd = chance(measured$sd), stringsAsFactors = FALSE)
+  stability <- out$stability
+  if (stability$resamples > 0L) {
+    ranking$selection_frequency <- stability$selected_fraction[order]
+    ranking$median_rank <- stability$median_rank[order]
+    ranking$rank_low <- as.integer(stability$rank_low[order])
+    ranking$rank_high <- as.integer(stability$rank_high[order])
+  }
+  ranking$why <- nan_total_reasons(out, names)[order]
+  ranking
+}
+
+# Why each NaN total is NaN, by screened position (NA for a total that is
+# a number): a total is NaN when an agreement of it is 0/0.
+nan_total_reasons <- function(out, names) {
+  vapply(seq_along(out$totals), function(k) {
+    if (!is.nan(out$totals[k])) return(NA_character_)
+    with <- which(is.nan(out$agreement[k, ]) & seq_along(names) != k)
+    if (length(with) == 0L) return("no total: it is NaN")
+    sprintf("no total: its agreement with %s is 0/0, as both partitions put every object in one cluster (or every object alone)",
+            quoted_list(names[with], 10L))
+  }, character(1L))
+}
+
+# The mean and standard deviation each column was standardised with, by
+# the library's formula over the working objects (R's sum may round them
+# differently in the last bits, which only matters for new rows that fall
+# on a tie); a column the library left as it is (constant) gets mean 0
+# and deviation 1.
+column_scaling <- function(data, clustered) {
+  centers <- numeric(ncol(data))
+  scales <- numeric(ncol(data))
+  for (j in seq_len(ncol(data))) {
+    if (identical(data[, j], clustered[, j])) {
+      centers[j] <- 0
+      scales[j] <- 1
+    } else {
+      n <- nrow(data)
+      m <- sum(data[, j]) / n
+      centers[j] <- m
+      scales[j] <- sqrt(sum((data[, j] - m)^2) / (n - 1L))
+    }
+  }
+  list(center = stats::setNames(centers, colnames(data)), scale = stats::setNames(scales, colnames(data)))
 }
 
 # Each variable's final centroids: the mean of the working objects in
@@ -261,6 +379,31 @@ r_warning_texts <- function(warnings, facts, setting) {
       incomplete_rows_dropped = sprintf("%d of the %d rows hold NA, NaN or an infinity and were left out: %s",
                                         length(facts$rows[[w]]), as.integer(facts$objects[w]),
                                         quoted_list(setting$rows[facts$rows[[w]]])),
+      copies_grouped = sprintf("%s left out as copies (|correlation| at least 1 - copy_tolerance on the working objects): %s; group_copies = FALSE screens them",
+                               if (length(columns) == 1L) "this variable is" else "these variables are",
+                               paste0("'", columns, "' of '", setting$columns[facts$partners[[w]]], "'",
+                                      collapse = ", ")),
+      nothing_beyond_chance = paste0(
+        sprintf("no variable agrees with the others beyond chance (adjusted p-value below %s); nothing is selected",
+                format(facts$level[w])),
+        if (length(columns) > 0L) sprintf(", although the largest gap puts %s above it (gap_cut())",
+                                          quoted_list(columns)) else ""),
+      identical_partitions = sprintf(
+        "%s group the objects identically though their values are not copies: each counts the other's agreement of 1 in full",
+        paste0("'", columns, "' & '", setting$columns[facts$partners[[w]]], "'", collapse = ", ")),
+      small_values = sprintf(
+        "%s: the values span so little that the relocation's fixed margin (1.0e-8 on squared distances) is not small beside them, so the margin, not the data, decided the clusters; scale = TRUE removes it",
+        quoted_list(columns)),
+      margin_decided_objects = sprintf(
+        "%s: %d %s nearer another cluster's mean than their own by at most the relocation's fixed margin (1.0e-8 on squared distances): the margin, not the data, placed them (%s)",
+        quoted_list(columns), length(facts$rows[[w]]), if (length(facts$rows[[w]]) == 1L) "object is" else "objects are",
+        quoted_list(setting$rows[facts$rows[[w]]])),
+      large_values = sprintf(
+        "%s: the values are so large that squared distances overflow, so the comparisons that place the objects no longer see the data; scale = TRUE removes it",
+        quoted_list(columns)),
+      chance_level_approximate = sprintf(
+        "the permutations ran past their budget: the p-value of %s comes from a normal approximation, which is too small in the far tail",
+        quoted_list(columns)),
       warnings$message[w])
   }
   warnings

@@ -5,7 +5,10 @@
   Assigns each row of \code{newdata}, on each variable of the fit, to the
   cluster whose final centroid (\code{fit$centers}) is nearest; a row
   exactly midway between two centroids goes to the lower cluster number,
-  and a missing value is left unassigned (\code{NA}).
+  and a missing value is left unassigned (\code{NA}). A fit made with
+  \code{scale = TRUE} clustered standardised values: its centroids are on
+  that scale, and each new value is first standardised with the fit's
+  mean and standard deviation of the variable (\code{fit$scaling}).
 }
 \usage{
 \method{predict}{varscreen}(object, newdata, ...)

@@ -8,11 +8,11 @@
 \title{A screening at several numbers of clusters}
 \description{
   \code{varscreen(x, k = 2:8)} screens at each \code{k}. \code{print}
-  shows which variables each \code{k} keeps (\code{*}), how many and the
-  largest gap; \code{summary} gives one row per \code{k} and the kept
-  variables of each; \code{plot} draws the number of variables kept and
-  the largest gap in the totals (the strength of the cut) against
-  \code{k}; \code{as.data.frame} gives the rankings of every \code{k} in
+  shows which variables each \code{k} selects beyond chance (\code{*}),
+  how many, the strength of its structure (the largest \eqn{z}) and the
+  largest gap; \code{summary} gives one row per \code{k} and the selected
+  variables of each; \code{plot} draws the number of variables selected
+  and the largest \eqn{z} against \code{k}; \code{as.data.frame} gives the rankings of every \code{k} in
   one table; \code{sweep[[k]]} is the fit for \code{k} clusters (the number
   of clusters, not a position).
 }
@@ -38,12 +38,25 @@
   neither their agreement matrix nor a copy of the data: their ranking,
   totals, cut, labels and centroids are there, and \code{plot(fit,
   "agreement")} and \code{plot(fit, "clusters")} need \code{keep = TRUE}.
+
+  Stability is measured in a sweep only when \code{stability} gives a
+  number of halves (or \code{TRUE}).
+
+  Choosing the \code{k} with the strongest structure (the largest
+  \eqn{z}) is itself a choice among several tests: each \code{k}'s
+  p-values hold for that \code{k} alone, and the best of several looks
+  better than any one of them would by chance. Read the sweep as a guide
+  to the \code{k}s at which the same variables stand out, not as a test of
+  which \code{k} is right; a selection that appears at one \code{k} only is
+  weak evidence.
 }
 \value{
   \code{summary} gives an object of class \code{"summary.varscreen_sweep"}
-  with \code{table} (a data.frame of \code{k}, \code{kept},
-  \code{largest_gap}, \code{rows_clustered}, \code{warnings}) and
-  \code{selected} (the kept variables of each \code{k}).
+  with \code{table} (a data.frame of \code{k}, \code{selected} (how many
+  beyond chance), \code{strength} (the largest \eqn{z}), \code{gap_cut}
+  (how many above the largest gap), \code{largest_gap},
+  \code{rows_clustered}, \code{warnings}) and \code{selected} (the
+  selected variables of each \code{k}).
   \code{as.data.frame} gives \code{k} and the columns of each ranking.
 }
 \examples{

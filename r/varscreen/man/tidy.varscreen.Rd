@@ -8,7 +8,8 @@
   of the generics package (which broom uses), available when that package
   is installed. \code{tidy} gives the ranking table, one row per variable;
   \code{glance} one row for the fit (\code{k}, \code{variables},
-  \code{kept}, \code{largest_gap}, \code{rows}, \code{rows_clustered},
+  \code{selected} (how many beyond chance), \code{level}, \code{gap_cut}
+  (how many above the largest gap), \code{largest_gap}, \code{rows}, \code{rows_clustered},
   \code{subsampled}, \code{warnings}); \code{augment} the data with each
   variable's cluster beside it, as a factor column
   \code{.cluster_<variable>}.

@@ -12,15 +12,21 @@
   (TOPRI), ranks the variables by total and cuts the ranking at the largest
   drop between consecutive totals. Variables that share a cluster structure
   agree with each other and come first; noise variables agree with nothing
-  and come last.
+  and come last. Each total is compared with its chance level (the totals
+  the variable's labels give when permuted over the objects), and the
+  headline selection is the variables above the largest gap whose
+  adjusted p-value is below \code{level}: when none qualifies, nothing is
+  selected and a warning says so.
 }
 \usage{
 varscreen(x, ...)
 
 \method{varscreen}{default}(x, k = 3L, na.action = NULL,
-          drop_non_numeric = FALSE, drop_constant = FALSE,
+          drop_non_numeric = FALSE, drop_constant = TRUE,
           working_objects = c("all", "method"), threads = 1L,
-          keep = FALSE, na.rm, ...)
+          keep = FALSE, group_copies = TRUE, copy_tolerance = 1e-4,
+          scale = FALSE, chance_level = TRUE, level = 0.05, seed = 0,
+          stability = "auto", na.rm, ...)
 
 \method{varscreen}{formula}(x, data, k = 3L, ...)
 }
@@ -47,10 +53,40 @@ varscreen(x, ...)
     \code{TRUE}: such columns are left out, with a message. A column
     holding only missing values is refused as such.}
   \item{drop_constant}{leave out the variables that are constant on the
-    working objects (with a message). Kept, such a variable puts every
+    working objects (with a message), the default. \code{FALSE} keeps
+    them: such a variable puts every
     object in one cluster: its agreement with every other variable is 0,
     and 0/0 (\code{NaN}) with another constant one, which makes both their
-    totals \code{NaN}.}
+    totals \code{NaN}; a variable with a \code{NaN} total is never
+    selected, and \code{ranking$why} says why.}
+  \item{group_copies}{leave out the variables whose values on the working
+    objects are an affine function of an earlier one's, within the
+    rounding of recorded digits (a length in cm, in inches and in mm): the
+    first of each group is screened, the others are listed in
+    \code{$copies} with a warning of class
+    \code{"varscreen_copies_grouped"}. \code{FALSE} screens every copy,
+    and each copy doubles its partner's weight in every total.}
+  \item{copy_tolerance}{two variables are copies when their Pearson
+    correlation on the working objects has \eqn{|r| \ge 1 -}
+    \code{copy_tolerance}; from 0 up to 1.}
+  \item{scale}{standardise each variable over the working objects (mean
+    0, sample standard deviation 1) before it is clustered, so that the
+    clusterings do not depend on the units. \code{$centers} are then on
+    the standardised values, and \code{predict} standardises new rows with
+    the same means and deviations (\code{$scaling}).}
+  \item{chance_level}{compare each total with its chance level and select
+    beyond chance. \code{FALSE}: no p-values, and nothing is selected;
+    \code{gap_cut(fit)} stays.}
+  \item{level}{the false-discovery rate of the selection beyond chance
+    (Benjamini and Yekutieli's adjustment); between 0 and 1.}
+  \item{seed}{the seed of the permutations and of the stability's random
+    halves, a whole number: the same seed gives the same bits.}
+  \item{stability}{how stable the ranking and the selection are over
+    random halves of the working objects. \code{"auto"}: for one
+    \code{k}, 100 halves when objects \eqn{\times}{x} variables\eqn{^2}
+    \eqn{\times}{x} 100 stays within 5.0e7, else none; none in a sweep.
+    \code{TRUE} is 100 halves, \code{FALSE} or 0 none, a whole number that
+    many.}
   \item{working_objects}{\code{"all"}: every row is clustered (up to the
     library's limit). \code{"method"}: the method's own rule, all rows of
     a data set of up to 500 rows, otherwise a fixed draw of 100 (the same
@@ -87,7 +123,14 @@ varscreen(x, ...)
   \code{"varscreen_clusters_not_below_objects"} (as many clusters as
   working objects or more), \code{"varscreen_nan_agreements"} (0/0),
   \code{"varscreen_all_totals_nan"}, \code{"varscreen_small_largest_gap"}
-  (a largest drop below 1.0e-4), \code{"varscreen_subsample"} (the
+  (a largest drop below 1.0e-4),
+  \code{"varscreen_nothing_beyond_chance"} (no variable agrees with the
+  others beyond chance: nothing is selected),
+  \code{"varscreen_chance_level_approximate"},
+  \code{"varscreen_chance_level_not_computed"},
+  \code{"varscreen_copies_grouped"}, \code{"varscreen_identical_partitions"},
+  \code{"varscreen_small_values"}, \code{"varscreen_margin_decided_objects"},
+  \code{"varscreen_large_values"}, \code{"varscreen_subsample"} (the
   method's draw of 100) and \code{"varscreen_single_variable"} (one
   variable alone: nothing to compare it with). A warning added to the
   library later gets the class \code{"varscreen_"} followed by its code.
@@ -110,10 +153,29 @@ varscreen(x, ...)
 \value{
   For one \code{k}, an object of class \code{"varscreen"}, a list with
   \item{ranking}{a data.frame, best first: \code{rank}, \code{variable}
-    (name), \code{column} (in \code{x}), \code{topri} (the total) and
-    \code{kept} (above the cut).}
-  \item{selected}{the names of the kept variables, best first (also
-    \code{\link{selected}(fit)}).}
+    (name), \code{column} (in \code{x}), \code{topri} (the total),
+    \code{z} (the total's distance from its chance mean in chance standard
+    deviations), \code{p.value} (one-sided, by permutation),
+    \code{p.adjusted} (Benjamini and Yekutieli), \code{selected} (beyond
+    chance, the headline), \code{above_gap} (above the largest gap: the
+    method's cut), \code{chance_mean} and \code{chance_sd} (the total's
+    mean and standard deviation under permutation), \code{why} (why a
+    total is \code{NaN}, else \code{NA}); with stability measured also
+    \code{selection_frequency} (the fraction of halves selecting the
+    variable), \code{median_rank}, \code{rank_low} and \code{rank_high}
+    (a 90\% interval of its rank).}
+  \item{selected}{the names of the variables selected beyond chance, best
+    first (also \code{\link{selected}(fit)}); empty when none is.}
+  \item{gap_cut}{the names of the variables above the largest gap, the
+    method's cut (also \code{\link{gap_cut}(fit)}).}
+  \item{level, permutations, stability}{the level of the selection, the
+    most permutations drawn for a variable, and \code{NULL} or the number
+    of random halves (\code{resamples}) and their working objects
+    (\code{objects}).}
+  \item{copies}{a data.frame of the variables left out as copies
+    (\code{variable}) and the variable each copies (\code{copy_of}).}
+  \item{scaling}{with \code{scale = TRUE}, the \code{center} and
+    \code{scale} of each variable; else \code{NULL}.}
   \item{topri}{the totals, named, in the order of the columns.}
   \item{largest_gap}{the largest drop between consecutive totals.}
   \item{agreement}{the adjusted Rand index of every pair of variables, a
@@ -137,12 +199,13 @@ varscreen(x, ...)
   For several \code{k}, an object of class \code{"varscreen_sweep"} (see
   \code{\link{print.varscreen_sweep}}): a list of \code{fits} (one per
   \code{k}, named by it; \code{sweep[[k]]} gives one), \code{kept} (a
-  logical matrix, variables by \code{k}), \code{largest_gap} (per
-  \code{k}), \code{k}, \code{keep} and \code{call}.
+  logical matrix of the selection beyond chance, variables by \code{k}),
+  \code{strength} (the largest \eqn{z} per \code{k}), \code{largest_gap}
+  (per \code{k}), \code{k}, \code{keep} and \code{call}.
 }
 \seealso{
   \code{\link{print.varscreen}}, \code{\link{summary.varscreen}},
-  \code{\link{plot.varscreen}}, \code{\link{selected}},
+  \code{\link{plot.varscreen}}, \code{\link{selected}}, \code{\link{gap_cut}},
   \code{\link{predict.varscreen}}, \code{\link{print.varscreen_sweep}},
   \code{\link{tidy.varscreen}}; \code{vignette("varscreen")}.
 }
@@ -151,6 +214,7 @@ fit <- varscreen(iris[1:4], k = 3)
 fit
 summary(fit)
 selected(fit)
+gap_cut(fit)
 head(fitted(fit))
 fit$ranking
 round(fit$agreement, 3)
@@ -158,7 +222,11 @@ round(fit$agreement, 3)
 # A data.frame with a factor column.
 fit <- varscreen(iris, k = 3, drop_non_numeric = TRUE)
 
-# Which variables each number of clusters keeps.
+# A length in cm and in mm: the copy is left out.
+lengths <- data.frame(iris[1:4], Petal.Length.mm = iris$Petal.Length * 10)
+varscreen(lengths, k = 3)$copies
+
+# Which variables each number of clusters selects beyond chance.
 varscreen(iris[1:4], k = 2:8)
 
 # Refusals are conditions.
@@ -173,7 +241,7 @@ varscreen(~ ., data = iris)
 
 # Warnings are classed conditions.
 withCallingHandlers(
-  varscreen(data.frame(a = rep(1, 10), b = 1:10, c = sin(1:10)), k = 2),
+  varscreen(data.frame(a = rep(1, 10), b = 1:10, c = sin(1:10)), k = 2, drop_constant = FALSE),
   varscreen_constant_variables = function(w) {
     message("constant: ", conditionMessage(w))
     invokeRestart("muffleWarning")

@@ -12,10 +12,10 @@ Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 
 // screen_columns
 Rcpp::List screen_columns(Rcpp::NumericMatrix x, int clusters, bool all_rows, bool drop_constant,
-                          bool drop_incomplete, int threads);
+                          bool drop_incomplete, int threads, Rcpp::List choices);
 RcppExport SEXP _varscreen_screen_columns(SEXP xSEXP, SEXP clustersSEXP, SEXP all_rowsSEXP,
-                                          SEXP drop_constantSEXP, SEXP drop_incompleteSEXP,
-                                          SEXP threadsSEXP) {
+                                          SEXP drop_constantSEXP, SEXP drop_incompleteSEXP, SEXP threadsSEXP,
+                                          SEXP choicesSEXP) {
   BEGIN_RCPP
   Rcpp::RObject rcpp_result_gen;
   Rcpp::RNGScope rcpp_rngScope_gen;
@@ -25,8 +25,20 @@ RcppExport SEXP _varscreen_screen_columns(SEXP xSEXP, SEXP clustersSEXP, SEXP al
   Rcpp::traits::input_parameter<bool>::type drop_constant(drop_constantSEXP);
   Rcpp::traits::input_parameter<bool>::type drop_incomplete(drop_incompleteSEXP);
   Rcpp::traits::input_parameter<int>::type threads(threadsSEXP);
+  Rcpp::traits::input_parameter<Rcpp::List>::type choices(choicesSEXP);
   rcpp_result_gen =
-      Rcpp::wrap(screen_columns(x, clusters, all_rows, drop_constant, drop_incomplete, threads));
+      Rcpp::wrap(screen_columns(x, clusters, all_rows, drop_constant, drop_incomplete, threads, choices));
+  return rcpp_result_gen;
+  END_RCPP
+}
+// standardise_columns
+Rcpp::NumericMatrix standardise_columns(Rcpp::NumericMatrix x);
+RcppExport SEXP _varscreen_standardise_columns(SEXP xSEXP) {
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  Rcpp::RNGScope rcpp_rngScope_gen;
+  Rcpp::traits::input_parameter<Rcpp::NumericMatrix>::type x(xSEXP);
+  rcpp_result_gen = Rcpp::wrap(standardise_columns(x));
   return rcpp_result_gen;
   END_RCPP
 }
@@ -42,7 +54,8 @@ RcppExport SEXP _varscreen_screen_limits() {
 }
 
 static const R_CallMethodDef CallEntries[] = {
-    {"_varscreen_screen_columns", (DL_FUNC)&_varscreen_screen_columns, 6},
+    {"_varscreen_screen_columns", (DL_FUNC)&_varscreen_screen_columns, 7},
+    {"_varscreen_standardise_columns", (DL_FUNC)&_varscreen_standardise_columns, 1},
     {"_varscreen_screen_limits", (DL_FUNC)&_varscreen_screen_limits, 0},
     {NULL, NULL, 0}};
 

@@ -21,6 +21,7 @@
 #include <thread>
 #include <utility>
 
+#include "varscreen/standardise.hpp"
 #include "varscreen/varscreen.hpp"
 
 namespace {
@@ -83,6 +84,12 @@ const char* code_name(varscreen::WarningCode code) {
       return "margin_decided_objects";
     case WarningCode::large_values:
       return "large_values";
+    case WarningCode::nothing_beyond_chance:
+      return "nothing_beyond_chance";
+    case WarningCode::chance_level_approximate:
+      return "chance_level_approximate";
+    case WarningCode::chance_level_not_computed:
+      return "chance_level_not_computed";
   }
   return "unknown";
 }
@@ -159,6 +166,43 @@ Rcpp::List refusal_list(const varscreen::Refusal& why) {
                                 Rcpp::Named("column") = from_one(why.column)));
 }
 
+// Input columns counted from 0, as R counts them: from 1.
+Rcpp::IntegerVector from_one(const std::vector<std::int64_t>& columns) {
+  Rcpp::IntegerVector out(columns.size());
+  for (std::size_t k = 0; k < columns.size(); ++k) out[k] = static_cast<int>(columns[k] + 1);
+  return out;
+}
+
+Rcpp::List stability_list(const varscreen::Stability& stability) {
+  Rcpp::NumericVector rank_low(stability.rank_low.size());
+  Rcpp::NumericVector rank_high(stability.rank_high.size());
+  for (std::size_t k = 0; k < stability.rank_low.size(); ++k)
+    rank_low[k] = static_cast<double>(stability.rank_low[k]);
+  for (std::size_t k = 0; k < stability.rank_high.size(); ++k)
+    rank_high[k] = static_cast<double>(stability.rank_high[k]);
+  return Rcpp::List::create(Rcpp::Named("resamples") = stability.resamples,
+                            Rcpp::Named("objects") = static_cast<double>(stability.objects),
+                            Rcpp::Named("selected_fraction") = Rcpp::NumericVector(
+                                stability.selected_fraction.begin(), stability.selected_fraction.end()),
+                            Rcpp::Named("median_rank") = Rcpp::NumericVector(stability.median_rank.begin(),
+                                                                             stability.median_rank.end()),
+                            Rcpp::Named("rank_low") = rank_low, Rcpp::Named("rank_high") = rank_high);
+}
+
+// The chance level of each screened position (empty vectors when it was
+// not computed) and the selection beyond chance.
+Rcpp::List chance_list(const varscreen::ScreenResult& result, const Rcpp::IntegerVector& selected) {
+  const auto doubles = [](const std::vector<double>& values) {
+    return Rcpp::NumericVector(values.begin(), values.end());
+  };
+  return Rcpp::List::create(
+      Rcpp::Named("z") = doubles(result.z), Rcpp::Named("mean") = doubles(result.chance_mean),
+      Rcpp::Named("sd") = doubles(result.chance_sd), Rcpp::Named("p_values") = doubles(result.p_values),
+      Rcpp::Named("p_adjusted") = doubles(result.p_adjusted), Rcpp::Named("selected") = selected,
+      Rcpp::Named("level") = result.level,
+      Rcpp::Named("permutations") = static_cast<double>(result.permutations));
+}
+
 Rcpp::List result_list(const varscreen::ScreenResult& result) {
   const std::size_t n = result.objects();
   const std::size_t p = result.variable_count();
@@ -198,6 +242,9 @@ Rcpp::List result_list(const varscreen::ScreenResult& result) {
   Rcpp::NumericVector warning_objects(count);
   Rcpp::NumericVector warning_drawn(count);
   Rcpp::IntegerVector warning_asked(count);
+  Rcpp::List warning_partners(count);
+  Rcpp::NumericVector warning_level(count);
+  Rcpp::NumericVector warning_all_pairs(count);
   for (std::size_t w = 0; w < count; ++w) {
     const varscreen::Warning& warning = result.warnings[w];
     warning_codes[w] = code_name(warning.code);
@@ -213,19 +260,38 @@ Rcpp::List result_list(const varscreen::ScreenResult& result) {
     warning_objects[w] = static_cast<double>(warning.objects);
     warning_drawn[w] = static_cast<double>(warning.drawn);
     warning_asked[w] = warning.asked;
+    warning_partners[w] = from_one(warning.partners);
+    warning_level[w] = warning.level;
+    warning_all_pairs[w] = static_cast<double>(warning.all_pairs);
   }
+
+  Rcpp::IntegerVector copy_variables(result.copies.size());
+  Rcpp::IntegerVector copy_of(result.copies.size());
+  for (std::size_t c = 0; c < result.copies.size(); ++c) {
+    copy_variables[c] = static_cast<int>(result.copies[c].variable + 1);
+    copy_of[c] = static_cast<int>(result.copies[c].copy_of + 1);
+  }
+  Rcpp::IntegerVector selected(result.selected.size());
+  for (std::size_t k = 0; k < result.selected.size(); ++k)
+    selected[k] = static_cast<int>(result.selected[k] + 1);
 
   return Rcpp::List::create(
       Rcpp::Named("clusters") = result.clusters, Rcpp::Named("working_rows") = working_rows,
       Rcpp::Named("variables") = variables, Rcpp::Named("labels") = labels,
       Rcpp::Named("agreement") = agreement, Rcpp::Named("totals") = totals, Rcpp::Named("ranking") = ranked,
       Rcpp::Named("ranked_totals") = ranked_totals, Rcpp::Named("kept") = kept,
-      Rcpp::Named("largest_drop") = result.largest_drop, Rcpp::Named("warning_codes") = warning_codes,
-      Rcpp::Named("warning_messages") = warning_messages,
+      Rcpp::Named("largest_drop") = result.largest_drop,
+      Rcpp::Named("chance") = chance_list(result, selected),
+      Rcpp::Named("stability") = stability_list(result.stability),
+      Rcpp::Named("copies") =
+          Rcpp::List::create(Rcpp::Named("variable") = copy_variables, Rcpp::Named("copy_of") = copy_of),
+      Rcpp::Named("warning_codes") = warning_codes, Rcpp::Named("warning_messages") = warning_messages,
       Rcpp::Named("warning_facts") = Rcpp::List::create(
           Rcpp::Named("variables") = warning_variables, Rcpp::Named("formed") = warning_formed,
           Rcpp::Named("rows") = warning_rows, Rcpp::Named("objects") = warning_objects,
-          Rcpp::Named("drawn") = warning_drawn, Rcpp::Named("asked") = warning_asked));
+          Rcpp::Named("drawn") = warning_drawn, Rcpp::Named("asked") = warning_asked,
+          Rcpp::Named("partners") = warning_partners, Rcpp::Named("level") = warning_level,
+          Rcpp::Named("all_pairs") = warning_all_pairs));
 }
 
 }  // namespace
@@ -235,7 +301,7 @@ Rcpp::List result_list(const varscreen::ScreenResult& result) {
 // the R side turns a refusal into a condition.
 // [[Rcpp::export(.screen_columns)]]
 Rcpp::List screen_columns(Rcpp::NumericMatrix x, int clusters, bool all_rows, bool drop_constant,
-                          bool drop_incomplete, int threads) {
+                          bool drop_incomplete, int threads, Rcpp::List choices) {
   const auto rows = static_cast<std::size_t>(x.nrow());
   const auto columns = static_cast<std::size_t>(x.ncol());
   const std::span<const double> values(x.begin(), rows * columns);
@@ -246,11 +312,31 @@ Rcpp::List screen_columns(Rcpp::NumericMatrix x, int clusters, bool all_rows, bo
   options.drop_constant_variables = drop_constant;
   options.drop_incomplete_rows = drop_incomplete;
   options.threads = threads;
+  options.chance_level = Rcpp::as<bool>(choices["chance_level"]);
+  options.level = Rcpp::as<double>(choices["level"]);
+  options.seed = static_cast<std::uint64_t>(Rcpp::as<double>(choices["seed"]));
+  options.stability_resamples = Rcpp::as<int>(choices["stability"]);
+  options.group_copies = Rcpp::as<bool>(choices["group_copies"]);
+  options.copy_tolerance = Rcpp::as<double>(choices["copy_tolerance"]);
+  options.scale = Rcpp::as<bool>(choices["scale"]);
 
   GuardedScreening screening(data, clusters, options);
   const auto outcome = screening.run();
   if (!outcome) return refusal_list(outcome.refusal());
   return result_list(*outcome);
+}
+
+// Each column of a double matrix standardised as the screening does under
+// `scale` (varscreen/standardise.hpp), so that the fit's centers are on
+// the values that were clustered.
+// [[Rcpp::export(.standardise_columns)]]
+Rcpp::NumericMatrix standardise_columns(Rcpp::NumericMatrix x) {
+  Rcpp::NumericMatrix out = Rcpp::clone(x);
+  const auto rows = static_cast<std::size_t>(out.nrow());
+  for (int j = 0; j < out.ncol(); ++j) {
+    varscreen::standardise(std::span<double>(out.begin() + static_cast<std::ptrdiff_t>(rows) * j, rows));
+  }
+  return out;
 }
 
 // The library's limits, for the checks made before a call.

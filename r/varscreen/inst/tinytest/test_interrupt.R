@@ -8,7 +8,7 @@ set.seed(5)
 capacity <- min(varscreen:::.screen_limits()$max_working_objects, 500)
 long <- matrix(stats::rnorm(capacity * 3000), capacity, 3000)
 system2("sh", c("-c", shQuote(sprintf("sleep 1; kill -INT %d", Sys.getpid()))), wait = FALSE)
-outcome <- tryCatch(varscreen(long, k = 20, working_objects = "all"),
+outcome <- tryCatch(varscreen(long, k = 20, working_objects = "all", stability = FALSE),
                     interrupt = function(i) "interrupted")
 expect_identical(outcome, "interrupted")
-expect_inherits(varscreen(iris[1:4], k = 3), "varscreen")
+expect_inherits(varscreen(iris[1:4], k = 3, stability = FALSE), "varscreen")

@@ -3,7 +3,7 @@
 library(varscreen)
 
 flowers <- iris[1:4]
-fit <- varscreen(flowers, k = 3)
+fit <- varscreen(flowers, k = 3, stability = FALSE)
 
 # The ranking table, and the totals by variable.
 expect_identical(as.data.frame(fit), fit$ranking)
@@ -32,7 +32,7 @@ expect_true(is.na(assigned[4, "Petal.Length"]))
 expect_error(predict(fit, new[1:2]), class = "varscreen_argument")
 # A vector for a one-variable fit only.
 petal <- iris$Petal.Length
-one <- suppressWarnings(varscreen(petal, k = 3))
+one <- suppressWarnings(varscreen(petal, k = 3, stability = FALSE))
 expect_identical(colnames(fitted(one)), "petal")
 expect_identical(unname(predict(one, c(1, 7))[, 1L]), c(nearest(1, one$centers[, 1L]), nearest(7, one$centers[, 1L])))
 expect_error(predict(fit, c(1, 2)), class = "varscreen_argument")
@@ -48,9 +48,9 @@ wide <- local({
   colnames(values) <- sprintf("v%03d", 1:100)
   values
 })
-wide_fit <- suppressWarnings(varscreen(wide, k = 3))
+wide_fit <- suppressWarnings(varscreen(wide, k = 3, stability = FALSE))
 lines_of <- function(...) utils::capture.output(print(...))
-kept <- length(selected(wide_fit))
+kept <- length(gap_cut(wide_fit))
 expect_true(kept >= 2L && kept < 50L)
 for (n in c(20L, 5L, 60L)) {
   shown <- lines_of(wide_fit, n = n)
@@ -66,14 +66,14 @@ expect_true(any(grepl(format(fit$ranking$topri[1L], digits = 3), shown, fixed = 
 expect_false(any(grepl(sprintf("%.6f", fit$ranking$topri[1L]), shown, fixed = TRUE)))
 expect_true(any(grepl("Available components", shown, fixed = TRUE)))
 expect_true(any(grepl("\"centers\"", shown, fixed = TRUE)))
-expect_true(grepl("1 variable,", lines_of(suppressWarnings(varscreen(iris[1], k = 2)))[1L], fixed = TRUE))
+expect_true(grepl("1 variable,", lines_of(suppressWarnings(varscreen(iris[1], k = 2, stability = FALSE)))[1L], fixed = TRUE))
 
 # broom's generics, when installed.
 if (requireNamespace("generics", quietly = TRUE)) {
   expect_identical(generics::tidy(fit), fit$ranking)
   glanced <- generics::glance(fit)
   expect_identical(nrow(glanced), 1L)
-  expect_identical(c(glanced$k, glanced$kept, glanced$rows_clustered), c(3L, length(selected(fit)), 150L))
+  expect_identical(c(glanced$k, glanced$selected, glanced$rows_clustered), c(3L, length(selected(fit)), 150L))
   expect_identical(glanced$largest_gap, fit$largest_gap)
   augmented <- generics::augment(fit)
   expect_identical(dim(augmented), c(150L, 8L))
@@ -85,32 +85,32 @@ if (requireNamespace("generics", quietly = TRUE)) {
 if (requireNamespace("broom", quietly = TRUE)) expect_identical(broom::tidy(fit), fit$ranking)
 
 # The formula: the named columns, or every numeric one with ~ .
-by_formula <- varscreen(~ Petal.Length + Sepal.Width + Petal.Width, data = iris, k = 3)
-expect_identical(by_formula$topri, varscreen(iris[c("Petal.Length", "Sepal.Width", "Petal.Width")], k = 3)$topri)
+by_formula <- varscreen(~ Petal.Length + Sepal.Width + Petal.Width, data = iris, k = 3, stability = FALSE)
+expect_identical(by_formula$topri, varscreen(iris[c("Petal.Length", "Sepal.Width", "Petal.Width")], k = 3, stability = FALSE)$topri)
 expect_identical(by_formula$call[[1L]], as.name("varscreen"))
-expect_message(everything <- varscreen(~ ., data = iris, k = 3), "left out 'Species'")
+expect_message(everything <- varscreen(~ ., data = iris, k = 3, stability = FALSE), "left out 'Species'")
 expect_identical(everything$topri, fit$topri)
 transformed <- data.frame(log(iris$Petal.Length), iris$Sepal.Width, iris$Petal.Width)
 names(transformed) <- c("log(Petal.Length)", "Sepal.Width", "Petal.Width")
-expect_identical(varscreen(~ log(Petal.Length) + Sepal.Width + Petal.Width, data = iris, k = 2)$topri,
-                 varscreen(transformed, k = 2)$topri)
+expect_identical(varscreen(~ log(Petal.Length) + Sepal.Width + Petal.Width, data = iris, k = 2, stability = FALSE)$topri,
+                 varscreen(transformed, k = 2, stability = FALSE)$topri)
 
 # na.action as modelling functions take it; na.rm = TRUE is the same.
 holes <- flowers
 holes[4, 2] <- NA
 holes[9, 3] <- Inf
 for (action in list(na.omit, "na.omit", na.exclude)) {
-  omitted <- suppressMessages(varscreen(holes, k = 3, na.action = action))
+  omitted <- suppressMessages(varscreen(holes, k = 3, na.action = action, stability = FALSE))
   expect_identical(omitted$rows_dropped, c(4L, 9L))
-  expect_identical(omitted$topri, varscreen(flowers[-c(4, 9), ], k = 3)$topri)
+  expect_identical(omitted$topri, varscreen(flowers[-c(4, 9), ], k = 3, stability = FALSE)$topri)
 }
-expect_identical(suppressMessages(varscreen(holes, k = 3, na.rm = TRUE))$topri, omitted$topri)
-expect_error(varscreen(holes, k = 3, na.action = na.fail), class = "non_finite_value")
+expect_identical(suppressMessages(varscreen(holes, k = 3, na.rm = TRUE, stability = FALSE))$topri, omitted$topri)
+expect_error(varscreen(holes, k = 3, na.action = na.fail, stability = FALSE), class = "non_finite_value")
 
 # The sweep: its summary, table and plot, each fit by [[k]], without the
 # matrices unless keep = TRUE.
 sweep <- varscreen(flowers, k = 2:5)
-expect_identical(sweep[[4]]$topri, varscreen(flowers, k = 4)$topri)
+expect_identical(sweep[[4]]$topri, varscreen(flowers, k = 4, stability = FALSE)$topri)
 expect_null(sweep[[4]]$agreement)
 expect_null(sweep[[4]]$data)
 expect_error(sweep[[9]], class = "varscreen_argument")
@@ -123,14 +123,14 @@ expect_identical(nrow(table), 16L)
 expect_identical(table$topri[table$k == 3L], fit$ranking$topri)
 s <- summary(sweep)
 expect_inherits(s, "summary.varscreen_sweep")
-expect_identical(s$table$kept, vapply(2:5, function(k) length(selected(sweep[[k]])), integer(1L)))
+expect_identical(s$table$selected, vapply(2:5, function(k) length(selected(sweep[[k]])), integer(1L)))
 expect_identical(s$table$largest_gap, unname(sweep$largest_gap))
 expect_true(any(grepl("k = 3: ", utils::capture.output(print(s)), fixed = TRUE)))
 
 # Plots: base graphics' arguments pass through, which takes numbers and
 # names, and 1000 variables draw.
 thousand <- matrix(stats::rnorm(60 * 1000), 60, 1000, dimnames = list(NULL, sprintf("w%04d", 1:1000)))
-thousand_fit <- suppressWarnings(varscreen(thousand, k = 2))
+thousand_fit <- suppressWarnings(varscreen(thousand, k = 2, stability = FALSE))
 png_file <- tempfile(fileext = ".png")
 calls <- list(
   quote(plot(fit, col = "red")), quote(plot(fit, main = "mine", xlab = "x")),

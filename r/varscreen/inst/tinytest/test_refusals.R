@@ -63,7 +63,7 @@ if (capacity < 1e5) {
 
 # Degenerate data: a result, with R warnings that name the variables.
 odd <- data.frame(level = rep(2, 12), also_level = rep(-1, 12), x = c(1:6, 11:16), y = c(1:6, 21:26))
-expect_warning(fit <- varscreen(odd, k = 2), "these variables are constant on the working objects: 'level', 'also_level'")
+expect_warning(fit <- varscreen(odd, k = 2, drop_constant = FALSE), "these variables are constant on the working objects: 'level', 'also_level'")
 expect_true(is.nan(fit$agreement["level", "also_level"]))
 expect_identical(fit$agreement["level", "x"], 0)
 expect_true(is.nan(fit$topri[["level"]]))
@@ -82,7 +82,7 @@ gapped <- spread[, c("a", "c")]
 gapped[c(3, 8), "a"] <- NA
 big <- data.frame(a = sin(1:800), b = cos(1:800), c = (1:800) %% 5)
 warning_cases <- list(
-  list(data = spread, args = list(k = 3), code = "constant_variables",
+  list(data = spread, args = list(k = 3, drop_constant = FALSE), code = "constant_variables",
        text = "this variable is constant on the working objects: 'b'; such a variable"),
   list(data = spread, args = list(k = 3, drop_constant = TRUE), code = "constant_variables_dropped",
        text = "this variable is constant on the working objects and left out: 'b'"),
@@ -91,7 +91,15 @@ warning_cases <- list(
   list(data = gapped, args = list(k = 2, na.rm = TRUE), code = "incomplete_rows_dropped",
        text = "2 of the 12 rows hold NA, NaN or an infinity and were left out: 'r3', 'r8'"),
   list(data = big, args = list(k = 2, working_objects = "method"), code = "subsample_drawn",
-       text = "the method's fixed draw of 100 of the 800 rows (more than 500); working_objects = \"all\" clusters every row")
+       text = "the method's fixed draw of 100 of the 800 rows (more than 500); working_objects = \"all\" clusters every row"),
+  list(data = cbind(spread, a_mm = spread$a * 10, c_in = round(spread$c / 2.54, 2)), args = list(k = 3),
+       code = "copies_grouped", text = "these variables are left out as copies (|correlation| at least 1 - copy_tolerance on the working objects): 'a_mm' of 'a', 'c_in' of 'c'"),
+  list(data = data.frame(a = c(1:6, 11:16), b = c(1:6, 21:26)), args = list(k = 2), code = "identical_partitions",
+       text = "'a' & 'b' group the objects identically"),
+  list(data = data.frame(a = c(1:6, 11:16) * 1e-5, b = c(1:6, 21:26), c = sin(1:12)), args = list(k = 2),
+       code = "small_values", text = "'a': the values span so little"),
+  list(data = big, args = list(k = 2), code = "nothing_beyond_chance",
+       text = "no variable agrees with the others beyond chance (adjusted p-value below 0.05); nothing is selected")
 )
 for (case in warning_cases) {
   fit <- suppressMessages(suppressWarnings(do.call(varscreen, c(list(case$data), case$args))))

@@ -66,12 +66,22 @@ same_doubles <- function(ours, theirs) {
   identical(is.na(ours), is.na(theirs)) && identical(ours[!is.na(ours)], as.double(theirs[!is.na(theirs)]))
 }
 
-compare <- function(values, k, working_objects = "method", omit = FALSE) {
+# The fit's options as the program's flags: the stability is measured
+# only where a case asks for it (resamples), on both sides.
+compare <- function(values, k, working_objects = "method", omit = FALSE, keep_constant = FALSE, keep_copies = FALSE,
+                    scale = FALSE, resamples = 0L, level = 0.05) {
   fit <- suppressMessages(suppressWarnings(
-    varscreen(values, k = k, working_objects = working_objects, na.action = if (omit) stats::na.omit else stats::na.fail)))
-  json <- explained(values, k, c(if (working_objects == "all") "--all-objects", if (omit) "--drop-incomplete"))
-  p <- ncol(values)
-  what <- sprintf("%d x %d, k = %d, %s", nrow(values), p, k, working_objects)
+    varscreen(values, k = k, working_objects = working_objects, na.action = if (omit) stats::na.omit else stats::na.fail,
+              drop_constant = !keep_constant, group_copies = !keep_copies, scale = scale, stability = resamples,
+              level = level)))
+  json <- explained(values, k, c(paste0("--working-objects=", working_objects), if (omit) "--drop-incomplete",
+                                 if (keep_constant) "--keep-constant", if (keep_copies) "--keep-copies",
+                                 if (scale) "--scale", if (resamples > 0L) c("--resamples", resamples) else "--no-stability",
+                                 "--level", level))
+  p <- nrow(fit$ranking)
+  what <- sprintf("%d x %d, k = %d, %s%s%s%s", nrow(values), ncol(values), k, working_objects,
+                  if (keep_constant) ", constant kept" else "", if (scale) ", scaled" else "",
+                  if (resamples > 0L) ", stability" else "")
 
   # The program numbers the rows that remain once the incomplete ones are
   # left out; R numbers the rows given.
@@ -81,7 +91,6 @@ compare <- function(values, k, working_objects = "method", omit = FALSE) {
   expect_identical(fit$working_rows, remaining[as.integer(json$working_objects)], info = what)
   expect_identical(fit$subsampled, json$subsampled, info = what)
   expect_identical(fit$k, as.integer(json$clusters), info = what)
-  expect_identical(fit$selected, json$names[json$selected], info = what)
   if (!omit) expect_identical(nrow(fit$warnings), length(json$warnings), info = paste(what, "as many warnings"))
   expect_identical(length(remaining), as.integer(json$objects), info = what)
   expect_identical(unname(fitted(fit)), t(matrix(as.integer(json$labels), nrow = p)), info = what)
@@ -93,13 +102,47 @@ compare <- function(values, k, working_objects = "method", omit = FALSE) {
   expect_identical(fit$ranking$column, as.integer(ranking$variable), info = what)
   expect_identical(fit$ranking$variable, ranking$name, info = what)
   expect_true(same_doubles(fit$ranking$topri, ranking$topri), info = paste(what, "every total's bits"))
-  expect_identical(fit$ranking$kept, ranking$kept, info = what)
-  expect_identical(fit$ranking$column[fit$ranking$kept], as.integer(json$selected), info = what)
+  # The largest gap's cut, and the headline selection beyond chance.
+  expect_identical(fit$ranking$above_gap, ranking$kept, info = what)
+  expect_identical(fit$ranking$column[fit$ranking$above_gap], as.integer(json$gap_cut), info = what)
+  expect_identical(fit$ranking$selected, ranking$selected, info = what)
+  expect_identical(match(fit$selected, colnames(values)), as.integer(json$selected), info = what)
   expect_true(same_doubles(fit$largest_gap, json$largest_gap), info = paste(what, "the largest gap's bits"))
+  for (key in c("z", "p.value", "p.adjusted")) {
+    theirs <- ranking[[sub(".", "_", key, fixed = TRUE)]]
+    expect_true(same_doubles(fit$ranking[[key]], if (is.null(theirs)) rep(NA_real_, p) else theirs),
+                info = paste(what, "every", key, "to the bit"))
+  }
+  expect_true(same_doubles(fit$level, json$level), info = what)
+  expect_identical(fit$permutations, as.double(json$permutations), info = what)
+  if (resamples > 0L) {
+    expect_identical(fit$stability$resamples, as.integer(json$stability_resamples), info = what)
+    expect_true(same_doubles(fit$ranking$selection_frequency, ranking$selection_frequency),
+                info = paste(what, "every selection frequency's bits"))
+    expect_true(same_doubles(fit$ranking$median_rank, ranking$median_rank), info = what)
+    expect_identical(cbind(fit$ranking$rank_low, fit$ranking$rank_high),
+                     matrix(as.integer(unlist(ranking$rank_interval)), ncol = 2L, byrow = TRUE), info = what)
+  } else {
+    expect_null(fit$ranking$selection_frequency, info = what)
+    expect_identical(as.integer(json$stability_resamples), 0L, info = what)
+  }
+  # Left out before the screening: copies and constant variables, by name.
+  copies <- if (length(json$copies) == 0L) data.frame(variable = character(), copy_of = character()) else
+    data.frame(variable = json$copies$name, copy_of = json$copies$copy_of_name)
+  expect_identical(fit$copies$variable, copies$variable, info = what)
+  expect_identical(fit$copies$copy_of, copies$copy_of, info = what)
+  constant <- if (length(json$constant_variables) == 0L) character() else json$constant_variables$name
+  left_out <- if (length(constant) == 0L) character() else constant[json$constant_variables$left_out]
+  expect_identical(setdiff(fit$variables_dropped, fit$copies$variable), left_out, info = what)
+  # A NaN total is said why, beside it, on both sides.
+  why <- if (length(json$nan_totals) == 0L) character() else json$nan_totals$name
+  expect_identical(fit$ranking$variable[!is.na(fit$ranking$why)], fit$ranking$variable[fit$ranking$variable %in% why],
+                   info = what)
+  expect_false(any(fit$ranking$selected & is.nan(fit$ranking$topri)), info = paste(what, "no NaN total selected"))
   # The totals by variable are those of the ranking, in another order.
-  expect_identical(unname(fit$topri[fit$ranking$column]), fit$ranking$topri, info = what)
+  expect_identical(unname(fit$topri[fit$ranking$variable]), fit$ranking$topri, info = what)
   # The data kept are the working rows of the screened columns, as given.
-  expect_identical(unname(fit$data), unname(values[fit$working_rows, , drop = FALSE]), info = what)
+  expect_identical(unname(fit$data), unname(values[fit$working_rows, colnames(fit$data), drop = FALSE]), info = what)
 }
 
 compare(planted(150, signal = 4, noise = 4, groups = 3, seed = 1), k = 3)
@@ -110,11 +153,25 @@ compare(planted(640, signal = 3, noise = 3, groups = 2, seed = 3), k = 2, workin
 # Values needing 17 digits.
 set.seed(4)
 compare(matrix(stats::rnorm(60 * 5), 60, 5, dimnames = list(NULL, paste0("v", 1:5))), k = 4)
-# Two constant variables: their agreement is 0/0, their totals NaN (null).
+# Two constant variables: left out by default; kept, their agreement is
+# 0/0 and their totals NaN (null), never selected.
 flat <- planted(70, signal = 3, noise = 2, groups = 3, seed = 6)
 flat[, 2] <- 1
 flat[, 5] <- -2
 compare(flat, k = 3)
+compare(flat, k = 3, keep_constant = TRUE)
+# A variable stored three times (cm, inches to 2 decimals, mm): grouped as
+# copies by default, screened three times on request; the stability of
+# the selection and the scaled screening, to the bit as well.
+measured <- planted(120, signal = 3, noise = 3, groups = 3, seed = 7)
+measured <- cbind(measured, inches = round(measured[, "v1"] / 2.54, 2), mm = measured[, "v1"] * 10)
+compare(measured, k = 3)
+compare(measured, k = 3, keep_copies = TRUE)
+compare(measured, k = 3, scale = TRUE)
+compare(planted(60, signal = 3, noise = 2, groups = 3, seed = 8), k = 3, resamples = 20L, level = 0.1)
+# Noise: nothing beyond chance on either side.
+set.seed(9)
+compare(matrix(stats::rnorm(80 * 6), 80, 6, dimnames = list(NULL, paste0("n", 1:6))), k = 3)
 # Incomplete rows left out: NA, NaN and infinities alike.
 holes <- planted(80, signal = 3, noise = 2, groups = 2, seed = 5)
 holes[3, 1] <- NA

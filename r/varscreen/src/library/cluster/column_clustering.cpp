@@ -23,19 +23,27 @@
 #include "cluster/column_kmeans.hpp"
 #include "cluster/kmeans_internal.hpp"
 #include "cluster/ward_engine.hpp"
+#include "cluster/ward_long.hpp"
 #include "core/capacities.hpp"
 
 namespace varscreen {
 
 namespace {
 
-// Objects a column clustering takes. Memory grows linearly with it (about
-// 130 bytes an object, 2.6 MB here). Time, into 20 clusters on one core
+// Objects that the exact engine clusters: the merges of the batch
+// program's Ward, bit for bit. Memory grows linearly with it (about 130
+// bytes an object, 2.6 MB here). Time, into 20 clusters on one core
 // (bench/column_bench.cpp): mostly distinct values, which Ward merges by
 // neighbours, about 6 ms at 10,000 objects and 27 ms here, most of it the
-// relocation; values with many ties, whose rows Ward searches, grow with
-// the square: about 20 ms at 10,000 objects and 80 ms here.
-constexpr std::int32_t kColumnCapacity = 20000;
+// relocation; values with many ties, whose rows Ward searches, or far from
+// zero against their spread, grow with the square: about 20 to 50 ms at
+// 10,000 objects and 70 to 160 ms here.
+constexpr std::int32_t kExactObjects = 20000;
+// Objects a column clustering takes: longer columns than the exact
+// engine's are agglomerated by the long-column rule (ward_long.hpp), in
+// O(n log n) time and about 28 bytes an object. The bound keeps every
+// rank and tree index well inside an int.
+constexpr std::int32_t kColumnCapacity = std::int32_t{1} << 30;
 
 }  // namespace
 
@@ -64,6 +72,7 @@ struct ColumnScratch::Tables {
   std::vector<double> mean;
   std::vector<int> mean_lower;
   std::vector<int> mean_higher;
+  std::vector<ward_detail::LongWardNode> nodes;
 
   // Room for n objects; keeps what it has when that is enough.
   ward_detail::WardTables grown_to(std::int32_t n) {
@@ -101,7 +110,35 @@ struct ColumnScratch::Tables {
                           lower.data(),    higher.data(),  next_larger.data()};
     return tables;
   }
+
+  ward_detail::LongWardTables grown_for_long(std::int32_t n, bool strided);
 };
+
+namespace {
+
+template <class T>
+void grow(std::vector<T>& v, std::size_t size) {
+  if (v.size() < size) v.resize(size);
+}
+
+}  // namespace
+
+// Room for the long-column rule on n objects: the sort's arrays, the runs'
+// next ranks and the tree; the exact engine's other tables stay as they
+// are.
+ward_detail::LongWardTables ColumnScratch::Tables::grown_for_long(std::int32_t n, bool strided) {
+  const auto size = static_cast<std::size_t>(n);
+  for (auto* v : {&by_value, &sorting, &higher}) grow(*v, size);
+  for (auto& v : keys) grow(v, size);
+  if (strided) grow(column, size);
+  grow(nodes, ward_detail::long_ward_nodes(n));
+  ward_detail::LongWardTables tables{};
+  tables.sort = {by_value.data(), sorting.data(), {keys[0].data(), keys[1].data()},
+                 nullptr,         nullptr,        nullptr};
+  tables.next = higher.data();
+  tables.nodes = nodes.data();
+  return tables;
+}
 
 ColumnScratch::ColumnScratch() : tables_(std::make_unique<Tables>()) {}
 ColumnScratch::~ColumnScratch() = default;
@@ -113,6 +150,10 @@ ColumnScratch::Tables& ColumnScratch::tables() {
 
 std::int32_t column_capacity() {
   return kColumnCapacity;
+}
+
+std::int32_t column_exact_objects() {
+  return kExactObjects;
 }
 
 namespace {
@@ -141,6 +182,14 @@ void column_internal::cluster_column_at_width(const double* values, std::ptrdiff
                                               std::int32_t ncl, ColumnScratch& scratch, std::int32_t* labels,
                                               ward_detail::Width width) {
   assert(n >= 2 && n <= column_capacity() && ncl >= 1 && ncl <= kMaxClusters);
+  if (n > kExactObjects) {
+    ColumnScratch::Tables& room = scratch.tables();
+    ward_detail::LongWardTables tables = room.grown_for_long(n, stride != 1);
+    std::array<double, kMaxClusters> cent{};
+    ward_detail::long_ward_centroids(values, stride, n, ncl, tables, room.column.data(), cent.data());
+    column_kmeans(values, stride, n, ncl, cent.data(), 1, labels, kmeans_internal::kMaxRelocationPasses);
+    return;
+  }
   ward_detail::WardTables tables = scratch.tables().grown_to(n);
   cluster_on_tables(values, stride, n, ncl, tables, labels, width);
 }

@@ -35,12 +35,12 @@ bool compare_label_columns(const LabelMatrix& labels, int nsub, int nvar, Agreem
   if (!labels_index_a_table(labels, nsub, nvar)) return false;
   constexpr std::ptrdiff_t kStride = LabelMatrix::cols;
   const std::int32_t* const first_row = labels.data.data();
-  std::array<std::int32_t, kMaxVariables> together{};
+  std::array<std::int64_t, kMaxVariables> together{};
   for (int q = 0; q < nvar; ++q)
     together[static_cast<std::size_t>(q)] = pairs_together(first_row + q, kStride, nsub);
   for (int q = 1; q <= nvar - 1; ++q) {
     for (int r = q + 1; r <= nvar; ++r) {
-      const std::int32_t both =
+      const std::int64_t both =
           pairs_together_in_both(first_row + (q - 1), first_row + (r - 1), kStride, nsub);
       const double index = agreement_of_pair_counts(both, together[static_cast<std::size_t>(q - 1)],
                                                     together[static_cast<std::size_t>(r - 1)], nsub);

@@ -68,9 +68,9 @@ std::uint64_t key_of(std::int32_t label) {
 
 // Pairs within groups of these sizes: the sum of C(n, 2).
 template <std::size_t N>
-std::int32_t pairs_within(const std::array<std::int32_t, N>& sizes) {
-  std::int32_t pairs = 0;
-  for (const std::int32_t n : sizes) pairs += n * (n - 1) / 2;
+std::int64_t pairs_within(const std::array<std::int32_t, N>& sizes) {
+  std::int64_t pairs = 0;
+  for (const std::int32_t n : sizes) pairs += pairs_of(n);
   return pairs;
 }
 
@@ -93,9 +93,9 @@ bool labels_index_a_table(const Workspace& ws, int nsub) {
 
 // The sums of C(n, 2) over the cells, part1's labels and part2's labels.
 struct PairCounts {
-  std::int32_t nboth;
-  std::int32_t together1;
-  std::int32_t together2;
+  std::int64_t nboth;
+  std::int64_t together1;
+  std::int64_t together2;
 };
 
 // For labels 1..kMaxClusters: the cells counted in a table, the labels'
@@ -120,9 +120,9 @@ PairCounts count_by_hashing(const Workspace& ws, int nsub) {
   KeyCounts first_labels;
   KeyCounts second_labels;
   KeyCounts cells;
-  std::int32_t together1 = 0;  // pairs together in part1: nboth + nfirst
-  std::int32_t together2 = 0;  // pairs together in part2: nboth + nsecond
-  std::int32_t nboth = 0;
+  std::int64_t together1 = 0;  // pairs together in part1: nboth + nfirst
+  std::int64_t together2 = 0;  // pairs together in part2: nboth + nsecond
+  std::int64_t nboth = 0;
   for (int i = 1; i <= nsub; ++i) {
     const std::uint64_t a = key_of(ws.part1(i));
     const std::uint64_t b = key_of(ws.part2(i));

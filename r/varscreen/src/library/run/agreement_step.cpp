@@ -33,26 +33,26 @@ namespace {
 
 // The pairs of objects that each variable of the ranges puts together;
 // the entries of other variables are left at 0.
-std::vector<std::int32_t> pairs_together_by_variable(const Partitions& partitions,
+std::vector<std::int64_t> pairs_together_by_variable(const Partitions& partitions,
                                                      std::initializer_list<VariableRange> ranges) {
   const std::size_t n = partitions.objects();
-  std::vector<std::int32_t> together(partitions.variable_count());
+  std::vector<std::int64_t> together(partitions.variable_count());
   for (const VariableRange& range : ranges) {
     for (std::size_t q = range.begin; q < range.end; ++q) {
-      together[q] = pairs_together(partitions.labels.data() + q * n, 1, static_cast<std::int32_t>(n));
+      together[q] = pairs_together(partitions.labels.data() + q * n, 1, static_cast<std::int64_t>(n));
     }
   }
   return together;
 }
 
-double pair_value(const Partitions& partitions, const std::vector<std::int32_t>& together, std::size_t q,
+double pair_value(const Partitions& partitions, const std::vector<std::int64_t>& together, std::size_t q,
                   std::size_t r) {
   if (q == r) return std::numeric_limits<double>::quiet_NaN();
   const std::size_t n = partitions.objects();
   const std::size_t first = q < r ? q : r;
   const std::size_t second = q < r ? r : q;
-  const auto objects = static_cast<std::int32_t>(n);
-  const std::int32_t both = pairs_together_in_both(partitions.labels.data() + first * n,
+  const auto objects = static_cast<std::int64_t>(n);
+  const std::int64_t both = pairs_together_in_both(partitions.labels.data() + first * n,
                                                    partitions.labels.data() + second * n, 1, objects);
   return agreement_of_pair_counts(both, together[first], together[second], objects);
 }
@@ -60,10 +60,13 @@ double pair_value(const Partitions& partitions, const std::vector<std::int32_t>&
 std::optional<Refusal> partitions_refusal(const Partitions& partitions, const ScreenOptions& options) {
   const std::size_t n = partitions.objects();
   const std::size_t p = partitions.variable_count();
-  if (n < 2 || n > limits().max_working_objects) {
-    return refusal(RefusalCode::invalid_argument,
-                   "partitions of " + std::to_string(n) + " objects; from 2 to " +
-                       std::to_string(limits().max_working_objects) + " are allowed");
+  // Partitions made elsewhere may be longer than the clustering takes:
+  // the bound is the pair counts'.
+  constexpr auto most = static_cast<std::size_t>(kMaxPairCountObjects);
+  if (n < 2 || n > most) {
+    return refusal(RefusalCode::invalid_argument, "partitions of " + std::to_string(n) +
+                                                      " objects; from 2 to " + std::to_string(most) +
+                                                      " are allowed");
   }
   if (p > limits().max_variables || partitions.labels.size() != n * p) {
     return refusal(RefusalCode::invalid_argument, std::to_string(partitions.labels.size()) + " labels for " +
@@ -103,7 +106,7 @@ Outcome<AgreementBlock> agreement_block_step(const Partitions& partitions, Varia
     }
   }
   AgreementBlock block{rows, columns, std::vector<double>(rows.size() * columns.size())};
-  const std::vector<std::int32_t> together = pairs_together_by_variable(partitions, {rows, columns});
+  const std::vector<std::int64_t> together = pairs_together_by_variable(partitions, {rows, columns});
   const std::size_t width = columns.size();
   const bool finished =
       run_tasks(rows.size(), worker_count(options.threads, rows.size()), options.cancel,
@@ -120,7 +123,7 @@ Outcome<std::vector<double>> agreement_matrix_step(const Partitions& partitions,
                                                    const ScreenOptions& options) {
   const std::size_t p = partitions.variable_count();
   std::vector<double> matrix(p * p);
-  const std::vector<std::int32_t> together = pairs_together_by_variable(partitions, {VariableRange{0, p}});
+  const std::vector<std::int64_t> together = pairs_together_by_variable(partitions, {VariableRange{0, p}});
   // The rows above the diagonal, the longest first, then the mirror.
   const bool finished = run_tasks(p, worker_count(options.threads, p), options.cancel,
                                   [&](std::size_t q, std::size_t /*worker*/) {

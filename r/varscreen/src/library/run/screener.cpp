@@ -20,24 +20,21 @@
 
 #include "cluster/column_clustering.hpp"
 #include "core/capacities.hpp"
+#include "ranking/pair_counts.hpp"
 #include "run/agreement_step.hpp"
+#include "run/chance_step.hpp"
+#include "run/identical_partitions.hpp"
 #include "run/partition_step.hpp"
 #include "run/refusals.hpp"
 #include "run/screener_state.hpp"
 
 namespace varscreen {
 
-namespace {
-
-// The agreement's pair counts are 32-bit.
-constexpr std::size_t kMaxPairCountObjects = 46340;
-
-}  // namespace
-
 Limits limits() noexcept {
   Limits limit;
   limit.max_rows = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
-  limit.max_working_objects = std::min(static_cast<std::size_t>(column_capacity()), kMaxPairCountObjects);
+  limit.max_working_objects =
+      std::min(static_cast<std::size_t>(column_capacity()), static_cast<std::size_t>(kMaxPairCountObjects));
   limit.max_variables = 1000000;
   limit.max_clusters = kMaxClusters;
   return limit;
@@ -65,6 +62,7 @@ Outcome<AgreementBlock> Screener::agreement_block(const Partitions& partitions, 
 Outcome<ScreenResult> Screener::screen(const MatrixView& data, std::int32_t clusters,
                                        const ScreenOptions& options) noexcept {
   return guarded([&]() -> Outcome<ScreenResult> {
+    if (auto why = chance_options_refusal(options)) return std::move(*why);
     auto partitions = cluster(data, clusters, options);
     if (!partitions) return partitions.refusal();
     auto agreement = agreement_matrix_step(*partitions, options);
@@ -83,7 +81,17 @@ Outcome<ScreenResult> Screener::screen(const MatrixView& data, std::int32_t clus
     result.kept = std::move(ranked->kept);
     result.largest_drop = ranked->largest_drop;
     result.warnings = std::move(partitions->warnings);
+    result.copies = std::move(partitions->copies);
     for (Warning& warning : ranked->warnings) result.warnings.push_back(std::move(warning));
+    // Among the variables left once copies are grouped, identical
+    // partitions are a fact of the data, not of its storage.
+    if (options.group_copies) {
+      if (auto identical = identical_partitions(result.agreement, result.variables))
+        result.warnings.push_back(std::move(*identical));
+    }
+    const Refusal cancelled{RefusalCode::cancelled, "cancelled while measuring the chance level", -1, -1};
+    if (options.chance_level && !add_chance_level(result, options)) return cancelled;
+    if (!add_stability(result, data, options)) return cancelled;
     return result;
   });
 }

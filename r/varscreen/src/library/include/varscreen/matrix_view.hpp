@@ -18,15 +18,15 @@ class MatrixView {
   // overlap, is refused, never read.
   MatrixView() noexcept = default;
 
-  // Row-major: object i, variable j is data[i * row_stride + j] (C and
-  // numpy's default order). The two-argument form takes contiguous rows of
+  // Row-major: object i, variable j is data[i * row_stride + j] (numpy's
+  // default order). The two-argument form takes contiguous rows of
   // `columns` values; its row count is data.size() / columns.
   static MatrixView row_major(std::span<const double> data, std::size_t columns) noexcept;
   static MatrixView row_major(std::span<const double> data, std::size_t rows, std::size_t columns,
                               std::size_t row_stride) noexcept;
 
   // Column-major: object i, variable j is data[j * column_stride + i]
-  // (R matrices, Fortran and numpy's order "F", pandas' float blocks).
+  // (R matrices, numpy's order="F", pandas' float blocks).
   static MatrixView column_major(std::span<const double> data, std::size_t rows) noexcept;
   static MatrixView column_major(std::span<const double> data, std::size_t rows, std::size_t columns,
                                  std::size_t column_stride) noexcept;

@@ -25,6 +25,14 @@ enum class WarningCode {
   nan_agreements,              // some agreements are 0/0 (NaN)
   all_totals_nan,              // every total is NaN: the ranking is the input order
   small_largest_gap,           // the largest drop is below 1.0e-4: the cut means little
+  copies_grouped,              // variables left out as copies of others (named, with their partners)
+  identical_partitions,        // screened variables, not copies, that group the objects identically
+  small_values,                // values span so little that the relocation's margin decides (named)
+  margin_decided_objects,      // objects the relocation's margin, not the data, placed (named)
+  large_values,                // squared distances overflow (values of about 1e154 and beyond)
+  nothing_beyond_chance,       // no variable above the largest gap is selected beyond chance
+  chance_level_approximate,    // past the permutation budget: some p-values are approximate (named)
+  chance_level_not_computed,   // too many variables for the chance level: nothing is selected
 };
 
 // A warning: its code, the facts it is about, and a default sentence.
@@ -53,6 +61,39 @@ enum class WarningCode {
 //   all_totals_nan              (no fields)
 //   small_largest_gap           largest_drop: the largest drop between
 //                               consecutive totals (below 1.0e-4)
+//   copies_grouped              variables: the input columns left out as
+//                               copies (from 0, in order); partners[i]: the
+//                               screened input column variables[i] copies
+//   identical_partitions        variables[i] and partners[i]: input columns
+//                               of two screened variables whose partitions
+//                               are the same (agreement exactly 1) though
+//                               their values are not copies (only when
+//                               copies are grouped, and from a whole
+//                               screening: the separate steps leave it out)
+//   small_values                variables: the input columns whose working
+//                               values span so little (range^2 below 1e-4,
+//                               1e4 times the relocation's margin of 1.0e-8)
+//                               that the margin, not the data, decides
+//   margin_decided_objects      variables: the input columns (not already
+//                               named as small_values) on which an object is
+//                               nearer another cluster's mean than its own
+//                               by at most the margin of 1.0e-8, so it
+//                               stayed; rows: those objects' input rows
+//                               (from 0, in order, each once)
+//   large_values                variables: the input columns whose squared
+//                               range times the working objects overflows
+//                               (values of about 1e154 and beyond): squared
+//                               distances and merge costs become infinite,
+//                               and the comparisons no longer see the data.
+//                               (Values that merely reach the relocation's
+//                               start values, 9.9e8 on squared distances,
+//                               are placed as on any scale.)
+//   nothing_beyond_chance       level: the level of the selection;
+//                               variables: the input columns above the
+//                               largest gap (none of them selected)
+//   chance_level_approximate    variables: the input columns whose p-value
+//                               comes from the normal approximation
+//   chance_level_not_computed   all_pairs: the variables screened
 struct Warning {
   WarningCode code = WarningCode::subsample_drawn;
   std::string message;
@@ -65,6 +106,15 @@ struct Warning {
   std::int64_t pairs = 0;
   std::int64_t all_pairs = 0;
   double largest_drop = 0.0;
+  std::vector<std::int64_t> partners;
+  double level = 0.0;
+};
+
+// A variable left out of the screening as a copy of a screened one (input
+// columns, from 0).
+struct Copy {
+  std::int64_t variable = 0;
+  std::int64_t copy_of = 0;
 };
 
 // The clusterings of every variable: the first of the separate calls.
@@ -77,6 +127,8 @@ struct Partitions {
   // n x p matrix).
   std::vector<std::int32_t> labels;
   std::vector<Warning> warnings;
+  // The variables left out as copies, in input order (group_copies only).
+  std::vector<Copy> copies;
 
   std::size_t objects() const noexcept { return working_rows.size(); }
   std::size_t variable_count() const noexcept { return variables.size(); }
@@ -124,6 +176,20 @@ struct RankingResult {
   std::vector<Warning> warnings;
 };
 
+// How the ranking holds over random halves of the working objects.
+// Empty vectors and resamples 0 when it was not measured.
+struct Stability {
+  std::int32_t resamples = 0;
+  std::int64_t objects = 0;  // working objects in each half
+  // Per screened position: the fraction of halves in which the variable
+  // was selected beyond chance, its median rank (1 = first) and the 5th
+  // and 95th percentiles of its rank (a 90 % interval).
+  std::vector<double> selected_fraction;
+  std::vector<double> median_rank;
+  std::vector<std::int64_t> rank_low;
+  std::vector<std::int64_t> rank_high;
+};
+
 // A whole screening: the three above in one value.
 struct ScreenResult {
   std::int32_t clusters = 0;
@@ -139,6 +205,26 @@ struct ScreenResult {
   std::vector<std::int64_t> kept;
   double largest_drop = 0.0;
   std::vector<Warning> warnings;  // those of every step, in step order
+  std::vector<Copy> copies;       // as Partitions::copies
+
+  // The chance level (empty when ScreenOptions::chance_level is off), per
+  // screened position: z = (total - chance_mean) / chance_sd with the
+  // exact mean and standard deviation of the total when the variable's
+  // labels are permuted over the objects; the one-sided permutation
+  // p-value; and the p-value adjusted for the p tests (Benjamini and
+  // Yekutieli). NaN for a NaN total.
+  std::vector<double> z;
+  std::vector<double> chance_mean;
+  std::vector<double> chance_sd;
+  std::vector<double> p_values;
+  std::vector<double> p_adjusted;
+  // The selection beyond chance, in rank order: the variables of `kept`
+  // whose adjusted p-value is below `level`.
+  std::vector<std::int64_t> selected;
+  double level = 0.0;
+  // The most permutations drawn for any one variable (0: none drawn).
+  std::int64_t permutations = 0;
+  Stability stability;
 
   std::size_t objects() const noexcept { return working_rows.size(); }
   std::size_t variable_count() const noexcept { return variables.size(); }

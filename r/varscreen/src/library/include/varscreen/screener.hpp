@@ -20,10 +20,13 @@ struct ScreenerState;  // the library's own
 }  // namespace detail
 
 struct Limits {
-  std::size_t max_rows = 0;             // input rows (2^31 - 1)
-  std::size_t max_working_objects = 0;  // working objects under WorkingObjects::all
-  std::size_t max_variables = 0;        // screened variables
-  std::int32_t max_clusters = 0;        // 20
+  std::size_t max_rows = 0;  // input rows (2^31 - 1)
+  // Working objects under WorkingObjects::all: the clustering engine's
+  // capacity, at most 2^27 (the pair counts of the agreements are exact
+  // doubles up to there).
+  std::size_t max_working_objects = 0;
+  std::size_t max_variables = 0;  // screened variables
+  std::int32_t max_clusters = 0;  // 20
 };
 Limits limits() noexcept;
 
@@ -51,10 +54,12 @@ class Screener {
 
   // Step 2: agreements of rows `rows` by columns `columns` of the p x p
   // matrix, from the partitions of step 1 (or from labels 1..20 built
-  // elsewhere). Blocks can be computed anywhere, in any order. The matrix
-  // is symmetric and a block computes every pair in it: blocks on and
-  // above the diagonal, mirrored, make the whole matrix at half the cost.
-  // Of the options only threads and cancel apply.
+  // elsewhere, of 2 to 2^27 objects). Each pair is one pass over the two
+  // label columns: besides the labels it holds only its block. Blocks can
+  // be computed anywhere, in any order. The matrix is symmetric and a
+  // block computes every pair in it: blocks on and above the diagonal,
+  // mirrored, make the whole matrix at half the cost. Of the options only
+  // threads and cancel apply.
   Outcome<AgreementBlock> agreement_block(const Partitions& partitions, VariableRange rows,
                                           VariableRange columns, const ScreenOptions& options = {}) noexcept;
 

@@ -29,10 +29,15 @@
 // their arrays without a copy); it is read during the call only. Every
 // value must be finite, or drop_incomplete_rows leaves such rows out.
 //
-// Working objects. By default the method's rule: all objects of a data set
-// of up to 500, otherwise a fixed draw of 100 (the same rows every time).
-// WorkingObjects::all clusters every row, up to limits().max_working_objects
-// (500 today; the engine is being widened to 10,000 and more).
+// Working objects. The library's default is the method's rule, so that the
+// defaults give the batch program's results: all objects of a data set of
+// up to 500, otherwise a fixed draw of 100 (the same rows every time, by
+// row position), told by a warning. The method drew 100 because its tables
+// held 500 objects and its steps compared every pair of objects. The
+// doors for data frames (varscreen-explain on a table, the Python and R
+// packages) ask for WorkingObjects::all, which clusters every row, up to
+// limits().max_working_objects: the clustering engine's capacity, within
+// the 2^27 objects whose pair counts the agreements form exactly.
 //
 // Results. ScreenResult (results.hpp) holds 0-based vectors: the working
 // rows, the labels (1..k, an n x p column-major matrix), the p x p
@@ -40,6 +45,16 @@
 // ranking best first, the kept variables and the largest drop, and the
 // warnings (codes with a message) about degenerate data. With the default
 // options and at most 20 variables every bit is the batch program's.
+//
+// Copies, constants and scale. The defaults keep the method. group_copies
+// leaves out variables whose values are an affine function of an earlier
+// one's (|Pearson r| >= 1 - copy_tolerance on the working objects) and
+// lists them in copies; drop_constant_variables leaves out constant ones;
+// scale standardises each variable over the working objects (standardise()
+// in standardise.hpp) before it is clustered. Warnings name the variables
+// whose clusters the relocation's fixed margin decided (small_values,
+// margin_decided_objects) and those whose squared distances overflow
+// (large_values), so that a door can suggest scale.
 //
 // Refusals. No call throws. A call that cannot give a result returns a
 // Refusal (outcome.hpp) with a code and a message: empty or ragged data,
@@ -66,3 +81,4 @@
 #include "varscreen/outcome.hpp"      // IWYU pragma: export
 #include "varscreen/results.hpp"      // IWYU pragma: export
 #include "varscreen/screener.hpp"     // IWYU pragma: export
+#include "varscreen/standardise.hpp"  // IWYU pragma: export
