@@ -134,14 +134,17 @@ class Sweep:
 
 @overload
 def screen(data: Any, n_clusters: int, *, working_objects: str = ..., drop_constant: bool = ...,
-           drop_incomplete: bool = ..., drop_non_numeric: bool = ..., n_jobs: int | None = ..., client: Any = ...,
-           block_size: int = ...) -> ScreenResult: ...
+           drop_incomplete: bool = ..., drop_non_numeric: bool = ..., group_copies: bool = ..., scale: bool = ...,
+           chance_level: bool = ..., level: float = ..., seed: int = ..., stability: str | bool | int | None = ...,
+           n_jobs: int | None = ..., client: Any = ..., block_size: int = ...) -> ScreenResult: ...
 
 
 @overload
 def screen(data: Any, n_clusters: range | Sequence[int] | Iterable[int], *, working_objects: str = ...,
            drop_constant: bool = ..., drop_incomplete: bool = ..., drop_non_numeric: bool = ...,
-           n_jobs: int | None = ..., client: Any = ..., block_size: int = ...) -> Sweep: ...
+           group_copies: bool = ..., scale: bool = ..., chance_level: bool = ..., level: float = ..., seed: int = ...,
+           stability: str | bool | int | None = ..., n_jobs: int | None = ..., client: Any = ...,
+           block_size: int = ...) -> Sweep: ...
 
 
 def screen(
@@ -149,9 +152,15 @@ def screen(
     n_clusters: int | Iterable[int],
     *,
     working_objects: str = "all",
-    drop_constant: bool = False,
+    drop_constant: bool = True,
     drop_incomplete: bool = False,
     drop_non_numeric: bool = False,
+    group_copies: bool = True,
+    scale: bool = False,
+    chance_level: bool = True,
+    level: float = 0.05,
+    seed: int = 0,
+    stability: str | bool | int | None = "auto",
     n_jobs: int | None = None,
     client: Any = None,
     block_size: int = 256,
@@ -178,13 +187,40 @@ def screen(
         ``limits()["max_working_objects"]``. ``"method"``: all rows of a
         data set of up to 500, else the method's fixed draw of 100 (with a
         :class:`SubsampleWarning`).
-    drop_constant : bool, default False
-        Leave out variables constant on the working objects.
+    drop_constant : bool, default True
+        Leave out variables constant on the working objects (with a
+        :class:`ConstantVariablesWarning`); False screens them too, and
+        they are never selected.
     drop_incomplete : bool, default False
         Leave out rows holding NaN or inf instead of refusing them.
     drop_non_numeric : bool, default False
         Leave out non-numeric DataFrame columns (with a
         :class:`NonNumericColumnsWarning`) instead of refusing them.
+    group_copies : bool, default True
+        Leave out each variable that is an affine function of an earlier
+        one on the working objects (a length in cm and the same in inches):
+        it is listed in :attr:`ScreenResult.copies` with a
+        :class:`CopiesWarning` and never selected. False screens copies
+        too, and each doubles its partner's weight.
+    scale : bool, default False
+        Standardise each variable over the working objects before it is
+        clustered.
+    chance_level : bool, default True
+        Compare each total with the totals the variable's labels give when
+        they are permuted over the objects: ``z``, p-values and the
+        selection beyond chance. False: nothing is selected beyond chance
+        (:attr:`ScreenResult.gap_cut` still holds the largest-gap cut).
+    level : float, default 0.05
+        The false-discovery rate of the selection beyond chance.
+    seed : int, default 0
+        The seed of the permutations and of the stability halves.
+    stability : "auto", bool, int or None, default "auto"
+        Screenings of random halves of the working objects that measure
+        how often each variable is selected and its rank interval.
+        ``"auto"``: 100 halves when working objects x variables^2 x 100
+        stays within 5.0e7, else none; and none for a range of
+        ``n_clusters`` or with a ``client``. None or False: none; True:
+        100; an integer: that many.
     n_jobs : int, optional
         Threads for the screening (None: one, -1: every core; no more than
         the cores available). The bits of the results are the same on any
@@ -214,11 +250,14 @@ def screen(
         :class:`SubsampleWarning`, :class:`ConstantVariablesWarning`).
     """
     table = as_table(data, drop_non_numeric)
-    options = options_of(working_objects, drop_constant, drop_incomplete)
+    single = isinstance(n_clusters, Integral) and not isinstance(n_clusters, (bool, np.bool_))
+    options = options_of(working_objects, drop_constant, drop_incomplete, group_copies=group_copies, scale=scale,
+                         chance_level=chance_level, level=level, seed=seed, stability=stability,
+                         automatic_stability=single and client is None)
     threads = threads_of(n_jobs)
     if isinstance(block_size, bool) or not isinstance(block_size, Integral) or block_size < 1:
         raise ValueError(f"block_size must be an integer of 1 or more, not {block_size!r}")
-    if isinstance(n_clusters, Integral) and not isinstance(n_clusters, (bool, np.bool_)):
+    if single:
         result = _screen_one(table, int(n_clusters), options, threads, client, int(block_size))
         issue_warnings(result)
         return result
