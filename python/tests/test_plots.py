@@ -93,10 +93,11 @@ def test_the_title_says_when_a_draw_was_taken():
         plt.close(ax.figure)
 
 
-def test_sweep_plot_kept_and_gap_against_k(demo):
+def test_sweep_plot_selected_and_largest_z_against_k(demo):
     sweep = varscreen.screen(pd.DataFrame(demo, columns=list("abcdefgh")), range(2, 7))
     ax = sweep.plot()
     assert [b.get_height() for b in ax.patches] == [len(sweep[k].selected) for k in sweep]
-    gap_line = ax.figure.axes[-1].lines[0]
-    assert list(gap_line.get_xdata()) == list(sweep) and list(gap_line.get_ydata()) == [sweep[k].gap for k in sweep]
+    z_line = ax.figure.axes[-1].lines[0]
+    assert list(z_line.get_xdata()) == list(sweep)
+    assert list(z_line.get_ydata()) == [sweep[k].ranking["z"].max() for k in sweep]
     plt.close(ax.figure)

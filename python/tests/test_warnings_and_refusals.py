@@ -22,10 +22,10 @@ def _spread() -> pd.DataFrame:
 
 CATEGORIES = [
     ("draw", lambda: blobs(600, 3, 1, seed=9), {"working_objects": "method"}, varscreen.SubsampleWarning),
-    ("constant", _spread, {}, varscreen.ConstantVariablesWarning),
+    ("constant", _spread, {"drop_constant": False}, varscreen.ConstantVariablesWarning),
     ("constant dropped", _spread, {"drop_constant": True}, varscreen.ConstantVariablesDroppedWarning),
     ("fewer clusters", _spread, {}, varscreen.FewerClustersWarning),
-    ("0/0 agreements", lambda: np.c_[np.ones(10), np.ones(10), np.arange(10.0)], {},
+    ("0/0 agreements", lambda: np.c_[np.ones(10), np.ones(10), np.arange(10.0)], {"drop_constant": False},
      varscreen.UndefinedAgreementWarning),
     ("incomplete rows", lambda: np.r_[blobs(11, 2, 1, seed=3), [[np.nan, 1.0]]], {"drop_incomplete": True},
      varscreen.IncompleteRowsWarning),
@@ -52,7 +52,7 @@ def test_a_filter_on_the_base_class_silences_them_all_and_the_result_keeps_them(
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         warnings.simplefilter("ignore", varscreen.VarscreenWarning)
-        result = varscreen.screen(_spread(), 3)
+        result = varscreen.screen(_spread(), 3, drop_constant=False)
     assert set(result.warning_codes) >= {"constant_variables", "fewer_clusters_formed"}
 
 

@@ -105,20 +105,22 @@ def plot_result(result: Any, kind: str, ax: Any) -> Any:
 
 
 def plot_sweep(sweep: Any, ax: Any) -> Any:
-    """Kept variables (bars) and the largest gap (line, right axis) against k."""
+    """Variables selected beyond chance (bars) and the largest z (line,
+    right axis) against k."""
     ax = _axes(ax)
     strength = sweep.strength
     ks = strength.index.to_numpy()
-    ax.bar(ks, strength["kept"].to_numpy(), color=KEPT, label="kept variables")
+    ax.bar(ks, strength["selected"].to_numpy(), color=KEPT, label="selected beyond chance")
     ax.set_xlabel("number of clusters")
-    ax.set_ylabel("kept variables")
+    ax.set_ylabel("variables selected beyond chance")
     ax.set_xticks(ks)
     from matplotlib.ticker import MaxNLocator
 
     ax.yaxis.set_major_locator(MaxNLocator(integer=True))
-    gap_ax = ax.twinx()
-    gap_ax.plot(ks, strength["gap"].to_numpy(), color="black", marker="o", label="largest gap")
-    gap_ax.set_ylabel("largest gap in TOPRI (selection strength)")
+    z_ax = ax.twinx()
+    z_ax.plot(ks, strength["largest_z"].to_numpy(), color="black", marker="o", label="largest z")
+    z_ax.set_ylabel("largest z against the chance level (strength)")
     drawn = any(sweep[k].subsampled for k in sweep)
-    ax.set_title("Kept variables and selection strength by number of clusters" + ("; a draw of rows" if drawn else ""))
+    ax.set_title("Selection beyond chance and its strength by number of clusters"
+                 + ("; a draw of rows" if drawn else ""))
     return ax

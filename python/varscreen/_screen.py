@@ -48,9 +48,10 @@ class Sweep:
 
     @property
     def table(self) -> pd.DataFrame:
-        """Which variables each number of clusters keeps: one row per k
-        (index ``n_clusters``), one boolean column per variable in input
-        order (the input's column labels, their name kept)."""
+        """Which variables each number of clusters selects beyond chance:
+        one row per k (index ``n_clusters``), one boolean column per
+        variable in input order (the input's column labels, their name
+        kept)."""
         import pandas as pd
 
         first = next(iter(self._results.values()))
@@ -58,7 +59,7 @@ class Sweep:
         rows = []
         for result in self._results.values():
             kept = np.zeros(first.n_variables, dtype=bool)
-            kept[result._raw["variables"][result._raw["kept"]]] = True
+            kept[result._raw["variables"][result._raw["selected"]]] = True
             rows.append(kept)
         frame = pd.DataFrame(np.array(rows).reshape(len(rows), -1), index=pd.Index(list(self._results),
                              name="n_clusters"), columns=columns)
@@ -66,23 +67,35 @@ class Sweep:
 
     @property
     def strength(self) -> pd.DataFrame:
-        """Per number of clusters: ``kept`` (how many variables), ``gap``
-        (the largest drop, the strength of the cut) and ``leading`` (the top
-        variable's TOPRI)."""
+        """Per number of clusters: ``selected`` (how many variables are
+        selected beyond chance), ``largest_z`` (the largest z of a total
+        against its chance level: the strength of the structure), ``kept``
+        (how many lie above the largest gap), ``gap`` (the largest drop)
+        and ``leading`` (the top variable's TOPRI). When the stability was
+        asked (``stability=True`` or a number), ``stability``: the mean
+        selection frequency of the variables selected (NaN when none is).
+
+        Choosing the k with the largest ``largest_z`` is itself a choice
+        among several tests: the best of several looks stronger than any
+        one of them would by chance, so read it as a guide to where the
+        structure lies, not as a p-value of its own."""
         import pandas as pd
 
-        return pd.DataFrame(
-            {
-                "kept": [len(r.selected) for r in self._results.values()],
-                "gap": [r.gap for r in self._results.values()],
-                "leading": [float(r._raw["ranking_totals"][0]) if len(r._raw["ranking_totals"]) else np.nan
-                            for r in self._results.values()],
-            },
-            index=pd.Index(list(self._results), name="n_clusters"),
-        )
+        results = list(self._results.values())
+        columns: dict[str, list[Any]] = {
+            "selected": [len(r.selected) for r in results],
+            "largest_z": [_largest_z(r) for r in results],
+            "kept": [len(r.gap_cut) for r in results],
+            "gap": [r.gap for r in results],
+            "leading": [float(r._raw["ranking_totals"][0]) if len(r._raw["ranking_totals"]) else np.nan
+                        for r in results],
+        }
+        if any(r.stability_resamples > 0 for r in results):
+            columns["stability"] = [_selected_stability(r) for r in results]
+        return pd.DataFrame(columns, index=pd.Index(list(self._results), name="n_clusters"))
 
     def selected(self) -> dict[int, list[Hashable]]:
-        """The kept variables of each number of clusters."""
+        """The variables each number of clusters selects beyond chance."""
         return {k: result.selected for k, result in self._results.items()}
 
     def __getitem__(self, n_clusters: int) -> ScreenResult:
@@ -94,42 +107,67 @@ class Sweep:
     def __len__(self) -> int:
         return len(self._results)
 
-    def _rows(self) -> list[tuple[int, int, float, str]]:
+    def _rows(self) -> list[tuple[int, int, float, float, str]]:
         rows = []
         for k, result in self._results.items():
             chosen = result.selected
             shown = ", ".join(str(name) for name in chosen[:8]) + (f", ... ({len(chosen) - 8} more)"
                                                                    if len(chosen) > 8 else "")
-            rows.append((k, len(chosen), result.gap, shown))
+            if not result.chance_measured:
+                shown = "(chance level not measured)"
+            elif not chosen:
+                shown = "nothing beyond chance"
+            rows.append((k, len(chosen), _largest_z(result), result.gap, shown))
         return rows
 
+    def _text_table(self) -> Any:
+        from ._text import Column, Table as TextTable, number
+
+        return TextTable((Column("n_clusters", str), Column("selected", str),
+                          Column("largest z", lambda z: "NaN" if z != z else f"{z:.2f}"),
+                          Column("gap", number), Column("selected variables", str, right=False)),
+                         list(self._rows()))
+
     def __repr__(self) -> str:
-        from ._text import Column, Table as TextTable, as_text, number
+        from ._text import as_text
 
         first = next(iter(self._results.values()))
-        table = TextTable((Column("n_clusters", str), Column("kept", str), Column("gap", number),
-                           Column("kept variables", str, right=False)), list(self._rows()))
         lines = [f"varscreen sweep: {first.n_objects} objects, {first.n_variables} variables, "
-                 f"{len(self)} numbers of clusters"] + as_text(table)
+                 f"{len(self)} numbers of clusters"] + as_text(self._text_table())
         return "\n".join(lines)
 
     def _repr_html_(self) -> str:
         import html
 
-        from ._text import Column, Table as TextTable, as_html, number
+        from ._text import as_html
 
         first = next(iter(self._results.values()))
-        table = TextTable((Column("n_clusters", str), Column("kept", str), Column("gap", number),
-                           Column("kept variables", str, right=False)), list(self._rows()))
         return (f"<div><p><b>{html.escape(f'varscreen sweep: {first.n_objects} objects, {first.n_variables} variables')}"
-                f"</b></p>{as_html(table)}</div>")
+                f"</b></p>{as_html(self._text_table())}</div>")
 
     def plot(self, ax: Any = None) -> Any:
-        """Draws the number of kept variables and the largest gap against
-        the number of clusters (matplotlib); returns the Axes."""
+        """Draws the number of variables selected beyond chance and the
+        largest z against the number of clusters (matplotlib); returns the
+        Axes."""
         from ._plot import plot_sweep
 
         return plot_sweep(self, ax)
+
+
+def _largest_z(result: ScreenResult) -> float:
+    """The largest z of the screening (NaN without the chance level or a finite z)."""
+    z = result._raw.get("z")
+    if not result.chance_measured or z is None or not np.isfinite(z).any():
+        return float("nan")
+    return float(np.nanmax(np.where(np.isfinite(z), z, np.nan)))
+
+
+def _selected_stability(result: ScreenResult) -> float:
+    """The mean share of random halves that selected the variables selected."""
+    chosen = result._raw["selected"]
+    if result.stability_resamples == 0 or len(chosen) == 0:
+        return float("nan")
+    return float(np.mean(result._raw["stability"]["selected_fraction"][chosen]))
 
 
 @overload
