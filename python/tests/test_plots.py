@@ -28,6 +28,14 @@ def test_ranking_bars_and_cut(result):
     cuts = [line for line in ax.lines if line.get_linestyle() == "--"]
     assert len(cuts) == 1 and cuts[0].get_xdata()[0] == pytest.approx(3.5)
     assert [t.get_text() for t in ax.get_xticklabels()] == list(result.ranking["variable"])
+    # The chance band: each total's chance mean plus and minus 2 sd, bar by bar.
+    band = ax.collections[0].get_paths()[0].vertices
+    ranking = result.ranking
+    for low_or_high in (ranking["chance_mean"] - 2 * ranking["chance_sd"],
+                        ranking["chance_mean"] + 2 * ranking["chance_sd"]):
+        for position, value in enumerate(low_or_high):
+            assert any(vx == position and vy == pytest.approx(value) for vx, vy in band), (position, value)
+    assert "selected beyond chance" in ax.get_title()
     plt.close(ax.figure)
 
 

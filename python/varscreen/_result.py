@@ -22,7 +22,8 @@ if TYPE_CHECKING:
 
     from ._summary import Summary
 
-_RANKING_COLUMNS = ("rank", "variable", "topri", "kept", "selected", "z", "p_value", "p_adjusted")
+_RANKING_COLUMNS = ("rank", "variable", "topri", "kept", "selected", "z", "p_value", "p_adjusted", "chance_mean",
+                    "chance_sd")
 _STABILITY_COLUMNS = ("selection_frequency", "median_rank", "rank_low", "rank_high")
 
 #: The keys of :meth:`ScreenResult.to_dict`, in varscreen-explain's order.
@@ -193,8 +194,10 @@ class ScreenResult:
         agreement with all others), ``kept`` (above the largest gap: the
         method's cut), ``selected`` (the headline: kept and beyond chance),
         ``z`` (how many standard deviations the total lies above its chance
-        level), ``p_value`` and ``p_adjusted`` (Benjamini-Yekutieli; NaN
-        when the chance level was not measured). When the stability was
+        level), ``p_value`` and ``p_adjusted`` (Benjamini-Yekutieli),
+        ``chance_mean`` and ``chance_sd`` (the mean and standard deviation
+        of the total when the variable's labels are permuted over the
+        objects); NaN when the chance level was not measured. When the stability was
         measured: ``selection_frequency`` (the share of random halves that
         selected the variable), ``median_rank``, ``rank_low`` and
         ``rank_high`` (a 90 % interval of its rank). ``nan_total_why``:
@@ -209,7 +212,8 @@ class ScreenResult:
         names = self.variables
         variable[:] = [names[k] for k in order.tolist()]
         columns = [np.arange(1, count + 1), variable, self._raw["ranking_totals"].copy(), kept, selected]
-        columns += [self._per_position(key)[order] for key in ("z", "p_values", "p_adjusted")]
+        columns += [self._per_position(key)[order] for key in
+                    ("z", "p_values", "p_adjusted", "chance_mean", "chance_sd")]
         titles = _RANKING_COLUMNS
         stability = self._raw.get("stability", {})
         if stability.get("resamples", 0) > 0:
