@@ -214,7 +214,7 @@ class ScreenResult:
         columns = [np.arange(1, count + 1), variable, self._raw["ranking_totals"].copy(), kept, selected]
         columns += [self._per_position(key)[order] for key in
                     ("z", "p_values", "p_adjusted", "chance_mean", "chance_sd")]
-        titles = _RANKING_COLUMNS
+        titles: tuple[str, ...] = _RANKING_COLUMNS
         stability = self._raw.get("stability", {})
         if stability.get("resamples", 0) > 0:
             columns += [np.asarray(stability[key])[order] for key in
