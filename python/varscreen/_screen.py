@@ -59,7 +59,7 @@ class Sweep:
         rows = []
         for result in self._results.values():
             kept = np.zeros(first.n_variables, dtype=bool)
-            kept[result._raw["variables"][result._raw["selected"]]] = True
+            kept[result._raw["variables"][result._raw.get("selected", np.empty(0, np.int64))]] = True
             rows.append(kept)
         frame = pd.DataFrame(np.array(rows).reshape(len(rows), -1), index=pd.Index(list(self._results),
                              name="n_clusters"), columns=columns)
@@ -164,7 +164,7 @@ def _largest_z(result: ScreenResult) -> float:
 
 def _selected_stability(result: ScreenResult) -> float:
     """The mean share of random halves that selected the variables selected."""
-    chosen = result._raw["selected"]
+    chosen = result._raw.get("selected", np.empty(0, np.int64))
     if result.stability_resamples == 0 or len(chosen) == 0:
         return float("nan")
     return float(np.mean(result._raw["stability"]["selected_fraction"][chosen]))
