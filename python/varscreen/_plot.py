@@ -69,7 +69,7 @@ def _ranking(result: Any, ax: Any) -> Any:
         ranking = result.ranking
         mean = ranking["chance_mean"].to_numpy()
         sd = ranking["chance_sd"].to_numpy()
-        ax.fill_between(x, mean - 2 * sd, mean + 2 * sd, color="black", alpha=0.15, linewidth=0,
+        ax.fill_between(x, mean - 2 * sd, mean + 2 * sd, color="black", alpha=0.15, linewidth=0, zorder=0,
                         label="chance: mean ± 2 sd")
     if count > WIDE or result.chance_measured:
         ax.legend(loc="upper right")
@@ -79,7 +79,7 @@ def _ranking(result: Any, ax: Any) -> Any:
     what = (f"{len(chosen)} of {count} selected beyond chance" if result.chance_measured
             else f"{kept} of {count} above the largest gap")
     if result.chance_measured and not chosen:
-        what = f"nothing beyond chance ({kept} of {count} above the largest gap)"
+        what = "nothing beyond chance"
     ax.set_title(_title(result, f"Ranking: {what}"))
     return ax
 
