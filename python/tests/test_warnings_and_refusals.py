@@ -116,6 +116,17 @@ BAD_ARGUMENTS = [
     ({"n_clusters": "3"}, TypeError, r"n_clusters must be an integer"),
     ({"n_clusters": [2, 2]}, ValueError, r"repeats"),
     ({"block_size": 0}, ValueError, r"block_size"),
+    ({"group_copies": 1}, TypeError, r"group_copies must be True or False"),
+    ({"scale": "no"}, TypeError, r"scale must be True or False"),
+    ({"chance_level": None}, TypeError, r"chance_level must be True or False"),
+    ({"level": 0.0}, ValueError, r"level must lie between 0 and 1"),
+    ({"level": 1.0}, ValueError, r"level must lie between 0 and 1"),
+    ({"level": "0.05"}, TypeError, r"level must be a number"),
+    ({"seed": -1}, ValueError, r"seed must be an integer from 0"),
+    ({"seed": 1.5}, TypeError, r"seed must be an integer"),
+    ({"stability": "sometimes"}, ValueError, r'stability must be "auto"'),
+    ({"stability": 2.5}, TypeError, r'stability must be "auto"'),
+    ({"stability": -1}, ValueError, r"stability must be from 0"),
 ]
 
 
@@ -137,7 +148,9 @@ def test_threads_never_exceed_the_cores():
 @pytest.mark.parametrize(("parameters", "message"), [({"n_clusters": 3.5}, "n_clusters"),
                                                      ({"n_clusters": 0}, "n_clusters"),
                                                      ({"working_objects": "some"}, "working_objects"),
-                                                     ({"n_jobs": "2"}, "n_jobs")])
+                                                     ({"n_jobs": "2"}, "n_jobs"),
+                                                     ({"level": 1.5}, "level"),
+                                                     ({"stability": "sometimes"}, "stability")])
 def test_the_selectors_parameters_are_checked_at_fit(parameters, message):
     pytest.importorskip("sklearn")
     with pytest.raises((TypeError, ValueError), match=message):
