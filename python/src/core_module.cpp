@@ -26,14 +26,35 @@ namespace varscreen::python {
 
 namespace {
 
+// The options beyond the objects, constants, rows and threads: how copies,
+// scale, the chance level and the stability are handled.
+struct MoreOptions {
+  bool group_copies = false;
+  double copy_tolerance = 1.0e-4;
+  bool scale = false;
+  bool chance_level = true;
+  double level = 0.05;
+  std::int64_t permutations = 0;
+  std::uint64_t seed = 0;
+  std::int32_t stability_resamples = -1;
+};
+
 ScreenOptions options_of(bool all_objects, bool drop_constant_variables, bool drop_incomplete_rows,
-                         int threads) {
+                         int threads, const MoreOptions& more = {}) {
   if (threads < 0) throw py::value_error("threads must be 0 (one per core) or more");
   ScreenOptions options;
   options.working_objects = all_objects ? WorkingObjects::all : WorkingObjects::method;
   options.drop_constant_variables = drop_constant_variables;
   options.drop_incomplete_rows = drop_incomplete_rows;
   options.threads = threads;
+  options.group_copies = more.group_copies;
+  options.copy_tolerance = more.copy_tolerance;
+  options.scale = more.scale;
+  options.chance_level = more.chance_level;
+  options.level = more.level;
+  options.permutations = more.permutations;
+  options.seed = more.seed;
+  options.stability_resamples = more.stability_resamples;
   return options;
 }
 
@@ -50,9 +71,10 @@ int hardware_threads() {
 }
 
 py::dict screen(const py::array& data, std::int32_t clusters, bool all_objects, bool drop_constant_variables,
-                bool drop_incomplete_rows, int threads) {
+                bool drop_incomplete_rows, int threads, const MoreOptions& more) {
   const MatrixView view = matrix_view_of(data);
-  ScreenOptions options = options_of(all_objects, drop_constant_variables, drop_incomplete_rows, threads);
+  ScreenOptions options =
+      options_of(all_objects, drop_constant_variables, drop_incomplete_rows, threads, more);
   auto outcome = released_call(work_of(view, all_objects), [&](const std::atomic<bool>* cancel) {
     options.cancel = cancel;
     return varscreen::screen(view, clusters, options);
@@ -64,8 +86,9 @@ py::dict screen(const py::array& data, std::int32_t clusters, bool all_objects, 
 // Many data sets on `threads` threads, each with a Screener of its own and
 // one thread per screening; one result (or refusal) per data set, in order.
 py::list screen_many(const std::vector<py::array>& data_sets, std::int32_t clusters, bool all_objects,
-                     bool drop_constant_variables, bool drop_incomplete_rows, int threads) {
-  ScreenOptions options = options_of(all_objects, drop_constant_variables, drop_incomplete_rows, 1);
+                     bool drop_constant_variables, bool drop_incomplete_rows, int threads,
+                     const MoreOptions& more) {
+  ScreenOptions options = options_of(all_objects, drop_constant_variables, drop_incomplete_rows, 1, more);
   std::vector<MatrixView> views;
   views.reserve(data_sets.size());
   double work = 0.0;
@@ -105,9 +128,10 @@ py::list screen_many(const std::vector<py::array>& data_sets, std::int32_t clust
 }
 
 py::dict cluster(const py::array& data, std::int32_t clusters, bool all_objects, bool drop_constant_variables,
-                 bool drop_incomplete_rows, int threads) {
+                 bool drop_incomplete_rows, int threads, const MoreOptions& more) {
   const MatrixView view = matrix_view_of(data);
-  ScreenOptions options = options_of(all_objects, drop_constant_variables, drop_incomplete_rows, threads);
+  ScreenOptions options =
+      options_of(all_objects, drop_constant_variables, drop_incomplete_rows, threads, more);
   auto outcome = released_call(work_of(view, all_objects), [&](const std::atomic<bool>* cancel) {
     options.cancel = cancel;
     Screener screener;
@@ -181,16 +205,66 @@ PYBIND11_MODULE(_core, module) {
     out["max_clusters"] = limits.max_clusters;
     return out;
   });
-  const auto screen_arguments = [](auto... more) {
-    return std::make_tuple(py::arg("data"), py::arg("clusters"), py::kw_only(),
-                           py::arg("all_objects") = false, py::arg("drop_constant_variables") = false,
-                           py::arg("drop_incomplete_rows") = false, py::arg("threads") = 1, more...);
+  // Every screening call takes the same keywords; the caller's own
+  // defaults (the package's) are passed explicitly.
+  const auto more_of = [](bool group_copies, double copy_tolerance, bool scale, bool chance_level,
+                          double level, std::int64_t permutations, std::uint64_t seed,
+                          std::int32_t stability_resamples) {
+    return vp::MoreOptions{group_copies, copy_tolerance, scale, chance_level,
+                           level,        permutations,   seed,  stability_resamples};
   };
-  std::apply([&](auto... args) { module.def("screen", &vp::screen, args...); }, screen_arguments());
-  std::apply([&](auto... args) { module.def("cluster", &vp::cluster, args...); }, screen_arguments());
-  module.def("screen_many", &vp::screen_many, py::arg("data_sets"), py::arg("clusters"), py::kw_only(),
-             py::arg("all_objects") = false, py::arg("drop_constant_variables") = false,
-             py::arg("drop_incomplete_rows") = false, py::arg("threads") = 0);
+  const auto arguments = [](int threads) {
+    return std::make_tuple(
+        py::kw_only(), py::arg("all_objects") = false, py::arg("drop_constant_variables") = false,
+        py::arg("drop_incomplete_rows") = false, py::arg("threads") = threads,
+        py::arg("group_copies") = false, py::arg("copy_tolerance") = 1.0e-4, py::arg("scale") = false,
+        py::arg("chance_level") = true, py::arg("level") = 0.05, py::arg("permutations") = 0,
+        py::arg("seed") = 0, py::arg("stability_resamples") = -1);
+  };
+  std::apply(
+      [&](auto... args) {
+        module.def(
+            "screen",
+            [more_of](const py::array& data, std::int32_t clusters, bool all_objects,
+                      bool drop_constant_variables, bool drop_incomplete_rows, int threads, bool group_copies,
+                      double copy_tolerance, bool scale, bool chance_level, double level,
+                      std::int64_t permutations, std::uint64_t seed, std::int32_t stability_resamples) {
+              return vp::screen(data, clusters, all_objects, drop_constant_variables, drop_incomplete_rows,
+                                threads,
+                                more_of(group_copies, copy_tolerance, scale, chance_level, level,
+                                        permutations, seed, stability_resamples));
+            },
+            py::arg("data"), py::arg("clusters"), args...);
+        module.def(
+            "cluster",
+            [more_of](const py::array& data, std::int32_t clusters, bool all_objects,
+                      bool drop_constant_variables, bool drop_incomplete_rows, int threads, bool group_copies,
+                      double copy_tolerance, bool scale, bool chance_level, double level,
+                      std::int64_t permutations, std::uint64_t seed, std::int32_t stability_resamples) {
+              return vp::cluster(data, clusters, all_objects, drop_constant_variables, drop_incomplete_rows,
+                                 threads,
+                                 more_of(group_copies, copy_tolerance, scale, chance_level, level,
+                                         permutations, seed, stability_resamples));
+            },
+            py::arg("data"), py::arg("clusters"), args...);
+      },
+      arguments(1));
+  std::apply(
+      [&](auto... args) {
+        module.def(
+            "screen_many",
+            [more_of](const std::vector<py::array>& data_sets, std::int32_t clusters, bool all_objects,
+                      bool drop_constant_variables, bool drop_incomplete_rows, int threads, bool group_copies,
+                      double copy_tolerance, bool scale, bool chance_level, double level,
+                      std::int64_t permutations, std::uint64_t seed, std::int32_t stability_resamples) {
+              return vp::screen_many(data_sets, clusters, all_objects, drop_constant_variables,
+                                     drop_incomplete_rows, threads,
+                                     more_of(group_copies, copy_tolerance, scale, chance_level, level,
+                                             permutations, seed, stability_resamples));
+            },
+            py::arg("data_sets"), py::arg("clusters"), args...);
+      },
+      arguments(0));
   module.def("agreement_block", &vp::agreement_block, py::arg("labels"), py::arg("clusters"),
              py::arg("row_begin"), py::arg("row_end"), py::arg("column_begin"), py::arg("column_end"),
              py::kw_only(), py::arg("threads") = 1);

@@ -68,6 +68,12 @@ const char* warning_name(WarningCode code) {
       return "margin_decided_objects";
     case WarningCode::large_values:
       return "large_values";
+    case WarningCode::nothing_beyond_chance:
+      return "nothing_beyond_chance";
+    case WarningCode::chance_level_approximate:
+      return "chance_level_approximate";
+    case WarningCode::chance_level_not_computed:
+      return "chance_level_not_computed";
   }
   return "unknown";
 }
@@ -115,6 +121,8 @@ py::list warning_list(const std::vector<Warning>& warnings) {
     item["pairs"] = w.pairs;
     item["all_pairs"] = w.all_pairs;
     item["largest_drop"] = w.largest_drop;
+    item["partners"] = w.partners;
+    item["level"] = w.level;
     list.append(std::move(item));
   }
   return list;
@@ -149,6 +157,30 @@ std::vector<double> row_maxima(const std::vector<double>& agreement, std::size_t
   return maxima;
 }
 
+// The copies left out, as two arrays of input columns: each copy and the
+// screened variable it copies.
+void put_copies(py::dict& out, const std::vector<Copy>& copies) {
+  std::vector<std::int64_t> variable;
+  std::vector<std::int64_t> copy_of;
+  for (const Copy& copy : copies) {
+    variable.push_back(copy.variable);
+    copy_of.push_back(copy.copy_of);
+  }
+  out["copy_variables"] = owned_array(std::move(variable));
+  out["copy_of"] = owned_array(std::move(copy_of));
+}
+
+py::dict stability_dict(Stability&& stability) {
+  py::dict out;
+  out["resamples"] = stability.resamples;
+  out["objects"] = stability.objects;
+  out["selected_fraction"] = owned_array(std::move(stability.selected_fraction));
+  out["median_rank"] = owned_array(std::move(stability.median_rank));
+  out["rank_low"] = owned_array(std::move(stability.rank_low));
+  out["rank_high"] = owned_array(std::move(stability.rank_high));
+  return out;
+}
+
 }  // namespace
 
 py::dict screen_result_dict(ScreenResult&& result) {
@@ -166,6 +198,16 @@ py::dict screen_result_dict(ScreenResult&& result) {
   out["kept"] = owned_array(std::move(result.kept));
   out["largest_drop"] = result.largest_drop;
   out["warnings"] = warning_list(result.warnings);
+  put_copies(out, result.copies);
+  out["z"] = owned_array(std::move(result.z));
+  out["chance_mean"] = owned_array(std::move(result.chance_mean));
+  out["chance_sd"] = owned_array(std::move(result.chance_sd));
+  out["p_values"] = owned_array(std::move(result.p_values));
+  out["p_adjusted"] = owned_array(std::move(result.p_adjusted));
+  out["selected"] = owned_array(std::move(result.selected));
+  out["level"] = result.level;
+  out["permutations"] = result.permutations;
+  out["stability"] = stability_dict(std::move(result.stability));
   return out;
 }
 
@@ -178,6 +220,7 @@ py::dict partitions_dict(Partitions&& partitions) {
   out["variables"] = owned_array(std::move(partitions.variables));
   out["labels"] = owned_array(std::move(partitions.labels), {n, p}, true);
   out["warnings"] = warning_list(partitions.warnings);
+  put_copies(out, partitions.copies);
   return out;
 }
 

@@ -63,9 +63,11 @@ def test_labels_follow_the_dataframe():
     assert set(result.selected) <= {3, "b", 2.5, ("t", 1)}
     assert list(result.agreement.index) == list(result.agreement.columns) == [3, "b", 2.5, ("t", 1)]
     assert np.isnan(np.diag(result.agreement.to_numpy())).all()
-    assert result.ranking.columns.tolist() == ["rank", "variable", "topri", "kept"]
-    assert result.ranking["kept"].sum() == len(result.selected)
-    assert result.ranking["variable"][result.ranking["kept"]].tolist() == result.selected
+    assert result.ranking.columns.tolist() == ["rank", "variable", "topri", "kept", "selected", "z", "p_value",
+                                               "p_adjusted", "chance_mean", "chance_sd", "nan_total_why"]
+    assert result.ranking["kept"].sum() == len(result.gap_cut)
+    assert result.ranking["variable"][result.ranking["kept"]].tolist() == result.gap_cut
+    assert result.ranking["variable"][result.ranking["selected"]].tolist() == result.selected
     assert set(result.labels.to_numpy().ravel()) <= {1, 2}
 
 

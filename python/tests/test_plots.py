@@ -28,6 +28,14 @@ def test_ranking_bars_and_cut(result):
     cuts = [line for line in ax.lines if line.get_linestyle() == "--"]
     assert len(cuts) == 1 and cuts[0].get_xdata()[0] == pytest.approx(3.5)
     assert [t.get_text() for t in ax.get_xticklabels()] == list(result.ranking["variable"])
+    # The chance band: each total's chance mean plus and minus 2 sd, bar by bar.
+    band = ax.collections[0].get_paths()[0].vertices
+    ranking = result.ranking
+    for low_or_high in (ranking["chance_mean"] - 2 * ranking["chance_sd"],
+                        ranking["chance_mean"] + 2 * ranking["chance_sd"]):
+        for position, value in enumerate(low_or_high):
+            assert any(vx == position and vy == pytest.approx(value) for vx, vy in band), (position, value)
+    assert "selected beyond chance" in ax.get_title()
     plt.close(ax.figure)
 
 
@@ -93,10 +101,11 @@ def test_the_title_says_when_a_draw_was_taken():
         plt.close(ax.figure)
 
 
-def test_sweep_plot_kept_and_gap_against_k(demo):
+def test_sweep_plot_selected_and_largest_z_against_k(demo):
     sweep = varscreen.screen(pd.DataFrame(demo, columns=list("abcdefgh")), range(2, 7))
     ax = sweep.plot()
     assert [b.get_height() for b in ax.patches] == [len(sweep[k].selected) for k in sweep]
-    gap_line = ax.figure.axes[-1].lines[0]
-    assert list(gap_line.get_xdata()) == list(sweep) and list(gap_line.get_ydata()) == [sweep[k].gap for k in sweep]
+    z_line = ax.figure.axes[-1].lines[0]
+    assert list(z_line.get_xdata()) == list(sweep)
+    assert list(z_line.get_ydata()) == [sweep[k].ranking["z"].max() for k in sweep]
     plt.close(ax.figure)

@@ -125,7 +125,7 @@ def _gapped() -> pd.DataFrame:
 
 
 WARNED = [
-    ("constant", _spread, {"n_clusters": 3}, "constant_variables",
+    ("constant", _spread, {"n_clusters": 3, "drop_constant": False}, "constant_variables",
      "constant on the working objects: 'b'; such a variable"),
     ("constant dropped", _spread, {"n_clusters": 3, "drop_constant": True}, "constant_variables_dropped",
      "constant on the working objects and left out: 'b'"),

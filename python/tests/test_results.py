@@ -137,7 +137,7 @@ def test_repr_html_and_summary_show_the_head_the_cut_the_tail_and_the_warnings()
     frame = pd.DataFrame(blobs(80, 40, 5, seed=8), columns=[f"v{j:02d}" for j in range(40)])
     frame["flat"] = 1.0
     with pytest.warns(varscreen.ConstantVariablesWarning):
-        result = varscreen.screen(frame, 3)
+        result = varscreen.screen(frame, 3, drop_constant=False)
     ranking = result.ranking
     kept = int(ranking["kept"].sum())
     text = repr(result)
@@ -177,8 +177,11 @@ def test_a_sweep_has_a_table_repr_and_a_strength_frame(demo):
     sweep = varscreen.screen(frame, range(2, 6))
     strength = sweep.strength
     assert strength.index.tolist() == [2, 3, 4, 5]
-    assert strength["kept"].tolist() == [len(sweep[k].selected) for k in sweep]
+    assert strength["selected"].tolist() == [len(sweep[k].selected) for k in sweep]
+    assert strength["largest_z"].tolist() == [sweep[k].ranking["z"].max() for k in sweep]
+    assert strength["kept"].tolist() == [len(sweep[k].gap_cut) for k in sweep]
     assert strength["gap"].tolist() == [sweep[k].gap for k in sweep]
+    assert "stability" not in strength, "a sweep measures no stability unless asked"
     assert sweep.table.columns.name == "v"
     lines = repr(sweep).splitlines()
     assert len(lines) == 2 + len(sweep)

@@ -22,10 +22,10 @@ def _spread() -> pd.DataFrame:
 
 CATEGORIES = [
     ("draw", lambda: blobs(600, 3, 1, seed=9), {"working_objects": "method"}, varscreen.SubsampleWarning),
-    ("constant", _spread, {}, varscreen.ConstantVariablesWarning),
+    ("constant", _spread, {"drop_constant": False}, varscreen.ConstantVariablesWarning),
     ("constant dropped", _spread, {"drop_constant": True}, varscreen.ConstantVariablesDroppedWarning),
     ("fewer clusters", _spread, {}, varscreen.FewerClustersWarning),
-    ("0/0 agreements", lambda: np.c_[np.ones(10), np.ones(10), np.arange(10.0)], {},
+    ("0/0 agreements", lambda: np.c_[np.ones(10), np.ones(10), np.arange(10.0)], {"drop_constant": False},
      varscreen.UndefinedAgreementWarning),
     ("incomplete rows", lambda: np.r_[blobs(11, 2, 1, seed=3), [[np.nan, 1.0]]], {"drop_incomplete": True},
      varscreen.IncompleteRowsWarning),
@@ -52,7 +52,7 @@ def test_a_filter_on_the_base_class_silences_them_all_and_the_result_keeps_them(
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         warnings.simplefilter("ignore", varscreen.VarscreenWarning)
-        result = varscreen.screen(_spread(), 3)
+        result = varscreen.screen(_spread(), 3, drop_constant=False)
     assert set(result.warning_codes) >= {"constant_variables", "fewer_clusters_formed"}
 
 
@@ -116,6 +116,17 @@ BAD_ARGUMENTS = [
     ({"n_clusters": "3"}, TypeError, r"n_clusters must be an integer"),
     ({"n_clusters": [2, 2]}, ValueError, r"repeats"),
     ({"block_size": 0}, ValueError, r"block_size"),
+    ({"group_copies": 1}, TypeError, r"group_copies must be True or False"),
+    ({"scale": "no"}, TypeError, r"scale must be True or False"),
+    ({"chance_level": None}, TypeError, r"chance_level must be True or False"),
+    ({"level": 0.0}, ValueError, r"level must lie between 0 and 1"),
+    ({"level": 1.0}, ValueError, r"level must lie between 0 and 1"),
+    ({"level": "0.05"}, TypeError, r"level must be a number"),
+    ({"seed": -1}, ValueError, r"seed must be an integer from 0"),
+    ({"seed": 1.5}, TypeError, r"seed must be an integer"),
+    ({"stability": "sometimes"}, ValueError, r'stability must be "auto"'),
+    ({"stability": 2.5}, TypeError, r'stability must be "auto"'),
+    ({"stability": -1}, ValueError, r"stability must be from 0"),
 ]
 
 
@@ -137,7 +148,9 @@ def test_threads_never_exceed_the_cores():
 @pytest.mark.parametrize(("parameters", "message"), [({"n_clusters": 3.5}, "n_clusters"),
                                                      ({"n_clusters": 0}, "n_clusters"),
                                                      ({"working_objects": "some"}, "working_objects"),
-                                                     ({"n_jobs": "2"}, "n_jobs")])
+                                                     ({"n_jobs": "2"}, "n_jobs"),
+                                                     ({"level": 1.5}, "level"),
+                                                     ({"stability": "sometimes"}, "stability")])
 def test_the_selectors_parameters_are_checked_at_fit(parameters, message):
     pytest.importorskip("sklearn")
     with pytest.raises((TypeError, ValueError), match=message):

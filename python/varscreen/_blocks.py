@@ -17,10 +17,19 @@ def _block(labels: np.ndarray, clusters: int, rows: tuple[int, int], columns: tu
     return _core.agreement_block(labels, clusters, rows[0], rows[1], columns[0], columns[1])
 
 
+def _chance_note(options: Options) -> list[dict[str, Any]]:
+    """The chance level needs the whole screening in one process: over a
+    client it is not measured, and a warning says so where it was asked."""
+    if not options.chance_level:
+        return []
+    return [{"code": "chance_level_not_on_client", "message": "", "variables": [], "rows": [], "partners": []}]
+
+
 def screen_in_blocks(table: Table, n_clusters: int, options: Options, client: Any, block_size: int) -> ScreenResult:
     """cluster() here, agreement blocks on and above the diagonal on the
     client (mirrored below it), rank_by_agreement() here: the bits of
-    screen()."""
+    screen()'s agreements, ranking and largest-gap cut, without the chance
+    level or the stability."""
     try:
         parts = _core.cluster(table.values, n_clusters, **options.keywords())
     except _core.ScreeningRefused as error:
@@ -49,6 +58,8 @@ def screen_in_blocks(table: Table, n_clusters: int, options: Options, client: An
         "ranking_totals": ranked["ranking_totals"],
         "kept": ranked["kept"],
         "largest_drop": ranked["largest_drop"],
-        "warnings": parts["warnings"] + ranked["warnings"],
+        "warnings": parts["warnings"] + ranked["warnings"] + _chance_note(options),
+        "copy_variables": parts["copy_variables"],
+        "copy_of": parts["copy_of"],
     }
     return ScreenResult(raw, table)

@@ -17,6 +17,14 @@ def screen(
     drop_constant_variables: bool = ...,
     drop_incomplete_rows: bool = ...,
     threads: int = ...,
+    group_copies: bool = ...,
+    copy_tolerance: float = ...,
+    scale: bool = ...,
+    chance_level: bool = ...,
+    level: float = ...,
+    permutations: int = ...,
+    seed: int = ...,
+    stability_resamples: int = ...,
 ) -> dict[str, Any]: ...
 def cluster(
     data: npt.NDArray[np.float64],
@@ -26,6 +34,14 @@ def cluster(
     drop_constant_variables: bool = ...,
     drop_incomplete_rows: bool = ...,
     threads: int = ...,
+    group_copies: bool = ...,
+    copy_tolerance: float = ...,
+    scale: bool = ...,
+    chance_level: bool = ...,
+    level: float = ...,
+    permutations: int = ...,
+    seed: int = ...,
+    stability_resamples: int = ...,
 ) -> dict[str, Any]: ...
 def screen_many(
     data_sets: list[npt.NDArray[np.float64]],
@@ -35,6 +51,14 @@ def screen_many(
     drop_constant_variables: bool = ...,
     drop_incomplete_rows: bool = ...,
     threads: int = ...,
+    group_copies: bool = ...,
+    copy_tolerance: float = ...,
+    scale: bool = ...,
+    chance_level: bool = ...,
+    level: float = ...,
+    permutations: int = ...,
+    seed: int = ...,
+    stability_resamples: int = ...,
 ) -> list[dict[str, Any]]: ...
 def agreement_block(
     labels: npt.NDArray[np.int32],

@@ -33,21 +33,26 @@ def _placed(error: ScreeningRefused, index: int) -> ScreeningRefused:
 def screen_many(  # type: ignore[misc]
     data_sets: Iterable[Any], n_clusters: int, *, n_jobs: int | None = ..., client: Any = ...,
     working_objects: str = ..., drop_constant: bool = ..., drop_incomplete: bool = ...,
-    drop_non_numeric: bool = ..., errors: Literal["raise"] = ...
+    drop_non_numeric: bool = ..., group_copies: bool = ..., scale: bool = ..., chance_level: bool = ...,
+    level: float = ..., seed: int = ..., stability: str | bool | int | None = ..., errors: Literal["raise"] = ...
 ) -> list[ScreenResult]: ...
 
 
 @overload
 def screen_many(data_sets: Iterable[Any], n_clusters: int, *, n_jobs: int | None = ..., client: Any = ...,
                 working_objects: str = ..., drop_constant: bool = ..., drop_incomplete: bool = ...,
-                drop_non_numeric: bool = ...,
+                drop_non_numeric: bool = ..., group_copies: bool = ..., scale: bool = ...,
+                chance_level: bool = ..., level: float = ..., seed: int = ...,
+                stability: str | bool | int | None = ...,
                 errors: Literal["return"]) -> list[Union[ScreenResult, ScreeningRefused]]: ...
 
 
 @overload
 def screen_many(data_sets: Iterable[Any], n_clusters: int, *, n_jobs: int | None = ..., client: Any = ...,
                 working_objects: str = ..., drop_constant: bool = ..., drop_incomplete: bool = ...,
-                drop_non_numeric: bool = ..., errors: str) -> list[Union[ScreenResult, ScreeningRefused]]: ...
+                drop_non_numeric: bool = ..., group_copies: bool = ..., scale: bool = ...,
+                chance_level: bool = ..., level: float = ..., seed: int = ...,
+                stability: str | bool | int | None = ..., errors: str) -> list[Union[ScreenResult, ScreeningRefused]]: ...
 
 
 def screen_many(
@@ -57,9 +62,15 @@ def screen_many(
     n_jobs: int | None = -1,
     client: Any = None,
     working_objects: str = "all",
-    drop_constant: bool = False,
+    drop_constant: bool = True,
     drop_incomplete: bool = False,
     drop_non_numeric: bool = False,
+    group_copies: bool = True,
+    scale: bool = False,
+    chance_level: bool = True,
+    level: float = 0.05,
+    seed: int = 0,
+    stability: str | bool | int | None = None,
     errors: str = "raise",
 ) -> list[ScreenResult] | list[ScreenResult | ScreeningRefused]:
     """Screens many data sets, in parallel, and returns their results in order.
@@ -75,8 +86,13 @@ def screen_many(
         with the GIL released.
     client : dask.distributed.Client, optional
         Screen on this client's workers instead (results travel pickled).
-    working_objects, drop_constant, drop_incomplete, drop_non_numeric
+    working_objects, drop_constant, drop_incomplete, drop_non_numeric, group_copies, scale, chance_level, level, seed
         As for :func:`screen`.
+    stability : "auto", bool, int or None, default None
+        The stability over random halves costs 100 screenings per data set,
+        so it is off here unless asked: True (100 halves), an integer (that
+        many) or ``"auto"`` (none: as with a client or a sweep, the
+        automatic measure is off).
     errors : {"raise", "return"}, default "raise"
         ``"raise"``: the first refused data set (in input order) raises its
         :class:`ScreeningRefused`. ``"return"``: a refused data set's
@@ -102,7 +118,9 @@ def screen_many(
     k = check_clusters(n_clusters)
     if errors not in ("raise", "return"):
         raise ValueError(f'errors must be "raise" or "return", not {errors!r}')
-    options = options_of(working_objects, drop_constant, drop_incomplete)
+    options = options_of(working_objects, drop_constant, drop_incomplete, group_copies=group_copies, scale=scale,
+                         chance_level=chance_level, level=level, seed=seed, stability=stability,
+                         automatic_stability=False)
     threads = threads_of(n_jobs)
     data_sets = list(data_sets)
     outcomes: list[ScreenResult | ScreeningRefused]

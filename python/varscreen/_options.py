@@ -4,7 +4,7 @@ from __future__ import annotations
 
 import os
 from dataclasses import dataclass
-from numbers import Integral
+from numbers import Integral, Real
 from typing import Any
 
 import numpy as np
@@ -40,17 +40,34 @@ def check_clusters(n_clusters: Any) -> int:
     return int(n_clusters)
 
 
+#: Random halves of the working objects a stability measure screens.
+STABILITY_RESAMPLES = 100
+
+
 @dataclass(frozen=True)
 class Options:
     all_objects: bool = True
-    drop_constant: bool = False
+    drop_constant: bool = True
     drop_incomplete: bool = False
+    group_copies: bool = True
+    scale: bool = False
+    chance_level: bool = True
+    level: float = 0.05
+    seed: int = 0
+    # -1: the library's automatic choice within its budget; 0: none.
+    stability_resamples: int = -1
 
     def keywords(self) -> dict[str, Any]:
         return {
             "all_objects": self.all_objects,
             "drop_constant_variables": self.drop_constant,
             "drop_incomplete_rows": self.drop_incomplete,
+            "group_copies": self.group_copies,
+            "scale": self.scale,
+            "chance_level": self.chance_level,
+            "level": self.level,
+            "seed": self.seed,
+            "stability_resamples": self.stability_resamples,
         }
 
 
@@ -60,8 +77,48 @@ def _flag(name: str, value: Any) -> bool:
     return bool(value)
 
 
-def options_of(working_objects: Any, drop_constant: Any, drop_incomplete: Any) -> Options:
+def level_of(level: Any) -> float:
+    if isinstance(level, (bool, np.bool_)) or not isinstance(level, Real):
+        raise TypeError(f"level must be a number, not {level!r}")
+    if not 0.0 < float(level) < 1.0:
+        raise ValueError(f"level must lie between 0 and 1 (exclusive), not {level!r}")
+    return float(level)
+
+
+def seed_of(seed: Any) -> int:
+    if isinstance(seed, (bool, np.bool_)) or not isinstance(seed, Integral):
+        raise TypeError(f"seed must be an integer, not {seed!r}")
+    if not 0 <= int(seed) < 2**64:
+        raise ValueError(f"seed must be an integer from 0 to 2**64 - 1, not {seed!r}")
+    return int(seed)
+
+
+def stability_of(stability: Any, automatic: bool = True) -> int:
+    """The stability keyword as resamples: "auto" is the library's choice
+    (100 halves when the work stays within its budget, else none), or none
+    where `automatic` is False (many screenings, a Dask client); None or
+    False is none; True is 100; an integer is that many."""
+    if isinstance(stability, str):
+        if stability != "auto":
+            raise ValueError(f'stability must be "auto", None, True, False or a number of resamples, not {stability!r}')
+        return -1 if automatic else 0
+    if stability is None:
+        return 0
+    if isinstance(stability, (bool, np.bool_)):
+        return STABILITY_RESAMPLES if stability else 0
+    if not isinstance(stability, Integral):
+        raise TypeError(f'stability must be "auto", None, True, False or a number of resamples, not {stability!r}')
+    if not 0 <= int(stability) <= 10_000:
+        raise ValueError(f"stability must be from 0 to 10000 resamples, not {stability!r}")
+    return int(stability)
+
+
+def options_of(working_objects: Any, drop_constant: Any, drop_incomplete: Any, *, group_copies: Any = True,
+               scale: Any = False, chance_level: Any = True, level: Any = 0.05, seed: Any = 0,
+               stability: Any = "auto", automatic_stability: bool = True) -> Options:
     if working_objects not in ("method", "all"):
         raise ValueError(f'working_objects must be "all" or "method", not {working_objects!r}')
     return Options(working_objects == "all", _flag("drop_constant", drop_constant),
-                   _flag("drop_incomplete", drop_incomplete))
+                   _flag("drop_incomplete", drop_incomplete), _flag("group_copies", group_copies),
+                   _flag("scale", scale), _flag("chance_level", chance_level), level_of(level), seed_of(seed),
+                   stability_of(stability, automatic_stability))

@@ -1,7 +1,7 @@
 """The pictures of a screening and of a sweep, with matplotlib.
 
 Past WIDE variables a picture of every variable cannot be read: the
-ranking becomes the profile of the totals with the kept variables marked,
+ranking becomes the profile of the totals with the selected variables marked,
 and the agreement and cluster pictures show the kept variables and those
 leading the ranking only.
 """
@@ -13,6 +13,8 @@ from typing import Any
 import numpy as np
 
 KEPT = "tab:blue"
+# Above the largest gap but not beyond chance.
+GAP_ONLY = "lightsteelblue"
 OTHER = "tab:gray"
 WIDE = 60
 # Variables the wide agreement and cluster pictures show at most.
@@ -47,21 +49,38 @@ def _ranking(result: Any, ax: Any) -> Any:
     kept = len(result._raw["kept"])
     count = len(totals)
     positions = np.arange(count)
+    chosen = set(result._raw.get("selected", np.empty(0)).tolist())
+    selected = [k in chosen for k in result._raw["ranking_variables"].tolist()]
+    x = positions if count <= WIDE else positions + 1
     if count <= WIDE:
         names = result._variable_index.take(result._raw["ranking_variables"])
-        ax.bar(positions, totals, color=[KEPT if i < kept else OTHER for i in range(count)])
+        ax.bar(positions, totals, color=[KEPT if selected[i] else GAP_ONLY if i < kept else OTHER
+                                         for i in range(count)])
         texts = [str(name) for name in names]
         upright = count <= 12 and max(len(text) for text in texts) <= 6
         ax.set_xticks(positions, texts, rotation=0 if upright else 90)
     else:
-        ax.plot(positions + 1, totals, color=OTHER, linewidth=1)
-        ax.plot(positions[:kept] + 1, totals[:kept], color=KEPT, linewidth=2, label=f"kept ({kept})")
+        ax.plot(x, totals, color=OTHER, linewidth=1)
+        marked = np.flatnonzero(selected)
+        ax.plot(x[marked], totals[marked], color=KEPT, linestyle="none", marker="o", markersize=3,
+                label=f"selected beyond chance ({len(marked)})")
         ax.set_xlabel("rank")
+    if result.chance_measured:
+        ranking = result.ranking
+        mean = ranking["chance_mean"].to_numpy()
+        sd = ranking["chance_sd"].to_numpy()
+        ax.fill_between(x, mean - 2 * sd, mean + 2 * sd, color="black", alpha=0.15, linewidth=0, zorder=0,
+                        label="chance: mean ± 2 sd")
+    if count > WIDE or result.chance_measured:
         ax.legend(loc="upper right")
     if 0 < kept < count:
         ax.axvline(kept - 0.5 if count <= WIDE else kept + 0.5, linestyle="--", color="black")
     ax.set_ylabel("TOPRI")
-    ax.set_title(_title(result, f"Ranking: {kept} of {count} kept"))
+    what = (f"{len(chosen)} of {count} selected beyond chance" if result.chance_measured
+            else f"{kept} of {count} above the largest gap")
+    if result.chance_measured and not chosen:
+        what = "nothing beyond chance"
+    ax.set_title(_title(result, f"Ranking: {what}"))
     return ax
 
 
@@ -105,20 +124,22 @@ def plot_result(result: Any, kind: str, ax: Any) -> Any:
 
 
 def plot_sweep(sweep: Any, ax: Any) -> Any:
-    """Kept variables (bars) and the largest gap (line, right axis) against k."""
+    """Variables selected beyond chance (bars) and the largest z (line,
+    right axis) against k."""
     ax = _axes(ax)
     strength = sweep.strength
     ks = strength.index.to_numpy()
-    ax.bar(ks, strength["kept"].to_numpy(), color=KEPT, label="kept variables")
+    ax.bar(ks, strength["selected"].to_numpy(), color=KEPT, label="selected beyond chance")
     ax.set_xlabel("number of clusters")
-    ax.set_ylabel("kept variables")
+    ax.set_ylabel("variables selected beyond chance")
     ax.set_xticks(ks)
     from matplotlib.ticker import MaxNLocator
 
     ax.yaxis.set_major_locator(MaxNLocator(integer=True))
-    gap_ax = ax.twinx()
-    gap_ax.plot(ks, strength["gap"].to_numpy(), color="black", marker="o", label="largest gap")
-    gap_ax.set_ylabel("largest gap in TOPRI (selection strength)")
+    z_ax = ax.twinx()
+    z_ax.plot(ks, strength["largest_z"].to_numpy(), color="black", marker="o", label="largest z")
+    z_ax.set_ylabel("largest z against the chance level (strength)")
     drawn = any(sweep[k].subsampled for k in sweep)
-    ax.set_title("Kept variables and selection strength by number of clusters" + ("; a draw of rows" if drawn else ""))
+    ax.set_title("Selection beyond chance and its strength by number of clusters"
+                 + ("; a draw of rows" if drawn else ""))
     return ax

@@ -79,6 +79,15 @@ CATEGORIES: dict[str, type[VarscreenWarning]] = {
     "nan_agreements": UndefinedAgreementWarning,
     "all_totals_nan": UndefinedTotalsWarning,
     "small_largest_gap": SmallGapWarning,
+    "nothing_beyond_chance": ChanceLevelWarning,
+    "chance_level_approximate": ChanceLevelWarning,
+    "chance_level_not_computed": ChanceLevelWarning,
+    "chance_level_not_on_client": ChanceLevelWarning,
+    "copies_grouped": CopiesWarning,
+    "identical_partitions": CopiesWarning,
+    "small_values": ScaleWarning,
+    "margin_decided_objects": ScaleWarning,
+    "large_values": ScaleWarning,
 }
 
 PUBLIC = [
@@ -151,4 +160,47 @@ def warning_text(warning: dict[str, Any], labels: Labels) -> str:
         return (
             f"{len(rows)} of the {warning['objects']} rows hold NaN or inf and were left out: {_label_list(rows)}"
         )
-    return str(warning["message"])
+    return _chance_copies_or_scale_text(warning, labels, columns) or str(warning["message"])
+
+
+def _pairs_text(columns: Sequence[Hashable], partners: Sequence[Hashable]) -> str:
+    pairs = [f"{a!r} of {b!r}" for a, b in zip(columns, partners)]
+    named = ", ".join(pairs[:_NAMED_AT_MOST])
+    return named + (f" and {len(pairs) - _NAMED_AT_MOST} more" if len(pairs) > _NAMED_AT_MOST else "")
+
+
+def _chance_copies_or_scale_text(warning: dict[str, Any], labels: Labels, columns: list[Hashable]) -> str:
+    """The chance level's, the copies' and the scale's warnings; "" for another code."""
+    code = warning["code"]
+    if code == "nothing_beyond_chance":
+        text = (f"no variable agrees with the others beyond chance (adjusted p-value below {warning['level']:g}); "
+                "nothing is selected")
+        if columns:
+            text += f", although the largest gap puts {_label_list(columns)} above it (see gap_cut)"
+        return text
+    if code == "chance_level_approximate":
+        return (f"the permutations ran past their budget: the p-value of {_label_list(columns)} comes from a normal "
+                "approximation, which is too small in the far tail")
+    if code == "chance_level_not_computed":
+        return (f"the chance level is not computed for {warning['all_pairs']} variables: no variable is selected "
+                "beyond chance; gap_cut holds the largest gap's cut")
+    if code == "chance_level_not_on_client":
+        return ("the chance level is not computed when the agreements are computed on a client: no variable is "
+                "selected beyond chance; gap_cut holds the largest gap's cut")
+    partners = [labels.column_label(k) for k in warning.get("partners", [])]
+    if code == "copies_grouped":
+        return (f"copies of other variables (an affine function of them on the working objects), left out and "
+                f"never selected: {_pairs_text(columns, partners)}; group_copies=False screens them too")
+    if code == "identical_partitions":
+        return (f"variables that group the objects identically though their values are not copies: "
+                f"{_pairs_text(columns, partners)}")
+    if code == "small_values":
+        return (f"values span so little that the relocation's margin, not the data, decides the clusters of "
+                f"{_label_list(columns)}; scale=True standardises each variable")
+    if code == "margin_decided_objects":
+        return (f"on {_label_list(columns)}, {len(warning['rows'])} objects sit within the relocation's margin of "
+                "another cluster, which the margin, not the data, decided; scale=True standardises each variable")
+    if code == "large_values":
+        return (f"values of {_label_list(columns)} are so large that their squared distances overflow; "
+                "scale=True standardises each variable")
+    return ""
