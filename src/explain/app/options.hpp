@@ -32,7 +32,7 @@ struct Options {
   // The most numbers a table may hold, and the most bytes of a CLUSDAT
   // file: what bounds a run's memory, whatever its input.
   std::size_t max_numbers = kDefaultMaxNumbers;
-  bool scale = false;   // standardise every variable first
+  bool scale = false;  // standardise every variable first
   // Tables only (a CLUSDAT input is screened as the method screens it).
   bool keep_copies = false;        // screen copies too, instead of the first of each group
   double copy_tolerance = 1.0e-4;  // copies: |r| >= 1 - this
@@ -49,8 +49,8 @@ struct Options {
   std::int32_t stability = -1;
   // The headline selection is the largest-gap cut alone, as varscreen's.
   bool select_by_gap = false;
-  bool overwrite = false;    // the outputs in a folder may replace files of their names
-  JsonFields json_fields;    // the JSON's keys written (--json-omit leaves some out)
+  bool overwrite = false;  // the outputs in a folder may replace files of their names
+  JsonFields json_fields;  // the JSON's keys written (--json-omit leaves some out)
 
   // Whether `file` is read as a table: unless --clusdat is given or it is
   // named CLUSDAT (in any folder), and always with --csv.

@@ -165,8 +165,9 @@ TEST(ExplainKept, SeveralInputsGetATableEachInAFolder) {
   dir.write("data.tsv", "p\tq\n1\t1\n2\t2\n8\t8\n9\t9\n");  // two variables alike: the cut keeps p
   dir.write("CLUSDAT", "8 3 2\n" + kBody);                  // p, q, r: q and r are kept
   // p and q of data.tsv are copies; screened both, as the method does.
-  const testing::RunResult run = explain(dir, {"--clusters", "2", "--keep-copies", "--kept=kept", "--select-by-gap",
-                                               "a/data.csv", "b/data.csv", "data.tsv", "CLUSDAT"});
+  const testing::RunResult run =
+      explain(dir, {"--clusters", "2", "--keep-copies", "--kept=kept", "--select-by-gap", "a/data.csv",
+                    "b/data.csv", "data.tsv", "CLUSDAT"});
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
   EXPECT_EQ(dir.read("kept/data.csv"), ",p,q,r\n" + named_rows(kOneToEight));
   EXPECT_EQ(dir.read("kept/data-2.csv"), "q,r\n" + kQR);

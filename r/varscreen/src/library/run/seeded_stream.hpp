@@ -20,9 +20,10 @@ class SeededStream {
     return mix(state_);
   }
 
-  // Uniform on 0..bound-1 (bound >= 1), by rejection of the short last
-  // block, so that no value is favoured.
+  // Uniform on 0..bound-1 (0 for a bound of 0 or 1), by rejection of the
+  // short last block, so that no value is favoured.
   std::uint64_t below(std::uint64_t bound) noexcept {
+    if (bound <= 1) return 0;
     const std::uint64_t limit = (0 - bound) % bound;  // 2^64 mod bound
     for (;;) {
       const std::uint64_t value = next();
