@@ -152,8 +152,6 @@ TEST(Screener, RefusesEachKindOfBadCall) {
   };
   ScreenOptions drop_incomplete = without_stability();
   drop_incomplete.drop_incomplete_rows = true;
-  ScreenOptions all_rows = without_stability();
-  all_rows.working_objects = WorkingObjects::all;
   ScreenOptions negative_threads = without_stability();
   negative_threads.threads = -1;
   ScreenOptions cancel = without_stability();

@@ -66,7 +66,9 @@ TEST(ExplainChance, NoiseSelectsNothingAndStructureIsSelected) {
   for (const auto& entry : p.at("ranking")) {
     const bool chosen = entry.at("selected").get<bool>();
     EXPECT_EQ(chosen, entry.at("kept").get<bool>() && entry.at("p_adjusted").get<double>() < 0.05);
-    if (chosen) EXPECT_GT(entry.at("selection_frequency").get<double>(), 0.9);
+    if (chosen) {
+      EXPECT_GT(entry.at("selection_frequency").get<double>(), 0.9);
+    }
   }
 }
 

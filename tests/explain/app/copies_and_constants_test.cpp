@@ -169,7 +169,9 @@ TEST(CopiesAndConstants, TwoConstantColumnsKeptSayWhyTheirTotalsAreNaN) {
         << nan.dump();
   }
   for (const auto& entry : json.at("ranking")) {
-    if (entry.at("variable") == 4 || entry.at("variable") == 5) EXPECT_TRUE(entry.at("topri").is_null());
+    if (entry.at("variable") == 4 || entry.at("variable") == 5) {
+      EXPECT_TRUE(entry.at("topri").is_null());
+    }
   }
   // The summary says it beside each of them.
   const testing::RunResult text = explain(dir, {"--clusters", "3", "--keep-constant", "constant.csv"});
