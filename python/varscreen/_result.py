@@ -31,6 +31,7 @@ JSON_FIELDS: tuple[str, ...] = (
     "file", "objects", "variables", "clusters", "working_objects", "subsampled", "names", "labels", "agreement",
     "ranking", "selected", "gap_cut", "largest_gap", "chance_level", "selected_by", "level", "permutations",
     "stability_resamples", "stability_objects", "copies", "constant_variables", "nan_totals", "warnings",
+    "notices",
 )
 
 # As many variables as the reason for a NaN total names.
@@ -529,6 +530,9 @@ class ScreenResult:
             "constant_variables": constant,
             "nan_totals": nan_totals,
             "warnings": lambda: list(self._warnings),
+            # What reading a file guessed or left out: a frame or an array
+            # is taken as it is.
+            "notices": lambda: list[str](),
         }
         return {key: makers[key]() for key in JSON_FIELDS if key in wanted}
 
