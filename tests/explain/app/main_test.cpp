@@ -24,6 +24,7 @@
 #include "io/statements.hpp"
 #include "run/screening.hpp"
 #include "support/run_command.hpp"
+#include "support/sanitizer.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace varscreen {
@@ -502,7 +503,9 @@ TEST(VarscreenExplain, InputsPastTheBoundAreRefusedWithBoundedMemory) {
       {{"--clusdat", "/dev/zero"}, 1, "/dev/zero: more than 100000000 bytes"},
   };
   for (const Case& c : cases) {
-    std::string command = "ulimit -v 600000; exec '" + program + "'";
+    // A sanitized program cannot run under an address-space limit: there
+    // the refusals are checked without it.
+    std::string command = (testing::kSanitized ? "exec '" : "ulimit -v 600000; exec '") + program + "'";
     for (const std::string& argument : c.arguments) command += " '" + argument + "'";
     SCOPED_TRACE(command);
     const testing::RunResult run = testing::run_command(dir.path(), "/bin/sh", {"-c", command});

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/sanitizer.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace varscreen {
@@ -89,22 +90,9 @@ std::string largest_table() {
   return text;
 }
 
-// A sanitizer's shadow memory and quarantine of freed blocks make the
-// resident size say nothing about the program's own use.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 TEST(TableStreaming, PeakResidentSizeIsBoundedByWhatIsAccepted) {
-  if (kSanitized) GTEST_SKIP() << "peak memory is measured in the optimised build, without a sanitizer";
+  if (testing::kSanitized)
+    GTEST_SKIP() << "peak memory is measured in the optimised build, without a sanitizer";
   const testing::ScratchDir dir;
   dir.write("largest.csv", largest_table());
   // A row that never ends, of short cells, and one of a single cell.
