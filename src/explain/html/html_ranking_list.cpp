@@ -1,6 +1,8 @@
 // The ranking as a list for a narrow screen: every shown variable's rank,
-// name, TOPRI and kept mark on the screen's own width, where the chart of
-// bars would have to scroll to show its values.
+// name, TOPRI, adjusted p-value and selection mark on the screen's own
+// width, where the chart of bars would have to scroll to show its values.
+// The mark and the colour are the headline selection's, as on the chart:
+// the largest-gap cut alone is the line between the rows.
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +25,7 @@ std::string ranking_list(const Explanation& e, std::size_t shown) {
   for (std::size_t rank = 0; rank < shown; ++rank) {
     const std::size_t k = e.at_rank(rank);
     const double total = e.total_at_rank(rank);
-    const bool is_kept = rank < kept;
+    const bool is_selected = e.is_selected(k);
     if (rank == kept && kept > 0) html += "<li class=\"cut\">largest gap: the cut</li>";
     const std::string name = e.named(k) ? html_escape(e.name(k)) + " <span class=\"variable\">(" +
                                               std::to_string(e.number(k)) + ")</span>"
@@ -31,9 +33,13 @@ std::string ranking_list(const Explanation& e, std::size_t shown) {
     const double share = std::isfinite(total) && longest > 0 ? std::max(total, 0.0) / longest * 100.0 : 0.0;
     char width[16];
     (void)std::snprintf(width, sizeof width, "%.1f", share);
-    html += std::string("<li") + (is_kept ? " class=\"kept\"" : "") + "><span class=\"rank\">" +
+    std::string value = shown_fixed(total, 4);
+    if (e.chance_measured() && std::isfinite(e.result.p_adjusted[k]))
+      value += "  p " + short_text(e.result.p_adjusted[k], 2);
+    if (is_selected) value += " \u2713";
+    html += std::string("<li") + (is_selected ? " class=\"kept\"" : "") + "><span class=\"rank\">" +
             std::to_string(rank + 1) + "</span><span class=\"name\">" + name +
-            "</span><span class=\"value\">" + shown_fixed(total, 4) + (is_kept ? " \u2713 kept" : "") +
+            "</span><span class=\"value\">" + value +
             "</span><span class=\"bar-track\"><span class=\"bar-fill\" style=\"width:" + width +
             "%\"></span></span></li>";
   }
