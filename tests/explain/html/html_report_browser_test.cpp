@@ -292,7 +292,7 @@ std::string probe(const Browser& browser, const fs::path& page, int width, const
   return rendered.substr(at + 16, end - at - 16);
 }
 
-// On a phone every kept variable's name, value and mark lies inside the
+// On a phone every selected variable's name, value and mark lies inside the
 // screen, no scrolling needed; a chart wider than the screen says that it
 // scrolls.
 TEST_F(Browser, OnAPhoneTheKeptVariablesAreWhollyVisibleAndWideChartsSayTheyScroll) {
@@ -305,7 +305,7 @@ TEST_F(Browser, OnAPhoneTheKeptVariablesAreWhollyVisibleAndWideChartsSayTheyScro
       "for (const row of d.querySelectorAll('.ranking-list li.kept')) {"
       "  kept++;"
       "  const value = row.querySelector('.value'), name = row.querySelector('.name');"
-      "  if (inside(value) && inside(name) && value.textContent.includes('kept')) visible++;"
+      "  if (inside(value) && inside(name) && value.textContent.includes('\\u2713')) visible++;"
       "}"
       "let wide = 0, told = 0;"
       "for (const chart of d.querySelectorAll('.chart')) {"
@@ -318,7 +318,7 @@ TEST_F(Browser, OnAPhoneTheKeptVariablesAreWhollyVisibleAndWideChartsSayTheyScro
   std::istringstream phone(probe(*this, dir_ / "demo.html", 390, script));
   int kept = 0, visible = 0, wide = 0, told = 0;
   phone >> kept >> visible >> wide >> told;
-  EXPECT_EQ(kept, 4);  // the demo's four kept variables
+  EXPECT_EQ(kept, 4);  // the demo's four variables selected beyond chance
   EXPECT_EQ(visible, kept);
   EXPECT_GT(wide, 0);  // the heat map scrolls at 390 px
   EXPECT_EQ(told, wide);
