@@ -110,9 +110,7 @@ std::string clusdat_bytes(const std::string& file, std::size_t most) {
   std::string bytes;
   char chunk[65536];
   while (const std::size_t got = input->read(chunk, sizeof chunk)) {
-    if (got > most - bytes.size())
-      throw InputError(file, 0,
-                       "more than " + std::to_string(most) + " bytes; --max-numbers N reads up to N bytes");
+    if (got > most - bytes.size()) refuse_past_byte_bound(file, most);
     bytes.append(chunk, got);
   }
   return bytes;

@@ -25,6 +25,11 @@ std::size_t clusdat_byte_bound(std::size_t max_numbers) {
   return max_numbers;
 }
 
+void refuse_past_byte_bound(const std::string& path, std::size_t most) {
+  throw InputError(path, 0,
+                   "more than " + std::to_string(most) + " bytes; --max-numbers N reads up to N bytes");
+}
+
 std::string read_file_bytes(const std::string& path, std::size_t most) {
   // Closed however the read ends.
   const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -35,12 +40,8 @@ std::string read_file_bytes(const std::string& path, std::size_t most) {
   if (S_ISDIR(info.st_mode)) fail(path, EISDIR);
 
   std::string bytes;
-  const auto too_long = [&] {
-    return InputError(path, 0,
-                      "more than " + std::to_string(most) + " bytes; --max-numbers N reads up to N bytes");
-  };
   if (S_ISREG(info.st_mode) && info.st_size > 0) {
-    if (static_cast<std::size_t>(info.st_size) > most) throw too_long();
+    if (static_cast<std::size_t>(info.st_size) > most) refuse_past_byte_bound(path, most);
     bytes.reserve(static_cast<std::size_t>(info.st_size));
   }
   char chunk[65536];
@@ -53,7 +54,7 @@ std::string read_file_bytes(const std::string& path, std::size_t most) {
       if (errno == EINTR) continue;
       fail(path, errno);
     }
-    if (static_cast<std::size_t>(got) > most - bytes.size()) throw too_long();
+    if (static_cast<std::size_t>(got) > most - bytes.size()) refuse_past_byte_bound(path, most);
     bytes.append(chunk, static_cast<std::size_t>(got));
   }
   return bytes;

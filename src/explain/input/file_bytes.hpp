@@ -12,6 +12,10 @@ namespace varscreen::explain {
 // endless input (a device, a pipe) ends in a refusal.
 std::string read_file_bytes(const std::string& path, std::size_t most);
 
+// The refusal of an input of more than `most` bytes, naming the option
+// that raises the bound.
+[[noreturn]] void refuse_past_byte_bound(const std::string& path, std::size_t most);
+
 // The most bytes of a CLUSDAT file read whole under --max-numbers: a byte
 // a number, 100 MB by default, far more than the 10000 objects of 20
 // variables that such a file holds need.
