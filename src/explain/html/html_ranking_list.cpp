@@ -37,11 +37,13 @@ std::string ranking_list(const Explanation& e, std::size_t shown) {
     if (e.chance_measured() && std::isfinite(e.result.p_adjusted[k]))
       value += "  p " + short_text(e.result.p_adjusted[k], 2);
     if (is_selected) value += " \u2713";
-    html += std::string("<li") + (is_selected ? " class=\"kept\"" : "") + "><span class=\"rank\">" +
-            std::to_string(rank + 1) + "</span><span class=\"name\">" + name +
-            "</span><span class=\"value\">" + value +
-            "</span><span class=\"bar-track\"><span class=\"bar-fill\" style=\"width:" + width +
-            "%\"></span></span></li>";
+    html += is_selected ? "<li class=\"kept\">" : "<li>";
+    html += "<span class=\"rank\">" + std::to_string(rank + 1) + "</span>";
+    html += "<span class=\"name\">" + name + "</span>";
+    html += "<span class=\"value\">" + value + "</span>";
+    html += "<span class=\"bar-track\"><span class=\"bar-fill\" style=\"width:";
+    html += width;
+    html += "%\"></span></span></li>";
   }
   return html + "</ol>";
 }
