@@ -189,6 +189,34 @@ struct Stability {
   std::vector<std::int64_t> rank_high;
 };
 
+// The chance level of a screening made in steps (chance_level() in
+// screener.hpp): the fields of ScreenResult of the same names, and the
+// warnings it adds to them.
+struct ChanceResult {
+  std::vector<double> z;
+  std::vector<double> chance_mean;
+  std::vector<double> chance_sd;
+  std::vector<double> p_values;
+  std::vector<double> p_adjusted;
+  std::vector<std::int64_t> selected;
+  double level = 0.0;
+  std::int64_t permutations = 0;
+  std::vector<Warning> warnings;
+};
+
+// One random half of the working objects, screened for the stability
+// (Screener::screen_half() in screener.hpp).
+struct HalfScreening {
+  std::size_t index = 0;     // which half: the seed's stream it was drawn from
+  std::int64_t objects = 0;  // working objects in the half
+  // ranks[k]: the rank of screened position k in the half (1 = first).
+  std::vector<std::int64_t> ranks;
+  // The screened positions the half selects beyond chance, in its rank
+  // order: above its largest gap, with an adjusted p-value from the normal
+  // approximation below the level.
+  std::vector<std::int64_t> selected;
+};
+
 // A whole screening: the three above in one value.
 struct ScreenResult {
   std::int32_t clusters = 0;

@@ -71,9 +71,11 @@
 // working tables between calls. For very wide data its three steps run
 // apart: cluster() gives the Partitions, agreement_block() any block of
 // the agreement matrix (spread the blocks over machines), and
-// rank_by_agreement() the totals, ranking and cut from the whole matrix.
-// Together they give the bits of screen(). The agreement matrix is p x p
-// doubles: 200 MB at 5,000 variables.
+// rank_by_agreement() the totals, ranking and cut from the whole matrix;
+// chance_level() then gives the chance level and the selection beyond
+// chance, and screen_half() (any half, anywhere) with combine_halves() the
+// stability. Together they give the bits of screen(). The agreement matrix
+// is p x p doubles: 200 MB at 5,000 variables.
 
 #include "varscreen/matrix_view.hpp"  // IWYU pragma: export
 #include "varscreen/options.hpp"      // IWYU pragma: export
