@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <thread>
 #include <variant>
 #include <varscreen/varscreen.hpp>
@@ -181,6 +182,95 @@ py::dict rank_by_agreement(const py::array_t<double, py::array::c_style | py::ar
   return ranking_dict(std::move(*outcome));
 }
 
+using Int64Array = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>;
+using DoubleArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+std::vector<std::int64_t> vector_of(const Int64Array& values, const char* name) {
+  if (values.ndim() != 1) throw py::value_error(std::string(name) + " must be a 1-D array");
+  return {values.data(), values.data() + values.shape(0)};
+}
+
+// The chance level of a screening made in steps: its labels (working
+// objects x variables), the input columns of its variables, its totals and
+// its largest-gap cut.
+py::dict chance_level(const py::array_t<std::int32_t, py::array::f_style | py::array::forcecast>& labels,
+                      const Int64Array& variables, const DoubleArray& totals, const Int64Array& kept,
+                      double level, std::int64_t permutations, std::uint64_t seed, int threads) {
+  if (labels.ndim() != 2) throw py::value_error("labels must be a 2-D array (working objects x variables)");
+  if (totals.ndim() != 1) throw py::value_error("totals must be a 1-D array");
+  const auto n = static_cast<std::size_t>(labels.shape(0));
+  const auto p = static_cast<std::size_t>(labels.shape(1));
+  Partitions partitions;
+  partitions.working_rows.resize(n);
+  for (std::size_t i = 0; i < n; ++i) partitions.working_rows[i] = static_cast<std::int64_t>(i);
+  partitions.variables = vector_of(variables, "variables");
+  if (partitions.variables.size() != p) throw py::value_error("one input column per variable of the labels");
+  partitions.labels.assign(labels.data(), labels.data() + n * p);
+  RankingResult ranking;
+  ranking.totals.assign(totals.data(), totals.data() + totals.shape(0));
+  ranking.kept = vector_of(kept, "kept");
+  MoreOptions more;
+  more.level = level;
+  more.permutations = permutations;
+  more.seed = seed;
+  ScreenOptions options = options_of(false, false, false, threads, more);
+  const double work = static_cast<double>(n) * static_cast<double>(p) * static_cast<double>(p) / 20.0;
+  auto outcome = released_call(work, [&](const std::atomic<bool>* cancel) {
+    options.cancel = cancel;
+    return varscreen::chance_level(partitions, ranking, options);
+  });
+  if (!outcome) raise_refusal(outcome.refusal());
+  return chance_result_dict(std::move(*outcome));
+}
+
+std::int32_t stability_halves(std::size_t objects, std::size_t variables, std::int32_t stability_resamples) {
+  ScreenOptions options;
+  options.stability_resamples = stability_resamples;
+  return varscreen::stability_halves(objects, variables, options);
+}
+
+// Half `index` of a screening whose working rows and variables (rows and
+// columns of `data`) are given.
+py::dict screen_half(const py::array& data, std::int32_t clusters, const Int64Array& working_rows,
+                     const Int64Array& variables, std::size_t index, bool scale, double level,
+                     std::uint64_t seed) {
+  const MatrixView view = matrix_view_of(data);
+  const std::vector<std::int64_t> rows = vector_of(working_rows, "working_rows");
+  const std::vector<std::int64_t> columns = vector_of(variables, "variables");
+  MoreOptions more;
+  more.scale = scale;
+  more.level = level;
+  more.seed = seed;
+  ScreenOptions options = options_of(true, false, false, 1, more);
+  const double half = static_cast<double>(rows.size()) / 2.0;
+  const auto p = static_cast<double>(columns.size());
+  auto outcome = released_call(half * p + half * p * p / 20.0, [&](const std::atomic<bool>* cancel) {
+    options.cancel = cancel;
+    Screener screener;
+    return screener.screen_half(view, clusters, rows, columns, index, options);
+  });
+  if (!outcome) raise_refusal(outcome.refusal());
+  return half_screening_dict(std::move(*outcome));
+}
+
+// The stability from the halves' dicts (those of screen_half).
+py::dict combine_halves(const py::list& halves, std::size_t variables) {
+  std::vector<HalfScreening> screened;
+  screened.reserve(halves.size());
+  for (const py::handle& item : halves) {
+    const auto half = py::cast<py::dict>(item);
+    HalfScreening one;
+    one.index = half["index"].cast<std::size_t>();
+    one.objects = half["objects"].cast<std::int64_t>();
+    one.ranks = vector_of(half["ranks"].cast<Int64Array>(), "ranks");
+    one.selected = vector_of(half["selected"].cast<Int64Array>(), "selected");
+    screened.push_back(std::move(one));
+  }
+  auto outcome = varscreen::combine_halves(screened, variables);
+  if (!outcome) raise_refusal(outcome.refusal());
+  return stability_dict(std::move(*outcome));
+}
+
 }  // namespace
 
 }  // namespace varscreen::python
@@ -269,4 +359,13 @@ PYBIND11_MODULE(_core, module) {
              py::arg("row_begin"), py::arg("row_end"), py::arg("column_begin"), py::arg("column_end"),
              py::kw_only(), py::arg("threads") = 1);
   module.def("rank_by_agreement", &vp::rank_by_agreement, py::arg("agreement"));
+  module.def("chance_level", &vp::chance_level, py::arg("labels"), py::arg("variables"), py::arg("totals"),
+             py::arg("kept"), py::kw_only(), py::arg("level") = 0.05, py::arg("permutations") = 0,
+             py::arg("seed") = 0, py::arg("threads") = 1);
+  module.def("stability_halves", &vp::stability_halves, py::arg("objects"), py::arg("variables"),
+             py::kw_only(), py::arg("stability_resamples") = -1);
+  module.def("screen_half", &vp::screen_half, py::arg("data"), py::arg("clusters"), py::arg("working_rows"),
+             py::arg("variables"), py::arg("index"), py::kw_only(), py::arg("scale") = false,
+             py::arg("level") = 0.05, py::arg("seed") = 0);
+  module.def("combine_halves", &vp::combine_halves, py::arg("halves"), py::arg("variables"));
 }

@@ -71,3 +71,27 @@ def agreement_block(
     threads: int = ...,
 ) -> npt.NDArray[np.float64]: ...
 def rank_by_agreement(agreement: npt.NDArray[np.float64]) -> dict[str, Any]: ...
+def chance_level(
+    labels: npt.NDArray[np.int32],
+    variables: npt.NDArray[np.int64],
+    totals: npt.NDArray[np.float64],
+    kept: npt.NDArray[np.int64],
+    *,
+    level: float = ...,
+    permutations: int = ...,
+    seed: int = ...,
+    threads: int = ...,
+) -> dict[str, Any]: ...
+def stability_halves(objects: int, variables: int, *, stability_resamples: int = ...) -> int: ...
+def screen_half(
+    data: npt.NDArray[np.float64],
+    clusters: int,
+    working_rows: npt.NDArray[np.int64],
+    variables: npt.NDArray[np.int64],
+    index: int,
+    *,
+    scale: bool = ...,
+    level: float = ...,
+    seed: int = ...,
+) -> dict[str, Any]: ...
+def combine_halves(halves: list[dict[str, Any]], variables: int) -> dict[str, Any]: ...
