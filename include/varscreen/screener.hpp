@@ -51,6 +51,18 @@ class Screener {
   Outcome<Partitions> cluster(const MatrixView& data, std::int32_t clusters,
                               const ScreenOptions& options = {}) noexcept;
 
+  // Step 1 in pieces, for long data: the plan (the working objects, the
+  // copies and the variables to cluster), then each variable's clustering
+  // from its values on the working objects, anywhere and in any order,
+  // then partitions_of(). Together they give cluster()'s bits.
+  Outcome<ClusteringPlan> plan_clustering(const MatrixView& data, std::int32_t clusters,
+                                          const ScreenOptions& options = {}) noexcept;
+  // `values`: one variable's values on the plan's working objects, in
+  // their order (data(working_rows[i], variable) for i = 0..n-1). Of the
+  // options scale applies.
+  Outcome<VariableClustering> cluster_variable(std::span<const double> values, std::int32_t clusters,
+                                               const ScreenOptions& options = {}) noexcept;
+
   // Step 2: agreements of rows `rows` by columns `columns` of the p x p
   // matrix, from the partitions of step 1 (or from labels 1..20 built
   // elsewhere, of 2 to 2^27 objects). Each pair is one pass over the two
@@ -77,6 +89,13 @@ class Screener {
  private:
   std::unique_ptr<detail::ScreenerState> state_;
 };
+
+// The partitions of step 1 from its plan and the clusterings of the plan's
+// variables, in the plan's order: constant variables left out as the
+// options ask, and the warnings of the clusterings after the plan's. Of
+// the options drop_constant_variables applies.
+Outcome<Partitions> partitions_of(const ClusteringPlan& plan, std::span<const VariableClustering> clusterings,
+                                  const ScreenOptions& options = {}) noexcept;
 
 // Step 3: totals, ranking and cut from the whole p x p agreement matrix
 // (row-major; the diagonal is not read).

@@ -543,6 +543,105 @@ TEST(Screener, BlocksComposeToTheWholeScreening) {
   EXPECT_TRUE(same_bits(ranked->largest_drop, whole->largest_drop));
 }
 
+void expect_same_warnings(const std::vector<Warning>& a, const std::vector<Warning>& b,
+                          const std::string& where) {
+  ASSERT_EQ(a.size(), b.size()) << where;
+  for (std::size_t w = 0; w < a.size(); ++w) {
+    EXPECT_EQ(a[w].code, b[w].code) << where;
+    EXPECT_EQ(a[w].message, b[w].message) << where;
+    EXPECT_EQ(a[w].variables, b[w].variables) << where;
+    EXPECT_EQ(a[w].rows, b[w].rows) << where;
+    EXPECT_EQ(a[w].formed, b[w].formed) << where;
+    EXPECT_EQ(a[w].partners, b[w].partners) << where;
+  }
+}
+
+// The first step in pieces, as a client spreads long data: each variable
+// clustered from its gathered working values by another Screener, in
+// reverse order. On a copy, a constant column, values the relocation's
+// margin decides and a column of two values, under the options that act
+// on them, the partitions, copies and warnings are cluster()'s.
+TEST(Screener, ClusteringPiecesComposeToTheFirstStep) {
+  constexpr std::size_t n = 45;
+  constexpr std::size_t p = 6;
+  std::vector<double> values = planted_data(n, p, 31);
+  for (std::size_t i = 0; i < n; ++i) {
+    double* row = values.data() + i * p;
+    row[1] = 2.54 * row[0] + 1.0;         // a copy of column 0
+    row[2] = 5.0;                         // constant
+    row[3] *= 1.0e-7;                     // within the relocation's margin
+    row[5] = static_cast<double>(i % 2);  // two values: fewer clusters
+  }
+  const auto data = MatrixView::row_major(values, p);
+  ScreenOptions grouped;
+  grouped.group_copies = true;
+  grouped.drop_constant_variables = true;
+  ScreenOptions scaled;
+  scaled.scale = true;
+  scaled.threads = 2;
+  for (const ScreenOptions& options : {grouped, scaled}) {
+    const std::string where = options.scale ? "scaled" : "grouped";
+    Screener screener;
+    const auto whole = screener.cluster(data, 3, options);
+    ASSERT_TRUE(whole) << where;
+    const auto plan = screener.plan_clustering(data, 3, options);
+    ASSERT_TRUE(plan) << where;
+    Screener elsewhere;
+    std::vector<VariableClustering> clusterings(plan->variables.size());
+    for (std::size_t j = clusterings.size(); j-- > 0;) {
+      std::vector<double> column;
+      for (const std::int64_t row : plan->working_rows)
+        column.push_back(
+            values[static_cast<std::size_t>(row) * p + static_cast<std::size_t>(plan->variables[j])]);
+      auto clustering = elsewhere.cluster_variable(column, 3, options);
+      ASSERT_TRUE(clustering) << where << ": " << clustering.refusal().message;
+      clusterings[j] = std::move(*clustering);
+    }
+    const auto pieces = partitions_of(*plan, clusterings, options);
+    ASSERT_TRUE(pieces) << where << ": " << pieces.refusal().message;
+    EXPECT_EQ(pieces->working_rows, whole->working_rows) << where;
+    EXPECT_EQ(pieces->variables, whole->variables) << where;
+    EXPECT_EQ(pieces->labels, whole->labels) << where;
+    ASSERT_EQ(pieces->copies.size(), whole->copies.size()) << where;
+    expect_same_warnings(pieces->warnings, whole->warnings, where);
+    // The fixture reaches what it is for.
+    EXPECT_EQ(whole->copies.size(), options.group_copies ? 1U : 0U) << where;
+    EXPECT_TRUE(has_warning(whole->warnings, WarningCode::fewer_clusters_formed)) << where;
+    EXPECT_EQ(has_warning(whole->warnings, WarningCode::small_values), !options.scale) << where;
+  }
+}
+
+TEST(Screener, RefusesBadClusteringPieces) {
+  const std::vector<double> values = planted_data(20, 4, 15);
+  Screener screener;
+  const auto plan = screener.plan_clustering(MatrixView::row_major(values, 4), 3);
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->variables.size(), 4U);
+  const std::vector<double> one{1.0};
+  const std::vector<double> with_nan{1.0, kNaN, 2.0};
+  const std::vector<double> column(20, 1.5);
+  EXPECT_EQ(screener.cluster_variable(one, 3).refusal().code, RefusalCode::invalid_argument);
+  EXPECT_EQ(screener.cluster_variable(with_nan, 3).refusal().row, 1);
+  EXPECT_EQ(screener.cluster_variable(column, 21).refusal().code, RefusalCode::clusters_out_of_range);
+  auto good = screener.cluster_variable(column, 3);
+  ASSERT_TRUE(good);
+  EXPECT_TRUE(good->constant);
+  VariableClustering label_four = *good;
+  label_four.labels[0] = 4;
+  VariableClustering short_labels = *good;
+  short_labels.labels.pop_back();
+  VariableClustering unordered = *good;
+  unordered.undecided = {3, 2};
+  for (const VariableClustering& bad : {label_four, short_labels, unordered}) {
+    const std::vector<VariableClustering> set{bad, *good, *good, *good};
+    EXPECT_EQ(partitions_of(*plan, set).refusal().code, RefusalCode::invalid_argument);
+  }
+  const std::vector<VariableClustering> three{*good, *good, *good};
+  EXPECT_EQ(partitions_of(*plan, three).refusal().code, RefusalCode::invalid_argument);
+  const std::vector<VariableClustering> four{*good, *good, *good, *good};
+  EXPECT_TRUE(partitions_of(*plan, four));
+}
+
 // The chance level and the stability made in steps, as a client spreads
 // them: the halves screened by another Screener in reverse order, scaled
 // values so that the options reach the halves. Every chance and stability

@@ -135,6 +135,32 @@ struct Partitions {
   std::int32_t label(std::size_t i, std::size_t k) const noexcept { return labels[k * objects() + i]; }
 };
 
+// The first step in pieces, for long data whose variables are clustered
+// apart (Screener::plan_clustering(), Screener::cluster_variable() and
+// partitions_of() in screener.hpp). The plan: the working objects and the
+// variables to cluster, before any clustering.
+struct ClusteringPlan {
+  std::int32_t clusters = 0;
+  std::vector<std::int64_t> working_rows;  // n entries, as Partitions::working_rows
+  // The input columns to cluster, in order: every column but the copies.
+  std::vector<std::int64_t> variables;
+  std::vector<Copy> copies;       // as Partitions::copies
+  std::vector<Warning> warnings;  // those of the working objects and the copies' search
+};
+
+// The clustering of one variable on the working objects.
+struct VariableClustering {
+  std::vector<std::int32_t> labels;  // of working objects 0..n-1, 1..clusters
+  bool constant = false;             // its working values are all equal
+  std::int32_t formed = 0;           // the clusters its partition has
+  // What its values' scale decided (see the warnings small_values,
+  // large_values and margin_decided_objects): undecided holds the working
+  // objects (0..n-1, in order) that the relocation's margin placed.
+  bool small_values = false;
+  bool large_values = false;
+  std::vector<std::int64_t> undecided;
+};
+
 // Positions [begin, end) of the variables.
 struct VariableRange {
   std::size_t begin = 0;
