@@ -142,6 +142,94 @@ py::dict cluster(const py::array& data, std::int32_t clusters, bool all_objects,
   return partitions_dict(std::move(*outcome));
 }
 
+using Int64Array = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>;
+using DoubleArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+std::vector<std::int64_t> vector_of(const Int64Array& values, const char* name) {
+  if (values.ndim() != 1) throw py::value_error(std::string(name) + " must be a 1-D array");
+  return {values.data(), values.data() + values.shape(0)};
+}
+
+py::dict plan_clustering(const py::array& data, std::int32_t clusters, bool all_objects,
+                         bool drop_constant_variables, bool drop_incomplete_rows, int threads,
+                         const MoreOptions& more) {
+  const MatrixView view = matrix_view_of(data);
+  ScreenOptions options =
+      options_of(all_objects, drop_constant_variables, drop_incomplete_rows, threads, more);
+  const double work = static_cast<double>(view.rows()) * static_cast<double>(view.columns()) *
+                      (more.group_copies ? static_cast<double>(view.columns()) : 1.0);
+  auto outcome = released_call(work, [&](const std::atomic<bool>* cancel) {
+    options.cancel = cancel;
+    Screener screener;
+    return screener.plan_clustering(view, clusters, options);
+  });
+  if (!outcome) raise_refusal(outcome.refusal());
+  return clustering_plan_dict(std::move(*outcome));
+}
+
+// The clusterings of the columns of `values` (working objects x variables,
+// each column one variable's values on the working objects).
+py::list cluster_variables(const py::array_t<double, py::array::f_style | py::array::forcecast>& values,
+                           std::int32_t clusters, bool scale) {
+  if (values.ndim() != 2) throw py::value_error("values must be a 2-D array (working objects x variables)");
+  const auto n = static_cast<std::size_t>(values.shape(0));
+  const auto g = static_cast<std::size_t>(values.shape(1));
+  MoreOptions more;
+  more.scale = scale;
+  ScreenOptions options = options_of(true, false, false, 1, more);
+  std::vector<Outcome<VariableClustering>> outcomes;
+  released_call(static_cast<double>(n) * static_cast<double>(g), [&](const std::atomic<bool>* cancel) {
+    Screener screener;
+    for (std::size_t j = 0; j < g && !cancel->load(); ++j)
+      outcomes.push_back(screener.cluster_variable({values.data() + j * n, n}, clusters, options));
+    return 0;
+  });
+  py::list out;
+  for (Outcome<VariableClustering>& outcome : outcomes) {
+    if (!outcome) raise_refusal(outcome.refusal());
+    out.append(variable_clustering_dict(std::move(*outcome)));
+  }
+  if (outcomes.size() < g) raise_refusal(Refusal{RefusalCode::cancelled, "cancelled", -1, -1});
+  return out;
+}
+
+// The partitions from a plan's working rows, variables and copies and its
+// variables' clusterings; the warnings are the clusterings' only (the
+// plan's own are the caller's).
+py::dict partitions_of(std::int32_t clusters, const Int64Array& working_rows, const Int64Array& variables,
+                       const Int64Array& copy_variables, const Int64Array& copy_of,
+                       const py::list& clusterings, bool drop_constant_variables) {
+  ClusteringPlan plan;
+  plan.clusters = clusters;
+  plan.working_rows = vector_of(working_rows, "working_rows");
+  plan.variables = vector_of(variables, "variables");
+  const std::vector<std::int64_t> copies = vector_of(copy_variables, "copy_variables");
+  const std::vector<std::int64_t> partners = vector_of(copy_of, "copy_of");
+  if (copies.size() != partners.size()) throw py::value_error("one copy_of per copy_variables");
+  for (std::size_t c = 0; c < copies.size(); ++c) plan.copies.push_back({copies[c], partners[c]});
+  std::vector<VariableClustering> clustered;
+  clustered.reserve(clusterings.size());
+  for (const py::handle& item : clusterings) {
+    const auto one = py::cast<py::dict>(item);
+    VariableClustering clustering;
+    const auto labels =
+        one["labels"].cast<py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>>();
+    if (labels.ndim() != 1) throw py::value_error("labels must be a 1-D array");
+    clustering.labels.assign(labels.data(), labels.data() + labels.shape(0));
+    clustering.constant = one["constant"].cast<bool>();
+    clustering.formed = one["formed"].cast<std::int32_t>();
+    clustering.small_values = one["small_values"].cast<bool>();
+    clustering.large_values = one["large_values"].cast<bool>();
+    clustering.undecided = vector_of(one["undecided"].cast<Int64Array>(), "undecided");
+    clustered.push_back(std::move(clustering));
+  }
+  ScreenOptions options;
+  options.drop_constant_variables = drop_constant_variables;
+  auto outcome = varscreen::partitions_of(plan, clustered, options);
+  if (!outcome) raise_refusal(outcome.refusal());
+  return partitions_dict(std::move(*outcome));
+}
+
 py::array agreement_block(const py::array_t<std::int32_t, py::array::f_style | py::array::forcecast>& labels,
                           std::int32_t clusters, std::size_t row_begin, std::size_t row_end,
                           std::size_t column_begin, std::size_t column_end, int threads) {
@@ -180,14 +268,6 @@ py::dict rank_by_agreement(const py::array_t<double, py::array::c_style | py::ar
   }();
   if (!outcome) raise_refusal(outcome.refusal());
   return ranking_dict(std::move(*outcome));
-}
-
-using Int64Array = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>;
-using DoubleArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
-
-std::vector<std::int64_t> vector_of(const Int64Array& values, const char* name) {
-  if (values.ndim() != 1) throw py::value_error(std::string(name) + " must be a 1-D array");
-  return {values.data(), values.data() + values.shape(0)};
 }
 
 // The chance level of a screening made in steps: its labels (working
@@ -326,6 +406,18 @@ PYBIND11_MODULE(_core, module) {
             },
             py::arg("data"), py::arg("clusters"), args...);
         module.def(
+            "plan_clustering",
+            [more_of](const py::array& data, std::int32_t clusters, bool all_objects,
+                      bool drop_constant_variables, bool drop_incomplete_rows, int threads, bool group_copies,
+                      double copy_tolerance, bool scale, bool chance_level, double level,
+                      std::int64_t permutations, std::uint64_t seed, std::int32_t stability_resamples) {
+              return vp::plan_clustering(data, clusters, all_objects, drop_constant_variables,
+                                         drop_incomplete_rows, threads,
+                                         more_of(group_copies, copy_tolerance, scale, chance_level, level,
+                                                 permutations, seed, stability_resamples));
+            },
+            py::arg("data"), py::arg("clusters"), args...);
+        module.def(
             "cluster",
             [more_of](const py::array& data, std::int32_t clusters, bool all_objects,
                       bool drop_constant_variables, bool drop_incomplete_rows, int threads, bool group_copies,
@@ -355,6 +447,11 @@ PYBIND11_MODULE(_core, module) {
             py::arg("data_sets"), py::arg("clusters"), args...);
       },
       arguments(0));
+  module.def("cluster_variables", &vp::cluster_variables, py::arg("values"), py::arg("clusters"),
+             py::kw_only(), py::arg("scale") = false);
+  module.def("partitions_of", &vp::partitions_of, py::arg("clusters"), py::arg("working_rows"),
+             py::arg("variables"), py::arg("copy_variables"), py::arg("copy_of"), py::arg("clusterings"),
+             py::kw_only(), py::arg("drop_constant_variables") = false);
   module.def("agreement_block", &vp::agreement_block, py::arg("labels"), py::arg("clusters"),
              py::arg("row_begin"), py::arg("row_end"), py::arg("column_begin"), py::arg("column_end"),
              py::kw_only(), py::arg("threads") = 1);

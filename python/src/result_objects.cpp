@@ -234,6 +234,27 @@ py::dict half_screening_dict(HalfScreening&& half) {
   return out;
 }
 
+py::dict clustering_plan_dict(ClusteringPlan&& plan) {
+  py::dict out;
+  out["clusters"] = plan.clusters;
+  out["working_rows"] = owned_array(std::move(plan.working_rows));
+  out["variables"] = owned_array(std::move(plan.variables));
+  out["warnings"] = warning_list(plan.warnings);
+  put_copies(out, plan.copies);
+  return out;
+}
+
+py::dict variable_clustering_dict(VariableClustering&& clustering) {
+  py::dict out;
+  out["labels"] = owned_array(std::move(clustering.labels));
+  out["constant"] = clustering.constant;
+  out["formed"] = clustering.formed;
+  out["small_values"] = clustering.small_values;
+  out["large_values"] = clustering.large_values;
+  out["undecided"] = owned_array(std::move(clustering.undecided));
+  return out;
+}
+
 py::dict partitions_dict(Partitions&& partitions) {
   const auto n = static_cast<py::ssize_t>(partitions.objects());
   const auto p = static_cast<py::ssize_t>(partitions.variable_count());

@@ -12,6 +12,8 @@ namespace varscreen::python {
 
 pybind11::dict screen_result_dict(ScreenResult&& result);
 pybind11::dict partitions_dict(Partitions&& partitions);
+pybind11::dict clustering_plan_dict(ClusteringPlan&& plan);
+pybind11::dict variable_clustering_dict(VariableClustering&& clustering);
 pybind11::dict ranking_dict(RankingResult&& ranking);
 pybind11::array agreement_block_array(AgreementBlock&& block);
 pybind11::dict chance_result_dict(ChanceResult&& chance);

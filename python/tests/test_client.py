@@ -65,15 +65,30 @@ def long_frame() -> pd.DataFrame:
     return pd.DataFrame(values, columns=["a", "b", "c", "d"])
 
 
+def degenerate() -> pd.DataFrame:
+    """A copy in other units, a constant column, values the relocation's
+    margin decides, and two rows holding NaN among structure and noise."""
+    frame = structure().iloc[:, :6].copy()
+    frame["v1_in_mm"] = 10.0 * frame["v1"] + 3.0
+    frame["constant"] = 2.5
+    frame["tiny"] = 1.0e-7 * frame["v5"]
+    frame.loc[[4, 17], "v4"] = np.nan
+    return frame.drop(columns="v5")
+
+
 @pytest.mark.parametrize("name, data, keywords", [
+    ("degenerate", degenerate, {"drop_incomplete": True, "stability": 8}),
+    ("the method's draw", lambda: blobs(600, 5, 2, seed=44), {"working_objects": "method", "stability": 5}),
     ("structure, blocks of 4, stability", structure, {"block_size": 4, "stability": 24, "seed": 3}),
     ("noise: nothing beyond chance", noise, {"stability": 12, "scale": True}),
     ("wide, blocks of 7", lambda: blobs(60, 30, 6, seed=31), {"block_size": 7, "stability": None}),
-    ("long", long_frame, {"stability": 6}),
+    ("long", long_frame, {"stability": 2}),
 ])
 def test_the_client_gives_the_bits_of_one_process(client, name, data, keywords):
     remote, local = both(data(), client, **keywords)
     expect_same(remote, local)
+    assert np.array_equal(remote.labels.to_numpy(), local.labels.to_numpy())
+    pd.testing.assert_frame_equal(remote.copies, local.copies)
     assert remote.chance_measured
     if name.startswith("noise"):
         assert remote.selected == [] and "nothing_beyond_chance" in remote.warning_codes
@@ -96,3 +111,13 @@ def test_without_the_chance_level_on_a_client_nothing_is_selected(client):
     remote, local = both(structure(), client, chance_level=False, stability=None)
     expect_same(remote, local)
     assert remote.selected == [] and not remote.chance_measured and remote.gap_cut == local.gap_cut
+
+
+def test_a_refusal_on_a_client_is_the_refusal_here(client):
+    frame = degenerate()
+    with pytest.raises(varscreen.ScreeningRefused) as here:
+        varscreen.screen(frame, 3)
+    with pytest.raises(varscreen.ScreeningRefused) as on_client:
+        varscreen.screen(frame, 3, client=client)
+    assert str(on_client.value) == str(here.value)
+    assert (on_client.value.row, on_client.value.column) == (here.value.row, here.value.column)

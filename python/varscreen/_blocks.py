@@ -17,6 +17,34 @@ def _block(labels: np.ndarray, clusters: int, rows: tuple[int, int], columns: tu
     return _core.agreement_block(labels, clusters, rows[0], rows[1], columns[0], columns[1])
 
 
+def _cluster_group(values: np.ndarray, clusters: int, scale: bool) -> list[dict[str, Any]]:
+    return _core.cluster_variables(values, clusters, scale=scale)
+
+
+def _tasks_of(client: Any, count: int) -> list[tuple[int, int]]:
+    """`count` pieces of work in spans, about four a worker."""
+    return _spans(count, max(1, -(-count // (4 * max(1, len(client.nthreads()))))))
+
+
+def _partitions_on_client(table: Table, n_clusters: int, options: Options, client: Any,
+                          threads: int) -> dict[str, Any]:
+    """cluster()'s partitions, each variable clustered on a worker from its
+    values on the working objects (so long data is spread by variable)."""
+    try:
+        plan = _core.plan_clustering(table.values, n_clusters, threads=threads, **options.keywords())
+    except _core.ScreeningRefused as error:
+        reraise(error, table, options=options)
+    rows, variables = plan["working_rows"], plan["variables"]
+    groups = _tasks_of(client, len(variables))
+    gathered = client.scatter([np.asfortranarray(table.values[np.ix_(rows, variables[a:b])]) for a, b in groups])
+    futures = [client.submit(_cluster_group, values, n_clusters, options.scale, pure=False) for values in gathered]
+    clusterings = [clustering for group in client.gather(futures) for clustering in group]
+    parts = _core.partitions_of(plan["clusters"], rows, variables, plan["copy_variables"], plan["copy_of"],
+                                clusterings, drop_constant_variables=options.drop_constant)
+    parts["warnings"] = plan["warnings"] + parts["warnings"]
+    return parts
+
+
 def _halves(values: np.ndarray, clusters: int, working_rows: np.ndarray, variables: np.ndarray,
             indices: range, scale: bool, level: float, seed: int) -> list[dict[str, Any]]:
     """Random halves of the working objects, screened on a worker. A half
@@ -48,21 +76,21 @@ def screen_in_blocks(table: Table, n_clusters: int, options: Options, client: An
                      threads: int = 1) -> ScreenResult:
     """The screening with its heavy, independent pieces on the client:
 
-    - here (on ``threads`` threads): the clustering of every variable, the
-      ranking from the whole agreement matrix, and the chance level from
-      the labels and totals (the library's own call, so the same bits);
-    - on the client: the agreement matrix in blocks of ``block_size``
-      variables on and above the diagonal (mirrored below it), and the
-      random halves of the stability, in groups, each half screened on a
-      worker and the whole combined here by the library.
+    - here (on ``threads`` threads): the working objects and the copies,
+      the ranking from the whole agreement matrix, and the chance level
+      from the labels and totals (the library's own calls, so the same
+      bits);
+    - on the client: the clustering of every variable (in groups of
+      variables, each from its values on the working objects), the
+      agreement matrix in blocks of ``block_size`` variables on and above
+      the diagonal (mirrored below it), and the random halves of the
+      stability, each half screened on a worker; the library puts the
+      pieces together here.
 
     Every field has the bits of screen() in one process, but for the
     warning about identical partitions, which only a whole screening
     gives."""
-    try:
-        parts = _core.cluster(table.values, n_clusters, threads=threads, **options.keywords())
-    except _core.ScreeningRefused as error:
-        reraise(error, table, options=options)
+    parts = _partitions_on_client(table, n_clusters, options, client, threads)
     labels = parts["labels"]
     n, p = labels.shape
     spans = _spans(p, block_size)
@@ -77,10 +105,9 @@ def screen_in_blocks(table: Table, n_clusters: int, options: Options, client: An
     if halves > 0:
         values, rows, variables = client.scatter([table.values, parts["working_rows"], parts["variables"]],
                                                  broadcast=True)
-        per_task = max(1, halves // (4 * max(1, len(client.nthreads()))))
         half_futures = [client.submit(_halves, values, n_clusters, rows, variables, range(a, b), options.scale,
                                       options.level, options.seed, pure=False)
-                        for a, b in _spans(halves, per_task)]
+                        for a, b in _tasks_of(client, halves)]
 
     agreement = np.empty((p, p), dtype=np.float64)
     for (rows_span, columns_span), block in zip(pairs, client.gather(blocks)):

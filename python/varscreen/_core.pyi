@@ -43,6 +43,34 @@ def cluster(
     seed: int = ...,
     stability_resamples: int = ...,
 ) -> dict[str, Any]: ...
+def plan_clustering(
+    data: npt.NDArray[np.float64],
+    clusters: int,
+    *,
+    all_objects: bool = ...,
+    drop_constant_variables: bool = ...,
+    drop_incomplete_rows: bool = ...,
+    threads: int = ...,
+    group_copies: bool = ...,
+    copy_tolerance: float = ...,
+    scale: bool = ...,
+    chance_level: bool = ...,
+    level: float = ...,
+    permutations: int = ...,
+    seed: int = ...,
+    stability_resamples: int = ...,
+) -> dict[str, Any]: ...
+def cluster_variables(values: npt.NDArray[np.float64], clusters: int, *, scale: bool = ...) -> list[dict[str, Any]]: ...
+def partitions_of(
+    clusters: int,
+    working_rows: npt.NDArray[np.int64],
+    variables: npt.NDArray[np.int64],
+    copy_variables: npt.NDArray[np.int64],
+    copy_of: npt.NDArray[np.int64],
+    clusterings: list[dict[str, Any]],
+    *,
+    drop_constant_variables: bool = ...,
+) -> dict[str, Any]: ...
 def screen_many(
     data_sets: list[npt.NDArray[np.float64]],
     clusters: int,

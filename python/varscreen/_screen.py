@@ -264,11 +264,12 @@ def screen(
         the cores available); with a ``client``, for the steps that run in
         this process. The bits of the results are the same on any count.
     client : dask.distributed.Client, optional
-        Run the agreement matrix, in blocks of variables, and the stability
-        halves on this client's workers (for very wide data, or many
-        halves); the clustering, the ranking and the chance level run in
-        this process. Every result has the bits of a call without a client,
-        but the warning about identical partitions, which only a whole
+        Run the clustering of each variable, the agreement matrix (in
+        blocks of variables) and the stability halves on this client's
+        workers, for long or very wide data; the working objects, the
+        copies, the ranking and the chance level are found in this
+        process. Every result has the bits of a call without a client, but
+        the warning about identical partitions, which only a whole
         screening gives.
     block_size : int, default 256
         Variables per block side on the client.
