@@ -69,6 +69,7 @@ std::optional<ChanceResult> chance_result(const std::int32_t* labels, std::size_
   }
   if (result.selected.empty() && p >= 2) {
     std::vector<std::int64_t> above_gap;
+    above_gap.reserve(kept.size());
     for (const std::int64_t k : kept) above_gap.push_back(variables[static_cast<std::size_t>(k)]);
     result.warnings.push_back(nothing_beyond_chance_warning(options.level, above_gap));
   }
