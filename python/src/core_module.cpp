@@ -154,14 +154,15 @@ py::dict plan_clustering(const py::array& data, std::int32_t clusters, bool all_
                          bool drop_constant_variables, bool drop_incomplete_rows, int threads,
                          const MoreOptions& more) {
   const MatrixView view = matrix_view_of(data);
-  ScreenOptions options =
+  const ScreenOptions options =
       options_of(all_objects, drop_constant_variables, drop_incomplete_rows, threads, more);
   const double work = static_cast<double>(view.rows()) * static_cast<double>(view.columns()) *
                       (more.group_copies ? static_cast<double>(view.columns()) : 1.0);
   auto outcome = released_call(work, [&](const std::atomic<bool>* cancel) {
-    options.cancel = cancel;
+    ScreenOptions cancellable = options;  // the flag lives only as long as the call
+    cancellable.cancel = cancel;
     Screener screener;
-    return screener.plan_clustering(view, clusters, options);
+    return screener.plan_clustering(view, clusters, cancellable);
   });
   if (!outcome) raise_refusal(outcome.refusal());
   return clustering_plan_dict(std::move(*outcome));
@@ -293,11 +294,12 @@ py::dict chance_level(const py::array_t<std::int32_t, py::array::f_style | py::a
   more.level = level;
   more.permutations = permutations;
   more.seed = seed;
-  ScreenOptions options = options_of(false, false, false, threads, more);
+  const ScreenOptions options = options_of(false, false, false, threads, more);
   const double work = static_cast<double>(n) * static_cast<double>(p) * static_cast<double>(p) / 20.0;
   auto outcome = released_call(work, [&](const std::atomic<bool>* cancel) {
-    options.cancel = cancel;
-    return varscreen::chance_level(partitions, ranking, options);
+    ScreenOptions cancellable = options;  // the flag lives only as long as the call
+    cancellable.cancel = cancel;
+    return varscreen::chance_level(partitions, ranking, cancellable);
   });
   if (!outcome) raise_refusal(outcome.refusal());
   return chance_result_dict(std::move(*outcome));
@@ -321,13 +323,14 @@ py::dict screen_half(const py::array& data, std::int32_t clusters, const Int64Ar
   more.scale = scale;
   more.level = level;
   more.seed = seed;
-  ScreenOptions options = options_of(true, false, false, 1, more);
+  const ScreenOptions options = options_of(true, false, false, 1, more);
   const double half = static_cast<double>(rows.size()) / 2.0;
   const auto p = static_cast<double>(columns.size());
   auto outcome = released_call(half * p + half * p * p / 20.0, [&](const std::atomic<bool>* cancel) {
-    options.cancel = cancel;
+    ScreenOptions cancellable = options;  // the flag lives only as long as the call
+    cancellable.cancel = cancel;
     Screener screener;
-    return screener.screen_half(view, clusters, rows, columns, index, options);
+    return screener.screen_half(view, clusters, rows, columns, index, cancellable);
   });
   if (!outcome) raise_refusal(outcome.refusal());
   return half_screening_dict(std::move(*outcome));
