@@ -75,8 +75,11 @@
 // rank_by_agreement() the totals, ranking and cut from the whole matrix;
 // chance_level() then gives the chance level and the selection beyond
 // chance, and screen_half() (any half, anywhere) with combine_halves() the
-// stability. Together they give the bits of screen(). The agreement matrix
-// is p x p doubles: 200 MB at 5,000 variables.
+// stability. For long data, cluster() comes in pieces too:
+// plan_clustering() (the working objects and the copies), cluster_variable()
+// on each variable's working values (anywhere) and partitions_of().
+// Together they give the bits of screen(). The agreement matrix is p x p
+// doubles: 200 MB at 5,000 variables.
 
 #include "varscreen/matrix_view.hpp"  // IWYU pragma: export
 #include "varscreen/options.hpp"      // IWYU pragma: export
