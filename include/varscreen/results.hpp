@@ -134,6 +134,32 @@ struct Partitions {
   std::int32_t label(std::size_t i, std::size_t k) const noexcept { return labels[k * objects() + i]; }
 };
 
+// The first step in pieces, for long data whose variables are clustered
+// apart (Screener::plan_clustering(), Screener::cluster_variable() and
+// partitions_of() in screener.hpp). The plan: the working objects and the
+// variables to cluster, before any clustering.
+struct ClusteringPlan {
+  std::int32_t clusters = 0;
+  std::vector<std::int64_t> working_rows;  // n entries, as Partitions::working_rows
+  // The input columns to cluster, in order: every column but the copies.
+  std::vector<std::int64_t> variables;
+  std::vector<Copy> copies;       // as Partitions::copies
+  std::vector<Warning> warnings;  // those of the working objects and the copies' search
+};
+
+// The clustering of one variable on the working objects.
+struct VariableClustering {
+  std::vector<std::int32_t> labels;  // of working objects 0..n-1, 1..clusters
+  bool constant = false;             // its working values are all equal
+  std::int32_t formed = 0;           // the clusters its partition has
+  // What its values' scale decided (see the warnings small_values,
+  // large_values and margin_decided_objects): undecided holds the working
+  // objects (0..n-1, in order) that the relocation's margin placed.
+  bool small_values = false;
+  bool large_values = false;
+  std::vector<std::int64_t> undecided;
+};
+
 // Positions [begin, end) of the variables.
 struct VariableRange {
   std::size_t begin = 0;
@@ -187,6 +213,34 @@ struct Stability {
   std::vector<double> median_rank;
   std::vector<std::int64_t> rank_low;
   std::vector<std::int64_t> rank_high;
+};
+
+// The chance level of a screening made in steps (chance_level() in
+// screener.hpp): the fields of ScreenResult of the same names, and the
+// warnings it adds to them.
+struct ChanceResult {
+  std::vector<double> z;
+  std::vector<double> chance_mean;
+  std::vector<double> chance_sd;
+  std::vector<double> p_values;
+  std::vector<double> p_adjusted;
+  std::vector<std::int64_t> selected;
+  double level = 0.0;
+  std::int64_t permutations = 0;
+  std::vector<Warning> warnings;
+};
+
+// One random half of the working objects, screened for the stability
+// (Screener::screen_half() in screener.hpp).
+struct HalfScreening {
+  std::size_t index = 0;     // which half: the seed's stream it was drawn from
+  std::int64_t objects = 0;  // working objects in the half
+  // ranks[k]: the rank of screened position k in the half (1 = first).
+  std::vector<std::int64_t> ranks;
+  // The screened positions the half selects beyond chance, in its rank
+  // order: above its largest gap, with an adjusted p-value from the normal
+  // approximation below the level.
+  std::vector<std::int64_t> selected;
 };
 
 // A whole screening: the three above in one value.

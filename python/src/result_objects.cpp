@@ -170,6 +170,8 @@ void put_copies(py::dict& out, const std::vector<Copy>& copies) {
   out["copy_of"] = owned_array(std::move(copy_of));
 }
 
+}  // namespace
+
 py::dict stability_dict(Stability&& stability) {
   py::dict out;
   out["resamples"] = stability.resamples;
@@ -180,8 +182,6 @@ py::dict stability_dict(Stability&& stability) {
   out["rank_high"] = owned_array(std::move(stability.rank_high));
   return out;
 }
-
-}  // namespace
 
 py::dict screen_result_dict(ScreenResult&& result) {
   const auto n = static_cast<py::ssize_t>(result.objects());
@@ -208,6 +208,50 @@ py::dict screen_result_dict(ScreenResult&& result) {
   out["level"] = result.level;
   out["permutations"] = result.permutations;
   out["stability"] = stability_dict(std::move(result.stability));
+  return out;
+}
+
+py::dict chance_result_dict(ChanceResult&& chance) {
+  py::dict out;
+  out["z"] = owned_array(std::move(chance.z));
+  out["chance_mean"] = owned_array(std::move(chance.chance_mean));
+  out["chance_sd"] = owned_array(std::move(chance.chance_sd));
+  out["p_values"] = owned_array(std::move(chance.p_values));
+  out["p_adjusted"] = owned_array(std::move(chance.p_adjusted));
+  out["selected"] = owned_array(std::move(chance.selected));
+  out["level"] = chance.level;
+  out["permutations"] = chance.permutations;
+  out["warnings"] = warning_list(chance.warnings);
+  return out;
+}
+
+py::dict half_screening_dict(HalfScreening&& half) {
+  py::dict out;
+  out["index"] = half.index;
+  out["objects"] = half.objects;
+  out["ranks"] = owned_array(std::move(half.ranks));
+  out["selected"] = owned_array(std::move(half.selected));
+  return out;
+}
+
+py::dict clustering_plan_dict(ClusteringPlan&& plan) {
+  py::dict out;
+  out["clusters"] = plan.clusters;
+  out["working_rows"] = owned_array(std::move(plan.working_rows));
+  out["variables"] = owned_array(std::move(plan.variables));
+  out["warnings"] = warning_list(plan.warnings);
+  put_copies(out, plan.copies);
+  return out;
+}
+
+py::dict variable_clustering_dict(VariableClustering&& clustering) {
+  py::dict out;
+  out["labels"] = owned_array(std::move(clustering.labels));
+  out["constant"] = clustering.constant;
+  out["formed"] = clustering.formed;
+  out["small_values"] = clustering.small_values;
+  out["large_values"] = clustering.large_values;
+  out["undecided"] = owned_array(std::move(clustering.undecided));
   return out;
 }
 

@@ -68,8 +68,7 @@ def test_on_a_two_worker_dask_cluster(data_sets):
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None) as cluster:
         with distributed.Client(cluster) as client:
             results = varscreen.screen_many(data_sets[:12], 3, client=client)
-            with pytest.warns(varscreen.ChanceLevelWarning, match="not computed when the agreements are computed"):
-                blocked = varscreen.screen(wide, 3, client=client, block_size=7)
+            blocked = varscreen.screen(wide, 3, client=client, block_size=7)
             broken = _broken(data_sets)
             returned = varscreen.screen_many(broken, 3, client=client, errors="return")
             with pytest.raises(varscreen.ScreeningRefused, match=r"^data set 2: row 3, column 1 holds nan"):
@@ -79,9 +78,8 @@ def test_on_a_two_worker_dask_cluster(data_sets):
         assert bits(result) == bits(varscreen.screen(data, 3))
     whole = varscreen.screen(wide, 3)
     assert bits(blocked) == bits(whole)
-    # The chance level needs the whole screening: over a client only the
-    # largest-gap cut is given, and nothing is selected beyond chance.
-    assert blocked.gap_cut == whole.gap_cut and blocked.selected == [] and not blocked.chance_measured
+    # Pickled between processes, the pieces keep their bits too.
+    assert blocked.gap_cut == whole.gap_cut and blocked.selected == whole.selected and blocked.chance_measured
     assert blocked.gap == whole.gap
     assert np.array_equal(blocked.agreement.to_numpy(), whole.agreement.to_numpy(), equal_nan=True)
-    assert blocked.warnings[:-1] == whole.warnings
+    assert bits(blocked) == bits(whole) and blocked.warnings == whole.warnings

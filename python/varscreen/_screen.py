@@ -257,15 +257,20 @@ def screen(
         how often each variable is selected and its rank interval.
         ``"auto"``: 100 halves when working objects x variables^2 x 100
         stays within 5.0e7, else none; and none for a range of
-        ``n_clusters`` or with a ``client``. None or False: none; True:
-        100; an integer: that many.
+        ``n_clusters``. None or False: none; True: 100; an integer: that
+        many. With a ``client`` the halves are screened on its workers.
     n_jobs : int, optional
         Threads for the screening (None: one, -1: every core; no more than
-        the cores available). The bits of the results are the same on any
-        count.
+        the cores available); with a ``client``, for the steps that run in
+        this process. The bits of the results are the same on any count.
     client : dask.distributed.Client, optional
-        Compute the agreement matrix in blocks of variables on this client
-        (for very wide data); the results have the same bits.
+        Run the clustering of each variable, the agreement matrix (in
+        blocks of variables) and the stability halves on this client's
+        workers, for long or very wide data; the working objects, the
+        copies, the ranking and the chance level are found in this
+        process. Every result has the bits of a call without a client, but
+        the warning about identical partitions, which only a whole
+        screening gives.
     block_size : int, default 256
         Variables per block side on the client.
 
@@ -291,7 +296,7 @@ def screen(
     single = isinstance(n_clusters, Integral) and not isinstance(n_clusters, (bool, np.bool_))
     options = options_of(working_objects, drop_constant, drop_incomplete, group_copies=group_copies, scale=scale,
                          chance_level=chance_level, level=level, seed=seed, stability=stability,
-                         automatic_stability=single and client is None)
+                         automatic_stability=single)
     threads = threads_of(n_jobs)
     if isinstance(block_size, bool) or not isinstance(block_size, Integral) or block_size < 1:
         raise ValueError(f"block_size must be an integer of 1 or more, not {block_size!r}")
@@ -318,5 +323,5 @@ def _screen_one(table: Table, n_clusters: int, options: Options, threads: int, c
     if client is not None:
         from ._blocks import screen_in_blocks
 
-        return screen_in_blocks(table, n_clusters, options, client, block_size)
+        return screen_in_blocks(table, n_clusters, options, client, block_size, threads)
     return screen_table(table, n_clusters, options, threads)

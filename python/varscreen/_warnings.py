@@ -82,7 +82,6 @@ CATEGORIES: dict[str, type[VarscreenWarning]] = {
     "nothing_beyond_chance": ChanceLevelWarning,
     "chance_level_approximate": ChanceLevelWarning,
     "chance_level_not_computed": ChanceLevelWarning,
-    "chance_level_not_on_client": ChanceLevelWarning,
     "copies_grouped": CopiesWarning,
     "identical_partitions": CopiesWarning,
     "small_values": ScaleWarning,
@@ -184,9 +183,6 @@ def _chance_copies_or_scale_text(warning: dict[str, Any], labels: Labels, column
     if code == "chance_level_not_computed":
         return (f"the chance level is not computed for {warning['all_pairs']} variables: no variable is selected "
                 "beyond chance; gap_cut holds the largest gap's cut")
-    if code == "chance_level_not_on_client":
-        return ("the chance level is not computed when the agreements are computed on a client: no variable is "
-                "selected beyond chance; gap_cut holds the largest gap's cut")
     partners = [labels.column_label(k) for k in warning.get("partners", [])]
     if code == "copies_grouped":
         return (f"copies of other variables (an affine function of them on the working objects), left out and "

@@ -543,6 +543,243 @@ TEST(Screener, BlocksComposeToTheWholeScreening) {
   EXPECT_TRUE(same_bits(ranked->largest_drop, whole->largest_drop));
 }
 
+void expect_same_warnings(const std::vector<Warning>& a, const std::vector<Warning>& b,
+                          const std::string& where) {
+  ASSERT_EQ(a.size(), b.size()) << where;
+  for (std::size_t w = 0; w < a.size(); ++w) {
+    EXPECT_EQ(a[w].code, b[w].code) << where;
+    EXPECT_EQ(a[w].message, b[w].message) << where;
+    EXPECT_EQ(a[w].variables, b[w].variables) << where;
+    EXPECT_EQ(a[w].rows, b[w].rows) << where;
+    EXPECT_EQ(a[w].formed, b[w].formed) << where;
+    EXPECT_EQ(a[w].partners, b[w].partners) << where;
+  }
+}
+
+// The first step in pieces, as a client spreads long data: each variable
+// clustered from its gathered working values by another Screener, in
+// reverse order. On a copy, a constant column, values the relocation's
+// margin decides and a column of two values, under the options that act
+// on them, the partitions, copies and warnings are cluster()'s.
+TEST(Screener, ClusteringPiecesComposeToTheFirstStep) {
+  constexpr std::size_t n = 45;
+  constexpr std::size_t p = 6;
+  std::vector<double> values = planted_data(n, p, 31);
+  for (std::size_t i = 0; i < n; ++i) {
+    double* row = values.data() + i * p;
+    row[1] = 2.54 * row[0] + 1.0;         // a copy of column 0
+    row[2] = 5.0;                         // constant
+    row[3] *= 1.0e-7;                     // within the relocation's margin
+    row[5] = static_cast<double>(i % 2);  // two values: fewer clusters
+  }
+  const auto data = MatrixView::row_major(values, p);
+  ScreenOptions grouped;
+  grouped.group_copies = true;
+  grouped.drop_constant_variables = true;
+  ScreenOptions scaled;
+  scaled.scale = true;
+  scaled.threads = 2;
+  for (const ScreenOptions& options : {grouped, scaled}) {
+    const std::string where = options.scale ? "scaled" : "grouped";
+    Screener screener;
+    const auto whole = screener.cluster(data, 3, options);
+    ASSERT_TRUE(whole) << where;
+    const auto plan = screener.plan_clustering(data, 3, options);
+    ASSERT_TRUE(plan) << where;
+    Screener elsewhere;
+    std::vector<VariableClustering> clusterings(plan->variables.size());
+    for (std::size_t j = clusterings.size(); j-- > 0;) {
+      std::vector<double> column;
+      for (const std::int64_t row : plan->working_rows)
+        column.push_back(
+            values[static_cast<std::size_t>(row) * p + static_cast<std::size_t>(plan->variables[j])]);
+      auto clustering = elsewhere.cluster_variable(column, 3, options);
+      ASSERT_TRUE(clustering) << where << ": " << clustering.refusal().message;
+      clusterings[j] = std::move(*clustering);
+    }
+    const auto pieces = partitions_of(*plan, clusterings, options);
+    ASSERT_TRUE(pieces) << where << ": " << pieces.refusal().message;
+    EXPECT_EQ(pieces->working_rows, whole->working_rows) << where;
+    EXPECT_EQ(pieces->variables, whole->variables) << where;
+    EXPECT_EQ(pieces->labels, whole->labels) << where;
+    ASSERT_EQ(pieces->copies.size(), whole->copies.size()) << where;
+    expect_same_warnings(pieces->warnings, whole->warnings, where);
+    // The fixture reaches what it is for.
+    EXPECT_EQ(whole->copies.size(), options.group_copies ? 1U : 0U) << where;
+    EXPECT_TRUE(has_warning(whole->warnings, WarningCode::fewer_clusters_formed)) << where;
+    EXPECT_EQ(has_warning(whole->warnings, WarningCode::small_values), !options.scale) << where;
+  }
+}
+
+TEST(Screener, RefusesBadClusteringPieces) {
+  const std::vector<double> values = planted_data(20, 4, 15);
+  Screener screener;
+  const auto plan = screener.plan_clustering(MatrixView::row_major(values, 4), 3);
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->variables.size(), 4U);
+  const std::vector<double> one{1.0};
+  const std::vector<double> with_nan{1.0, kNaN, 2.0};
+  const std::vector<double> column(20, 1.5);
+  EXPECT_EQ(screener.cluster_variable(one, 3).refusal().code, RefusalCode::invalid_argument);
+  EXPECT_EQ(screener.cluster_variable(with_nan, 3).refusal().row, 1);
+  EXPECT_EQ(screener.cluster_variable(column, 21).refusal().code, RefusalCode::clusters_out_of_range);
+  auto good = screener.cluster_variable(column, 3);
+  ASSERT_TRUE(good);
+  EXPECT_TRUE(good->constant);
+  VariableClustering label_four = *good;
+  label_four.labels[0] = 4;
+  VariableClustering short_labels = *good;
+  short_labels.labels.pop_back();
+  VariableClustering unordered = *good;
+  unordered.undecided = {3, 2};
+  for (const VariableClustering& bad : {label_four, short_labels, unordered}) {
+    const std::vector<VariableClustering> set{bad, *good, *good, *good};
+    EXPECT_EQ(partitions_of(*plan, set).refusal().code, RefusalCode::invalid_argument);
+  }
+  const std::vector<VariableClustering> three{*good, *good, *good};
+  EXPECT_EQ(partitions_of(*plan, three).refusal().code, RefusalCode::invalid_argument);
+  const std::vector<VariableClustering> four{*good, *good, *good, *good};
+  EXPECT_TRUE(partitions_of(*plan, four));
+}
+
+// The chance level and the stability made in steps, as a client spreads
+// them: the halves screened by another Screener in reverse order, scaled
+// values so that the options reach the halves. Every chance and stability
+// field has screen()'s bits.
+TEST(Screener, ChanceLevelAndHalvesComposeToTheWholeScreening) {
+  constexpr std::size_t p = 7;
+  std::vector<double> values = planted_data(64, p, 21);
+  for (std::size_t i = 0; i < 64; ++i) values[i * p + 1] *= 1.0e-6;
+  const auto data = MatrixView::row_major(values, p);
+  ScreenOptions options;
+  options.scale = true;
+  options.seed = 5;
+  options.stability_resamples = 9;
+  options.threads = 2;
+  Screener screener;
+  const auto whole = screener.screen(data, 3, options);
+  ASSERT_TRUE(whole);
+  ASSERT_EQ(whole->stability.resamples, 9);
+
+  const auto partitions = screener.cluster(data, 3, options);
+  ASSERT_TRUE(partitions);
+  const auto ranked = rank_by_agreement(whole->agreement, p);
+  ASSERT_TRUE(ranked);
+  options.threads = 1;
+  const auto chance = chance_level(*partitions, *ranked, options);
+  ASSERT_TRUE(chance) << chance.refusal().message;
+  EXPECT_TRUE(same_bits(chance->z, whole->z));
+  EXPECT_TRUE(same_bits(chance->chance_mean, whole->chance_mean));
+  EXPECT_TRUE(same_bits(chance->chance_sd, whole->chance_sd));
+  EXPECT_TRUE(same_bits(chance->p_values, whole->p_values));
+  EXPECT_TRUE(same_bits(chance->p_adjusted, whole->p_adjusted));
+  EXPECT_EQ(chance->selected, whole->selected);
+  EXPECT_FALSE(chance->selected.empty());
+  EXPECT_TRUE(same_bits(chance->level, whole->level));
+  EXPECT_EQ(chance->permutations, whole->permutations);
+
+  const std::int32_t halves = stability_halves(whole->objects(), p, options);
+  ASSERT_EQ(halves, 9);
+  Screener elsewhere;
+  std::vector<HalfScreening> screened;
+  for (auto b = static_cast<std::size_t>(halves); b-- > 0;) {
+    auto half = elsewhere.screen_half(data, 3, partitions->working_rows, partitions->variables, b, options);
+    ASSERT_TRUE(half) << half.refusal().message;
+    EXPECT_EQ(half->objects, 32);
+    screened.push_back(std::move(*half));
+  }
+  const auto stability = combine_halves(screened, p);
+  ASSERT_TRUE(stability) << stability.refusal().message;
+  EXPECT_EQ(stability->resamples, whole->stability.resamples);
+  EXPECT_EQ(stability->objects, whole->stability.objects);
+  EXPECT_TRUE(same_bits(stability->selected_fraction, whole->stability.selected_fraction));
+  EXPECT_TRUE(same_bits(stability->median_rank, whole->stability.median_rank));
+  EXPECT_EQ(stability->rank_low, whole->stability.rank_low);
+  EXPECT_EQ(stability->rank_high, whole->stability.rank_high);
+}
+
+TEST(Screener, StabilityHalvesFollowTheBudgetAndTheSizes) {
+  ScreenOptions automatic;
+  ScreenOptions asked;
+  asked.stability_resamples = 7;
+  ScreenOptions none;
+  none.stability_resamples = 0;
+  struct Case {
+    std::size_t objects;
+    std::size_t variables;
+    const ScreenOptions* options;
+    std::int32_t halves;
+  };
+  const Case cases[] = {
+      {5000, 10, &automatic, 100},  // 5000 x 10^2 x 100 = 5.0e7, the budget
+      {5001, 10, &automatic, 0},   {5001, 10, &asked, 7}, {40, 3, &none, 0},
+      {3, 5, &asked, 0},           {4, 5, &asked, 7},     {40, 1, &asked, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(stability_halves(c.objects, c.variables, *c.options), c.halves)
+        << c.objects << " x " << c.variables;
+  }
+}
+
+TEST(Screener, RefusesBadChanceAndStabilityPieces) {
+  const std::vector<double> values = planted_data(20, 4, 14);
+  const auto data = MatrixView::row_major(values, 4);
+  Screener screener;
+  const auto partitions = screener.cluster(data, 2);
+  ASSERT_TRUE(partitions);
+  const auto ranked = screener.screen(data, 2, without_stability());
+  ASSERT_TRUE(ranked);
+  RankingResult ranking;
+  ranking.totals = ranked->totals;
+  ranking.kept = ranked->kept;
+
+  Partitions bad_label = *partitions;
+  bad_label.labels[3] = 0;
+  RankingResult short_totals = ranking;
+  short_totals.totals.pop_back();
+  RankingResult kept_outside = ranking;
+  kept_outside.kept.push_back(4);
+  ScreenOptions bad_level;
+  bad_level.level = 1.0;
+  EXPECT_TRUE(chance_level(*partitions, ranking));
+  for (const auto& outcome :
+       {chance_level(bad_label, ranking), chance_level(*partitions, short_totals),
+        chance_level(*partitions, kept_outside), chance_level(*partitions, ranking, bad_level)})
+    EXPECT_EQ(outcome.refusal().code, RefusalCode::invalid_argument) << outcome.refusal().message;
+
+  const std::vector<std::int64_t> rows = partitions->working_rows;
+  const std::vector<std::int64_t> columns = partitions->variables;
+  const std::vector<std::int64_t> row_outside{0, 1, 2, 20, 4};
+  const std::vector<std::int64_t> column_outside{0, 4};
+  const std::vector<std::int64_t> three_rows{0, 1, 2};
+  const std::vector<std::int64_t> one_column{0};
+  for (const auto& outcome : {screener.screen_half(data, 2, row_outside, columns, 0),
+                              screener.screen_half(data, 2, rows, column_outside, 0),
+                              screener.screen_half(data, 2, three_rows, columns, 0),
+                              screener.screen_half(data, 2, rows, one_column, 0)})
+    EXPECT_EQ(outcome.refusal().code, RefusalCode::invalid_argument) << outcome.refusal().message;
+
+  auto half = screener.screen_half(data, 2, rows, columns, 3);
+  ASSERT_TRUE(half);
+  HalfScreening wrong_rank = *half;
+  wrong_rank.ranks[0] = 5;
+  HalfScreening other_size = *half;
+  other_size.index = 4;
+  other_size.objects = 9;
+  HalfScreening wrong_selection = *half;
+  wrong_selection.selected.push_back(-1);
+  const std::vector<std::vector<HalfScreening>> bad_sets{
+      {*half, *half}, {*half, other_size}, {wrong_rank}, {wrong_selection}};
+  for (const auto& set : bad_sets)
+    EXPECT_EQ(combine_halves(set, 4).refusal().code, RefusalCode::invalid_argument);
+  EXPECT_EQ(combine_halves(std::vector<HalfScreening>{*half}, 5).refusal().code,
+            RefusalCode::invalid_argument);
+  const auto nothing = combine_halves({}, 4);
+  ASSERT_TRUE(nothing);
+  EXPECT_EQ(nothing->resamples, 0);
+  EXPECT_TRUE(nothing->median_rank.empty());
+}
+
 TEST(Screener, RefusesBadBlocksAndMatrices) {
   const std::vector<double> values = planted_data(20, 4, 14);
   Screener screener;

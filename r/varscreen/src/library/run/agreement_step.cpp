@@ -57,6 +57,12 @@ double pair_value(const Partitions& partitions, const std::vector<std::int64_t>&
   return agreement_of_pair_counts(both, together[first], together[second], objects);
 }
 
+Refusal cancelled() {
+  return refusal(RefusalCode::cancelled, "cancelled while comparing the partitions");
+}
+
+}  // namespace
+
 std::optional<Refusal> partitions_refusal(const Partitions& partitions, const ScreenOptions& options) {
   const std::size_t n = partitions.objects();
   const std::size_t p = partitions.variable_count();
@@ -87,12 +93,6 @@ std::optional<Refusal> partitions_refusal(const Partitions& partitions, const Sc
   }
   return std::nullopt;
 }
-
-Refusal cancelled() {
-  return refusal(RefusalCode::cancelled, "cancelled while comparing the partitions");
-}
-
-}  // namespace
 
 Outcome<AgreementBlock> agreement_block_step(const Partitions& partitions, VariableRange rows,
                                              VariableRange columns, const ScreenOptions& options) {

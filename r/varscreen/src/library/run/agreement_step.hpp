@@ -3,6 +3,7 @@
 // The second step of a screening: the agreement of every pair of
 // variables' partitions, for a block of the matrix or the whole of it.
 
+#include <optional>
 #include <vector>
 
 #include "varscreen/options.hpp"
@@ -11,8 +12,12 @@
 
 namespace varscreen {
 
-// Checks the partitions (sizes that agree, 2 <= n within the limits,
-// labels 1..20) and the ranges, then fills the block. May throw
+// A refusal for partitions whose sizes do not agree, whose objects are
+// fewer than 2 or past the pair counts' bound, or whose labels lie outside
+// 1..20, or for a negative thread count.
+std::optional<Refusal> partitions_refusal(const Partitions& partitions, const ScreenOptions& options);
+
+// Checks the partitions and the ranges, then fills the block. May throw
 // std::bad_alloc.
 Outcome<AgreementBlock> agreement_block_step(const Partitions& partitions, VariableRange rows,
                                              VariableRange columns, const ScreenOptions& options);

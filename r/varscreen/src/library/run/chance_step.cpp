@@ -42,12 +42,17 @@ std::vector<std::int64_t> select_beyond_chance(const std::vector<std::int64_t>& 
   return selected;
 }
 
-bool add_chance_level(ScreenResult& result, const ScreenOptions& options) {
-  const std::size_t p = result.variable_count();
+std::optional<ChanceResult> chance_result(const std::int32_t* labels, std::size_t n,
+                                          const std::vector<std::int64_t>& variables,
+                                          const std::vector<double>& totals,
+                                          const std::vector<std::int64_t>& kept,
+                                          const ScreenOptions& options) {
+  const std::size_t p = variables.size();
+  ChanceResult result;
   result.level = options.level;
   if (p > kMaxChanceVariables) {
     result.warnings.push_back(chance_level_not_computed_warning(p));
-    return true;
+    return result;
   }
   ChanceSettings settings;
   settings.permutations =
@@ -55,27 +60,42 @@ bool add_chance_level(ScreenResult& result, const ScreenOptions& options) {
   settings.seed = options.seed;
   settings.threads = options.threads;
   settings.cancel = options.cancel;
-  ChanceLevel chance = chance_level(result.labels.data(), result.objects(), p, result.totals, settings);
-  if (chance.cancelled) return false;
+  ChanceLevel chance = chance_level(labels, n, p, totals, settings);
+  if (chance.cancelled) return std::nullopt;
   result.z = std::move(chance.z);
   result.chance_mean = std::move(chance.mean);
   result.chance_sd = std::move(chance.sd);
   result.p_values = std::move(chance.p_values);
   result.p_adjusted = std::move(chance.p_adjusted);
   result.permutations = chance.permutations;
-  result.selected = select_beyond_chance(result.kept, result.p_adjusted, options.level);
+  result.selected = select_beyond_chance(kept, result.p_adjusted, options.level);
   if (!chance.approximate.empty()) {
     std::vector<std::int64_t> columns;
-    for (const std::int64_t k : chance.approximate)
-      columns.push_back(result.variables[static_cast<std::size_t>(k)]);
+    for (const std::int64_t k : chance.approximate) columns.push_back(variables[static_cast<std::size_t>(k)]);
     result.warnings.push_back(chance_level_approximate_warning(columns));
   }
   if (result.selected.empty() && p >= 2) {
     std::vector<std::int64_t> above_gap;
-    for (const std::int64_t k : result.kept)
-      above_gap.push_back(result.variables[static_cast<std::size_t>(k)]);
+    above_gap.reserve(kept.size());
+    for (const std::int64_t k : kept) above_gap.push_back(variables[static_cast<std::size_t>(k)]);
     result.warnings.push_back(nothing_beyond_chance_warning(options.level, above_gap));
   }
+  return result;
+}
+
+bool add_chance_level(ScreenResult& result, const ScreenOptions& options) {
+  std::optional<ChanceResult> chance = chance_result(result.labels.data(), result.objects(), result.variables,
+                                                     result.totals, result.kept, options);
+  if (!chance) return false;
+  result.level = chance->level;
+  result.z = std::move(chance->z);
+  result.chance_mean = std::move(chance->chance_mean);
+  result.chance_sd = std::move(chance->chance_sd);
+  result.p_values = std::move(chance->p_values);
+  result.p_adjusted = std::move(chance->p_adjusted);
+  result.permutations = chance->permutations;
+  result.selected = std::move(chance->selected);
+  for (Warning& warning : chance->warnings) result.warnings.push_back(std::move(warning));
   return true;
 }
 

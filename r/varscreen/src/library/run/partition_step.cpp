@@ -34,13 +34,6 @@ namespace varscreen {
 
 namespace {
 
-// What the clustering of one variable shows besides its labels.
-struct ColumnFacts {
-  bool constant = false;
-  std::int32_t formed = 0;  // distinct labels
-  ScaleFacts scale;
-};
-
 bool all_equal(const std::vector<double>& values) {
   for (const double value : values) {
     if (value != values.front()) return false;
@@ -60,23 +53,6 @@ std::int32_t distinct_labels(const std::int32_t* labels, std::size_t n) {
   return count;
 }
 
-// Moves the labels of the variables still wanted to the front, in order.
-void keep_columns(Partitions& partitions, const std::vector<std::size_t>& wanted) {
-  const std::size_t n = partitions.objects();
-  std::vector<std::int64_t> variables;
-  variables.reserve(wanted.size());
-  for (std::size_t k = 0; k < wanted.size(); ++k) {
-    const std::size_t from = wanted[k];
-    if (from != k) {
-      std::copy_n(partitions.labels.begin() + static_cast<std::ptrdiff_t>(from * n), n,
-                  partitions.labels.begin() + static_cast<std::ptrdiff_t>(k * n));
-    }
-    variables.push_back(partitions.variables[from]);
-  }
-  partitions.labels.resize(wanted.size() * n);
-  partitions.variables = std::move(variables);
-}
-
 std::optional<Refusal> call_refusal(const MatrixView& data, std::int32_t clusters,
                                     const ScreenOptions& options) {
   if (auto why = shape_refusal(data)) return why;
@@ -93,85 +69,119 @@ std::optional<Refusal> call_refusal(const MatrixView& data, std::int32_t cluster
   return std::nullopt;
 }
 
-// Whether input column k is a copy left out; copies are in input order.
-std::vector<bool> copy_flags(const std::vector<Copy>& copies, std::size_t p) {
-  std::vector<bool> flags(p, false);
-  for (const Copy& copy : copies) flags[static_cast<std::size_t>(copy.variable)] = true;
-  return flags;
-}
-
 }  // namespace
 
-Outcome<Partitions> partition_step(const MatrixView& data, std::int32_t clusters,
-                                   const ScreenOptions& options, detail::ScreenerState& state) {
+Outcome<ClusteringPlan> plan_step(const MatrixView& data, std::int32_t clusters, const ScreenOptions& options,
+                                  detail::ScreenerState& state) {
   if (auto why = call_refusal(data, clusters, options)) return std::move(*why);
   auto choice = choose_working_objects(data, options, state.draw);
   if (!choice) return choice.refusal();
 
-  Partitions partitions;
-  partitions.clusters = clusters;
-  partitions.working_rows = std::move(choice->rows);
-  partitions.warnings = std::move(choice->warnings);
-  const std::size_t n = partitions.objects();
+  ClusteringPlan plan;
+  plan.clusters = clusters;
+  plan.working_rows = std::move(choice->rows);
+  plan.warnings = std::move(choice->warnings);
+  const std::size_t n = plan.working_rows.size();
   const std::size_t p = data.columns();
-  if (static_cast<std::size_t>(clusters) >= n) partitions.warnings.push_back(clusters_warning(clusters, n));
+  if (static_cast<std::size_t>(clusters) >= n) plan.warnings.push_back(clusters_warning(clusters, n));
   if (options.group_copies &&
-      !find_copies(data, partitions.working_rows, options.copy_tolerance, options, partitions.copies)) {
+      !find_copies(data, plan.working_rows, options.copy_tolerance, options, plan.copies)) {
     return refusal(RefusalCode::cancelled, "cancelled while looking for copies among the variables");
   }
-  const std::vector<bool> is_copy = copy_flags(partitions.copies, p);
+  std::vector<bool> is_copy(p, false);
+  for (const Copy& copy : plan.copies) is_copy[static_cast<std::size_t>(copy.variable)] = true;
+  for (std::size_t k = 0; k < p; ++k) {
+    if (!is_copy[k]) plan.variables.push_back(static_cast<std::int64_t>(k));
+  }
+  return plan;
+}
 
-  partitions.variables.resize(p);
-  for (std::size_t k = 0; k < p; ++k) partitions.variables[k] = static_cast<std::int64_t>(k);
-  partitions.labels.resize(n * p);
-  std::vector<ColumnFacts> facts(p);
+ColumnFacts cluster_gathered_column(std::vector<double>& column, std::int32_t clusters, bool scale,
+                                    ColumnScratch& scratch, std::int32_t* labels) {
+  const std::size_t n = column.size();
+  if (scale) standardise(column);
+  cluster_column(column.data(), 1, static_cast<std::int32_t>(n), clusters, scratch, labels);
+  return ColumnFacts{all_equal(column), distinct_labels(labels, n),
+                     scale_facts(column.data(), labels, n, clusters)};
+}
 
-  const std::size_t workers = worker_count(options.threads, p);
-  state.reserve_workers(workers);
-  for (std::size_t w = 0; w < workers; ++w) state.columns[w].resize(n);
-  const bool finished = run_tasks(p, workers, options.cancel, [&](std::size_t k, std::size_t worker) {
-    if (is_copy[k]) return;  // left out
-    std::vector<double>& column = state.columns[worker];
-    for (std::size_t i = 0; i < n; ++i)
-      column[i] = data(static_cast<std::size_t>(partitions.working_rows[i]), k);
-    if (options.scale) standardise(column);
-    std::int32_t* labels = partitions.labels.data() + k * n;
-    cluster_column(column.data(), 1, static_cast<std::int32_t>(n), clusters, state.clustering[worker],
-                   labels);
-    facts[k] = ColumnFacts{all_equal(column), distinct_labels(labels, n),
-                           scale_facts(column.data(), labels, n, clusters)};
-  });
-  if (!finished) return refusal(RefusalCode::cancelled, "cancelled while clustering the variables");
-
+void finish_partitions(Partitions& partitions, std::vector<ColumnFacts>& facts,
+                       const ScreenOptions& options) {
+  const std::size_t n = partitions.objects();
+  const std::size_t m = partitions.variable_count();
   std::vector<std::int64_t> constant;
   std::vector<std::int64_t> fewer;
   std::vector<std::int32_t> formed;
   std::vector<std::size_t> wanted;
-  for (std::size_t k = 0; k < p; ++k) {
-    if (is_copy[k]) continue;
-    if (facts[k].constant) {
-      constant.push_back(static_cast<std::int64_t>(k));
+  for (std::size_t j = 0; j < m; ++j) {
+    const std::int64_t column = partitions.variables[j];
+    if (facts[j].constant) {
+      constant.push_back(column);
       if (options.drop_constant_variables) continue;
-    } else if (facts[k].formed < clusters) {
-      fewer.push_back(static_cast<std::int64_t>(k));
-      formed.push_back(facts[k].formed);
+    } else if (facts[j].formed < partitions.clusters) {
+      fewer.push_back(column);
+      formed.push_back(facts[j].formed);
     }
-    wanted.push_back(k);
+    wanted.push_back(j);
   }
   if (!constant.empty()) {
     partitions.warnings.push_back(constant_variables_warning(constant, options.drop_constant_variables));
   }
-  if (!fewer.empty()) partitions.warnings.push_back(fewer_clusters_warning(fewer, formed, clusters));
+  if (!fewer.empty())
+    partitions.warnings.push_back(fewer_clusters_warning(fewer, formed, partitions.clusters));
   if (!partitions.copies.empty()) partitions.warnings.push_back(copies_warning(partitions.copies));
   std::vector<ScaleFacts> scale;
   std::vector<std::int64_t> scale_columns;
-  for (const std::size_t k : wanted) {
-    scale.push_back(std::move(facts[k].scale));
-    scale_columns.push_back(static_cast<std::int64_t>(k));
+  for (const std::size_t j : wanted) {
+    scale.push_back(std::move(facts[j].scale));
+    scale_columns.push_back(partitions.variables[j]);
   }
   for (Warning& warning : scale_warnings(scale, scale_columns, partitions.working_rows))
     partitions.warnings.push_back(std::move(warning));
-  if (wanted.size() < p) keep_columns(partitions, wanted);
+  if (wanted.size() == m) return;
+  // The labels of the variables still wanted move to the front, in order.
+  std::vector<std::int64_t> variables;
+  variables.reserve(wanted.size());
+  for (std::size_t k = 0; k < wanted.size(); ++k) {
+    const std::size_t from = wanted[k];
+    if (from != k) {
+      std::copy_n(partitions.labels.begin() + static_cast<std::ptrdiff_t>(from * n), n,
+                  partitions.labels.begin() + static_cast<std::ptrdiff_t>(k * n));
+    }
+    variables.push_back(partitions.variables[from]);
+  }
+  partitions.labels.resize(wanted.size() * n);
+  partitions.variables = std::move(variables);
+}
+
+Outcome<Partitions> partition_step(const MatrixView& data, std::int32_t clusters,
+                                   const ScreenOptions& options, detail::ScreenerState& state) {
+  auto plan = plan_step(data, clusters, options, state);
+  if (!plan) return plan.refusal();
+  Partitions partitions;
+  partitions.clusters = clusters;
+  partitions.working_rows = std::move(plan->working_rows);
+  partitions.variables = std::move(plan->variables);
+  partitions.warnings = std::move(plan->warnings);
+  partitions.copies = std::move(plan->copies);
+  const std::size_t n = partitions.objects();
+  const std::size_t m = partitions.variable_count();
+  partitions.labels.resize(n * m);
+  std::vector<ColumnFacts> facts(m);
+
+  const std::size_t workers = worker_count(options.threads, m);
+  state.reserve_workers(workers);
+  for (std::size_t w = 0; w < workers; ++w) state.columns[w].resize(n);
+  const bool finished = run_tasks(m, workers, options.cancel, [&](std::size_t j, std::size_t worker) {
+    std::vector<double>& column = state.columns[worker];
+    const auto k = static_cast<std::size_t>(partitions.variables[j]);
+    for (std::size_t i = 0; i < n; ++i)
+      column[i] = data(static_cast<std::size_t>(partitions.working_rows[i]), k);
+    facts[j] = cluster_gathered_column(column, clusters, options.scale, state.clustering[worker],
+                                       partitions.labels.data() + j * n);
+  });
+  if (!finished) return refusal(RefusalCode::cancelled, "cancelled while clustering the variables");
+  finish_partitions(partitions, facts, options);
   return partitions;
 }
 

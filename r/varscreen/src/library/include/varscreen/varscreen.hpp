@@ -72,7 +72,12 @@
 // working tables between calls. For very wide data its three steps run
 // apart: cluster() gives the Partitions, agreement_block() any block of
 // the agreement matrix (spread the blocks over machines), and
-// rank_by_agreement() the totals, ranking and cut from the whole matrix.
+// rank_by_agreement() the totals, ranking and cut from the whole matrix;
+// chance_level() then gives the chance level and the selection beyond
+// chance, and screen_half() (any half, anywhere) with combine_halves() the
+// stability. For long data, cluster() comes in pieces too:
+// plan_clustering() (the working objects and the copies), cluster_variable()
+// on each variable's working values (anywhere) and partitions_of().
 // Together they give the bits of screen(). The agreement matrix is p x p
 // doubles: 200 MB at 5,000 variables.
 
