@@ -7,10 +7,11 @@
 // and kept by the largest-gap cut, and how many noise variables are
 // selected.
 //
-//   chance_calibration [DATASETS [THREADS [noise|planted|all]]]
+//   chance_calibration [DATASETS [THREADS [noise|planted|all [N:P:K]]]]
 //
-// DATASETS (default 1000) per setting; the table is Markdown on standard
-// output.
+// DATASETS (default 1000) per setting, the settings cheapest first (or
+// the one noise setting N:P:K); the tables are Markdown on standard
+// output, a row written as soon as its setting has finished.
 
 #include <algorithm>
 #include <atomic>
@@ -148,59 +149,90 @@ std::string against_nominal(std::int64_t count, std::int64_t tests, double nomin
   return text;
 }
 
-}  // namespace
+// One row of the noise table or of the planted table.
+void print_row(const Setting& s, const Tally& t) {
+  if (s.planted == 0) {
+    std::printf("| %zu | %zu | %d | %lld | %lld | %s | %s | %s | %.4f |\n", s.n, s.p, s.k,
+                static_cast<long long>(t.datasets), static_cast<long long>(t.tests),
+                against_nominal(t.below[0], t.tests, 0.05).c_str(),
+                against_nominal(t.below[1], t.tests, 0.01).c_str(),
+                against_nominal(t.below[2], t.tests, 0.001).c_str(),
+                static_cast<double>(t.selecting) / static_cast<double>(t.datasets));
+    return;
+  }
+  std::printf("| %zu | %zu | %zu | %d | %.1f | %lld | %.3f | %.3f | %.3f | %.3f | %s | %.4f | %.4f |\n", s.n,
+              s.p, s.planted, s.k, s.separation, static_cast<long long>(t.datasets),
+              static_cast<double>(t.selected) / static_cast<double>(t.structured),
+              static_cast<double>(t.kept) / static_cast<double>(t.structured),
+              static_cast<double>(t.cut_right) / static_cast<double>(t.datasets),
+              t.cut_right > 0 ? static_cast<double>(t.selected_where_cut_right) /
+                                    static_cast<double>(static_cast<std::int64_t>(s.planted) * t.cut_right)
+                              : NAN,
+              against_nominal(t.below[0], t.tests, 0.05).c_str(),
+              static_cast<double>(t.noise_selected) / static_cast<double>(t.datasets),
+              static_cast<double>(t.selecting) / static_cast<double>(t.datasets));
+}
 
-int main(int argc, char** argv) {
-  const int datasets = argc > 1 ? std::atoi(argv[1]) : 1000;
-  const int threads = argc > 2 ? std::atoi(argv[2]) : 2;
-  const std::string which = argc > 3 ? argv[3] : "all";
+// Every setting, cheapest first (the screening and the permutations grow
+// as n p^2, the moments as p^3), so that a run cut short has the most rows.
+std::vector<Setting> settings_cheapest_first(const std::string& which) {
+  std::vector<Setting> settings;
   if (which == "noise" || which == "all") {
-    std::printf(
-        "| n | p | k | data sets | noise p-values | p <= 0.05 | p <= 0.01 | p <= 0.001 | data sets selecting "
-        "|\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (const std::size_t p : {8, 20, 100}) {
       for (const std::size_t n : {50, 200, 2000}) {
-        for (const std::int32_t k : {2, 5, 10}) {
-          const Setting s{n, p, k, 0, 0.0};
-          const Tally t = run(s, datasets, threads);
-          std::printf("| %zu | %zu | %d | %lld | %lld | %s | %s | %s | %.4f |\n", n, p, k,
-                      static_cast<long long>(t.datasets), static_cast<long long>(t.tests),
-                      against_nominal(t.below[0], t.tests, 0.05).c_str(),
-                      against_nominal(t.below[1], t.tests, 0.01).c_str(),
-                      against_nominal(t.below[2], t.tests, 0.001).c_str(),
-                      static_cast<double>(t.selecting) / static_cast<double>(t.datasets));
-          std::fflush(stdout);
-        }
+        for (const std::int32_t k : {2, 5, 10}) settings.push_back({n, p, k, 0, 0.0});
       }
     }
   }
   if (which == "planted" || which == "all") {
-    std::printf(
-        "\n| n | p | structured | k | separation | data sets | selected beyond chance | kept by the gap cut "
-        "| "
-        "cut exactly right | selected where the cut is right | noise p <= 0.05 | noise selected per data set "
-        "| "
-        "data sets selecting noise |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const double separation : {0.5, 1.0, 2.0, 3.0, 4.0}) {
-      for (const std::size_t n : {100, 500}) {
-        const Setting s{n, 20, 3, 4, separation};
-        const Tally t = run(s, datasets, threads);
-        std::printf("| %zu | 20 | 4 | 3 | %.1f | %lld | %.3f | %.3f | %.3f | %.3f | %s | %.4f | %.4f |\n", n,
-                    separation, static_cast<long long>(t.datasets),
-                    static_cast<double>(t.selected) / static_cast<double>(t.structured),
-                    static_cast<double>(t.kept) / static_cast<double>(t.structured),
-                    static_cast<double>(t.cut_right) / static_cast<double>(t.datasets),
-                    t.cut_right > 0 ? static_cast<double>(t.selected_where_cut_right) /
-                                          static_cast<double>(4 * t.cut_right)
-                                    : NAN,
-                    against_nominal(t.below[0], t.tests, 0.05).c_str(),
-                    static_cast<double>(t.noise_selected) / static_cast<double>(t.datasets),
-                    static_cast<double>(t.selecting) / static_cast<double>(t.datasets));
-        std::fflush(stdout);
-      }
+      for (const std::size_t n : {100, 500}) settings.push_back({n, 20, 3, 4, separation});
     }
+  }
+  auto cost = [](const Setting& s) {
+    const auto n = static_cast<double>(s.n);
+    const auto p = static_cast<double>(s.p);
+    return n * p * p + p * p * p + static_cast<double>(s.k);
+  };
+  std::stable_sort(settings.begin(), settings.end(),
+                   [&](const Setting& a, const Setting& b) { return cost(a) < cost(b); });
+  return settings;
+}
+
+}  // namespace
+
+// A row is written as soon as its setting has finished; the two tables'
+// rows (9 and 13 columns) may interleave.
+int main(int argc, char** argv) {
+  const int datasets = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const int threads = argc > 2 ? std::atoi(argv[2]) : 2;
+  const std::string which = argc > 3 ? argv[3] : "all";
+  std::vector<Setting> settings = settings_cheapest_first(which);
+  if (argc > 4) {
+    // N:P:K: that noise setting alone.
+    const std::string only = argv[4];
+    std::size_t n = 0;
+    std::size_t p = 0;
+    int k = 0;
+    if (std::sscanf(only.c_str(), "%zu:%zu:%d", &n, &p, &k) != 3) {
+      std::fprintf(stderr, "the fourth argument is N:P:K\n");
+      return 2;
+    }
+    settings = {Setting{n, p, k, 0, 0.0}};
+  }
+  std::printf(
+      "| n | p | k | data sets | noise p-values | p <= 0.05 | p <= 0.01 | p <= 0.001 | data sets selecting "
+      "|\n"
+      "|---|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "| n | p | structured | k | separation | data sets | selected beyond chance | kept by the gap cut | "
+      "cut exactly right | selected where the cut is right | noise p <= 0.05 | noise selected per data set | "
+      "data sets selecting noise |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::fflush(stdout);
+  for (const Setting& s : settings) {
+    print_row(s, run(s, datasets, threads));
+    std::fflush(stdout);
   }
   return 0;
 }

@@ -154,14 +154,16 @@ double upper_normal_tail(double z) {
 struct PermutationTail {
   double p_value = kNaN;
   std::int64_t drawn = 0;
-  bool stopped = false;  // by the exceedances, or after every permutation asked
+  bool stopped_early = false;  // by the exceedances, before the last shuffle
 };
 
-// The sequential permutation p-value of q: permutations until
-// kExceedancesToStop permuted sums reach the observed one (p = h / L), or
-// `asked` of them (p = (1 + G) / (1 + asked)); at most `cap` drawn.
+// The sequential permutation p-value of q (Besag and Clifford): shuffles
+// until kExceedancesToStop shuffled sums reach the observed one (p = h / L
+// after L shuffles), else all `shuffles` of them (p = (1 + G) / (1 +
+// shuffles), G the sums that reached it). `shuffles` must be fixed before
+// the data are seen for the p-value to be valid.
 PermutationTail permutation_tail(const SharedCounts& counts, std::size_t q, const std::vector<double>& weight,
-                                 std::int64_t asked, std::int64_t cap, std::uint64_t seed) {
+                                 std::int64_t shuffles, std::uint64_t seed) {
   const std::size_t n = counts.n;
   const std::size_t p = counts.p;
   const auto objects = static_cast<std::int32_t>(n);
@@ -178,8 +180,7 @@ PermutationTail permutation_tail(const SharedCounts& counts, std::size_t q, cons
   SeededStream stream(seed, kPermutationStreams, q);
   PermutationTail tail;
   std::int64_t reached = 0;
-  const std::int64_t limit = std::min(asked, cap);
-  for (std::int64_t draw = 1; draw <= limit; ++draw) {
+  for (std::int64_t draw = 1; draw <= shuffles; ++draw) {
     for (std::size_t i = n - 1; i > 0; --i) std::swap(permuted[i], permuted[stream.below(i + 1)]);
     double sum = 0.0;
     for (std::size_t r = 0; r < p; ++r) {
@@ -191,14 +192,11 @@ PermutationTail permutation_tail(const SharedCounts& counts, std::size_t q, cons
     tail.drawn = draw;
     if (reached == kExceedancesToStop) {
       tail.p_value = static_cast<double>(reached) / static_cast<double>(draw);
-      tail.stopped = true;
+      tail.stopped_early = draw < shuffles;
       return tail;
     }
   }
-  if (limit == asked) {
-    tail.p_value = static_cast<double>(1 + reached) / static_cast<double>(1 + asked);
-    tail.stopped = true;
-  }
+  tail.p_value = static_cast<double>(1 + reached) / static_cast<double>(1 + shuffles);
   return tail;
 }
 
@@ -260,13 +258,17 @@ ChanceLevel chance_level(const std::int32_t* labels, std::size_t n, std::size_t 
     result.cancelled = true;
     return result;
   }
-  // Each variable may draw its share of the budget.
+  // Each variable may draw its share of the budget. The shuffles a
+  // variable may draw depend on n, p and the budget only, never on the
+  // data, as the permutation p-value's validity needs.
   const double visits =
       static_cast<double>(p) * static_cast<double>(n) * static_cast<double>(p > 1 ? p - 1 : 1);
   const auto cap = static_cast<std::int64_t>(std::min(settings.budget / visits, 1.0e15));
-  const bool permute = settings.permutations > 0 && std::min(cap, settings.permutations) >= 99;
+  const std::int64_t shuffles = std::min(cap, settings.permutations);
+  result.shuffles = shuffles;
+  const bool permute = settings.permutations > 0;
   std::vector<std::int64_t> drawn(p, 0);
-  std::vector<char> approximate(p, 0);
+  std::vector<char> limited(p, 0);
   finished =
       run_tasks(p, worker_count(settings.threads, p), settings.cancel, [&](std::size_t q, std::size_t) {
         std::vector<double> weight;
@@ -281,27 +283,30 @@ ChanceLevel chance_level(const std::int32_t* labels, std::size_t n, std::size_t 
           result.p_values[q] = 1.0;
           return;
         }
-        // Cantelli's inequality bounds the exact permutation p-value by
-        // 1 / (1 + z^2). Where that is already the smallest p-value the
-        // permutations could give, it is taken (it errs on the safe side)
-        // and none are drawn: far above chance they would all fall short.
-        const double z = result.z[q] * (1.0 - 1.0e-9);
-        if (permute && z > 0.0 &&
-            1.0 / (1.0 + z * z) <= 1.0 / (1.0 + static_cast<double>(settings.permutations))) {
-          result.p_values[q] = 1.0 / (1.0 + z * z);
+        if (!permute) {
+          result.p_values[q] = upper_normal_tail(result.z[q]);
           return;
         }
-        if (permute) {
-          const PermutationTail tail =
-              permutation_tail(counts, q, weight, settings.permutations, cap, settings.seed);
-          drawn[q] = tail.drawn;
-          if (tail.stopped) {
-            result.p_values[q] = tail.p_value;
-            return;
-          }
+        // Cantelli's inequality bounds the exact permutation p-value by
+        // 1 / (1 + z^2). Where that is already below the smallest p-value
+        // the allowed shuffles could give, it is taken (it errs on the safe
+        // side) and none are drawn: far above chance they would all fall
+        // short. The mean and sd do not move when q's labels are shuffled,
+        // so this switch is a fixed threshold on the total.
+        const double z = result.z[q] * (1.0 - 1.0e-9);
+        if (z > 0.0 && 1.0 / (1.0 + z * z) <= 1.0 / (1.0 + static_cast<double>(shuffles))) {
+          result.p_values[q] = 1.0 / (1.0 + z * z);
+          // The asked shuffles would have been drawn had the budget allowed.
+          limited[q] = shuffles < settings.permutations &&
+                               1.0 / (1.0 + z * z) > 1.0 / (1.0 + static_cast<double>(settings.permutations))
+                           ? 1
+                           : 0;
+          return;
         }
-        result.p_values[q] = upper_normal_tail(result.z[q]);
-        approximate[q] = settings.permutations > 0 ? 1 : 0;
+        const PermutationTail tail = permutation_tail(counts, q, weight, shuffles, settings.seed);
+        drawn[q] = tail.drawn;
+        result.p_values[q] = tail.p_value;
+        limited[q] = shuffles < settings.permutations && !tail.stopped_early ? 1 : 0;
       });
   if (!finished) {
     result.cancelled = true;
@@ -309,7 +314,7 @@ ChanceLevel chance_level(const std::int32_t* labels, std::size_t n, std::size_t 
   }
   for (std::size_t q = 0; q < p; ++q) {
     result.permutations = std::max(result.permutations, drawn[q]);
-    if (approximate[q] != 0) result.approximate.push_back(static_cast<std::int64_t>(q));
+    if (limited[q] != 0) result.limited_by_budget.push_back(static_cast<std::int64_t>(q));
   }
   result.p_adjusted = adjust_by_yekutieli(result.p_values);
   return result;
