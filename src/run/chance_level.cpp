@@ -150,16 +150,47 @@ struct PermutationTail {
   bool stopped_early = false;  // by the exceedances, before the last shuffle
 };
 
+// The labels laid out for the shuffles: object by object (row-major), each
+// label already turned into its cell's offset, so that one pass over the
+// objects counts every variable's cells at once. The counts are kept in
+// one block per label of the shuffled variable, and in it one row per
+// other variable: an object's increments all fall in one block.
+struct ShuffleLayout {
+  std::size_t labels = 0;           // the largest label of any variable
+  std::size_t block = 0;            // p * labels counts
+  std::vector<std::int32_t> cells;  // cells[i * p + r] = r * labels + label - 1
+  std::vector<FixedBound> bounds;   // bounds[i]: i + 1, the shuffle's draw for object i
+};
+
+ShuffleLayout shuffle_layout(const SharedCounts& counts) {
+  ShuffleLayout layout;
+  const std::size_t n = counts.n;
+  const std::size_t p = counts.p;
+  std::int32_t largest = 1;
+  for (std::size_t k = 0; k < n * p; ++k) largest = std::max(largest, counts.labels[k]);
+  layout.labels = static_cast<std::size_t>(largest);
+  layout.block = p * layout.labels;
+  layout.cells.resize(n * p);
+  layout.bounds.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) layout.bounds.emplace_back(i + 1);
+  for (std::size_t r = 0; r < p; ++r) {
+    const std::int32_t* column = counts.column(r);
+    for (std::size_t i = 0; i < n; ++i)
+      layout.cells[i * p + r] = static_cast<std::int32_t>(r * layout.labels) + column[i] - 1;
+  }
+  return layout;
+}
+
 // The sequential permutation p-value of q (Besag and Clifford): shuffles
 // until kExceedancesToStop shuffled sums reach the observed one (p = h / L
 // after L shuffles), else all `shuffles` of them (p = (1 + G) / (1 +
 // shuffles), G the sums that reached it). `shuffles` must be fixed before
 // the data are seen for the p-value to be valid.
-PermutationTail permutation_tail(const SharedCounts& counts, std::size_t q, const std::vector<double>& weight,
-                                 std::int64_t shuffles, std::uint64_t seed) {
+PermutationTail permutation_tail(const SharedCounts& counts, const ShuffleLayout& layout, std::size_t q,
+                                 const std::vector<double>& weight, std::int64_t shuffles,
+                                 std::uint64_t seed) {
   const std::size_t n = counts.n;
   const std::size_t p = counts.p;
-  const auto objects = static_cast<std::int32_t>(n);
   double observed = 0.0;
   double scale = 0.0;
   for (std::size_t r = 0; r < p; ++r) {
@@ -169,17 +200,32 @@ PermutationTail permutation_tail(const SharedCounts& counts, std::size_t q, cons
   }
   // Sums that are equal in exact arithmetic may differ in their last bits.
   const double threshold = observed - 1.0e-10 * scale;
-  std::vector<std::int32_t> permuted(counts.column(q), counts.column(q) + n);
+  // q's labels as the offsets of their blocks.
+  std::vector<std::int32_t> permuted(n);
+  for (std::size_t i = 0; i < n; ++i)
+    permuted[i] = (counts.column(q)[i] - 1) * static_cast<std::int32_t>(layout.block);
+  std::vector<std::int32_t> tables(layout.labels * layout.block, 0);
+  // together[r]: the pairs of objects that r and q's shuffled labels both
+  // put together. Each object adds the objects already in its cell, so the
+  // sum is that of c(c - 1)/2 over the cells, as integers: exact in any order.
+  std::vector<std::int64_t> together(p, 0);
   SeededStream stream(seed, kPermutationStreams, q);
   PermutationTail tail;
   std::int64_t reached = 0;
   for (std::int64_t draw = 1; draw <= shuffles; ++draw) {
-    for (std::size_t i = n - 1; i > 0; --i) std::swap(permuted[i], permuted[stream.below(i + 1)]);
+    for (std::size_t i = n - 1; i > 0; --i) std::swap(permuted[i], permuted[stream.below(layout.bounds[i])]);
+    std::fill(together.begin(), together.end(), 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::int32_t* block = tables.data() + permuted[i];
+      const std::int32_t* cells = layout.cells.data() + i * p;
+      // q's own row is counted too and ignored: a branch would cost more.
+      for (std::size_t r = 0; r < p; ++r) together[r] += block[cells[r]]++;
+    }
+    std::fill(tables.begin(), tables.end(), 0);
+    // Weighted and added in increasing r, as the observed sum.
     double sum = 0.0;
     for (std::size_t r = 0; r < p; ++r) {
-      if (r == q) continue;
-      sum += weight[r] *
-             static_cast<double>(pairs_together_in_both(permuted.data(), counts.column(r), 1, objects));
+      if (r != q) sum += weight[r] * static_cast<double>(together[r]);
     }
     if (sum >= threshold) ++reached;
     tail.drawn = draw;
@@ -260,6 +306,7 @@ ChanceLevel chance_level(const std::int32_t* labels, std::size_t n, std::size_t 
   const std::int64_t shuffles = std::min(cap, settings.permutations);
   result.shuffles = shuffles;
   const bool permute = settings.permutations > 0;
+  const ShuffleLayout layout = permute && shuffles > 0 ? shuffle_layout(counts) : ShuffleLayout{};
   std::vector<std::int64_t> drawn(p, 0);
   std::vector<char> limited(p, 0);
   finished =
@@ -296,7 +343,7 @@ ChanceLevel chance_level(const std::int32_t* labels, std::size_t n, std::size_t 
                            : 0;
           return;
         }
-        const PermutationTail tail = permutation_tail(counts, q, weight, shuffles, settings.seed);
+        const PermutationTail tail = permutation_tail(counts, layout, q, weight, shuffles, settings.seed);
         drawn[q] = tail.drawn;
         result.p_values[q] = tail.p_value;
         limited[q] = shuffles < settings.permutations && !tail.stopped_early ? 1 : 0;

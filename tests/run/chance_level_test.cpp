@@ -20,6 +20,7 @@
 
 #include "ranking/pair_counts.hpp"
 #include "run/chance_step.hpp"
+#include "run/seeded_stream.hpp"
 #include "varscreen/screener.hpp"
 
 namespace varscreen {
@@ -334,6 +335,45 @@ TEST(ChanceLevel, PastTheBudgetThePValuesStayValidAndAreNamed) {
   EXPECT_NE(warning->message.find("1/41"), std::string::npos) << warning->message;
   options.permutation_budget = -1.0;
   EXPECT_FALSE(screen(MatrixView::row_major(values, 10), 3, options));
+}
+
+// The shuffles' draws without division give the numbers the division
+// gives: the remainders of every kind of bound (small, odd, powers of two
+// and their neighbours, large) for edge and random values, and the same
+// stream of draws.
+TEST(ChanceLevel, ShufflesDrawWithoutDivisionTheSameNumbers) {
+  std::vector<std::uint64_t> bounds = {
+      2, 3, 5, 7, 10, 20, 999, 1000003, 0xffffffffULL, 0x7fffffffffffffffULL, 0xffffffffffffffffULL};
+  for (int k = 1; k < 64; ++k) {
+    const std::uint64_t power = std::uint64_t{1} << k;
+    bounds.insert(bounds.end(), {power - 1, power, power + 1});
+  }
+  std::mt19937_64 engine(17);
+  for (int k = 0; k < 200; ++k) bounds.push_back(engine() >> (engine() % 64));
+  for (const std::uint64_t bound : bounds) {
+    if (bound < 2) continue;
+    SCOPED_TRACE(bound);
+    const FixedBound fixed(bound);
+    EXPECT_EQ(fixed.limit(), (0 - bound) % bound);
+    std::vector<std::uint64_t> values = {0,
+                                         1,
+                                         bound - 1,
+                                         bound,
+                                         bound + 1,
+                                         2 * bound - 1,
+                                         ~std::uint64_t{0},
+                                         ~std::uint64_t{0} - bound,
+                                         std::uint64_t{1} << 63};
+    for (int k = 0; k < 500; ++k) values.push_back(engine());
+    for (const std::uint64_t value : values) ASSERT_EQ(fixed.remainder(value), value % bound) << value;
+  }
+  for (const std::uint64_t bound :
+       {std::uint64_t{2}, std::uint64_t{3}, std::uint64_t{500}, std::uint64_t{1} << 40}) {
+    SeededStream dividing(5, kPermutationStreams, 3);
+    SeededStream multiplying(5, kPermutationStreams, 3);
+    const FixedBound fixed(bound);
+    for (int k = 0; k < 1000; ++k) ASSERT_EQ(multiplying.below(fixed), dividing.below(bound));
+  }
 }
 
 bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
