@@ -42,6 +42,12 @@ struct SharedCounts {
   std::vector<std::int64_t> both;
   // mates[i * p + r]: the objects other than i in i's cluster on r.
   std::vector<std::int32_t> mates;
+  // The labels object by object (row-major), each turned into its cell's
+  // offset in a row of counts per variable: cells[i * p + r] = r * largest
+  // + label - 1. One pass over the objects then counts a variable's cells
+  // with every other variable's at once.
+  std::size_t largest = 1;  // the largest label of any variable
+  std::vector<std::int32_t> cells;
 
   const std::int32_t* column(std::size_t r) const { return labels + r * n; }
   std::int64_t together(std::size_t r) const { return both[r * p + r]; }
@@ -55,12 +61,42 @@ SharedCounts shared_counts(const std::int32_t* labels, std::size_t n, std::size_
   counts.labels = labels;
   counts.both.assign(p * p, 0);
   counts.mates.assign(n * p, 0);
+  for (std::size_t k = 0; k < n * p; ++k)
+    counts.largest = std::max(counts.largest, static_cast<std::size_t>(labels[k]));
+  const std::size_t largest = counts.largest;
+  counts.cells.resize(n * p);
+  for (std::size_t r = 0; r < p; ++r) {
+    const std::int32_t* column = counts.column(r);
+    for (std::size_t i = 0; i < n; ++i)
+      counts.cells[i * p + r] = static_cast<std::int32_t>(r * largest) + column[i] - 1;
+  }
   const auto objects = static_cast<std::int32_t>(n);
-  finished = run_tasks(p, worker_count(threads, p), cancel, [&](std::size_t r, std::size_t /*worker*/) {
+  const std::size_t workers = worker_count(threads, p);
+  // Per worker: a block of counts per label of r (a row per other
+  // variable), zero between tasks, and the pairs found with each other
+  // variable.
+  const std::size_t block = p * largest;
+  std::vector<std::vector<std::int32_t>> tables(workers);
+  std::vector<std::vector<std::int64_t>> found(workers);
+  finished = run_tasks(p, workers, cancel, [&](std::size_t r, std::size_t worker) {
     const std::int32_t* column = counts.column(r);
     counts.both[r * p + r] = pairs_together(column, 1, objects);
-    for (std::size_t s = r + 1; s < p; ++s)
-      counts.both[r * p + s] = pairs_together_in_both(column, counts.column(s), 1, objects);
+    std::vector<std::int32_t>& table = tables[worker];
+    std::vector<std::int64_t>& pairs = found[worker];
+    table.resize(largest * block, 0);
+    pairs.assign(p, 0);
+    // Each object adds the objects already in its cell: the sum is that of
+    // c(c - 1)/2 over the cells, in integers, as a pair's own count gives.
+    for (std::size_t i = 0; i < n; ++i) {
+      std::int32_t* counts_of_label = table.data() + static_cast<std::size_t>(column[i] - 1) * block;
+      const std::int32_t* cells = counts.cells.data() + i * p;
+      for (std::size_t s = r + 1; s < p; ++s) pairs[s] += counts_of_label[cells[s]]++;
+    }
+    for (std::size_t s = r + 1; s < p; ++s) counts.both[r * p + s] = pairs[s];
+    for (std::size_t label = 0; label < largest; ++label) {
+      std::int32_t* row = table.data() + label * block;
+      std::fill(row + (r + 1) * largest, row + block, 0);
+    }
     std::vector<std::int32_t> sizes(21, 0);
     for (std::size_t i = 0; i < n; ++i) ++sizes[static_cast<std::size_t>(column[i])];
     for (std::size_t i = 0; i < n; ++i)
@@ -157,35 +193,12 @@ struct PermutationTail {
   bool stopped_early = false;  // by the exceedances, before the last shuffle
 };
 
-// The labels laid out for the shuffles: object by object (row-major), each
-// label already turned into its cell's offset, so that one pass over the
-// objects counts every variable's cells at once. The counts are kept in
-// one block per label of the shuffled variable, and in it one row per
-// other variable: an object's increments all fall in one block.
-struct ShuffleLayout {
-  std::size_t labels = 0;           // the largest label of any variable
-  std::size_t block = 0;            // p * labels counts
-  std::vector<std::int32_t> cells;  // cells[i * p + r] = r * labels + label - 1
-  std::vector<FixedBound> bounds;   // bounds[i]: i + 1, the shuffle's draw for object i
-};
-
-ShuffleLayout shuffle_layout(const SharedCounts& counts) {
-  ShuffleLayout layout;
-  const std::size_t n = counts.n;
-  const std::size_t p = counts.p;
-  std::int32_t largest = 1;
-  for (std::size_t k = 0; k < n * p; ++k) largest = std::max(largest, counts.labels[k]);
-  layout.labels = static_cast<std::size_t>(largest);
-  layout.block = p * layout.labels;
-  layout.cells.resize(n * p);
-  layout.bounds.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) layout.bounds.emplace_back(i + 1);
-  for (std::size_t r = 0; r < p; ++r) {
-    const std::int32_t* column = counts.column(r);
-    for (std::size_t i = 0; i < n; ++i)
-      layout.cells[i * p + r] = static_cast<std::int32_t>(r * layout.labels) + column[i] - 1;
-  }
-  return layout;
+// The draws of a shuffle, object by object, without division.
+std::vector<FixedBound> shuffle_bounds(std::size_t n) {
+  std::vector<FixedBound> bounds;
+  bounds.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) bounds.emplace_back(i + 1);
+  return bounds;
 }
 
 // The sequential permutation p-value of q (Besag and Clifford): shuffles
@@ -193,8 +206,8 @@ ShuffleLayout shuffle_layout(const SharedCounts& counts) {
 // after L shuffles), else all `shuffles` of them (p = (1 + G) / (1 +
 // shuffles), G the sums that reached it). `shuffles` must be fixed before
 // the data are seen for the p-value to be valid.
-PermutationTail permutation_tail(const SharedCounts& counts, const ShuffleLayout& layout, std::size_t q,
-                                 const std::vector<double>& weight, std::int64_t shuffles,
+PermutationTail permutation_tail(const SharedCounts& counts, const std::vector<FixedBound>& bounds,
+                                 std::size_t q, const std::vector<double>& weight, std::int64_t shuffles,
                                  std::uint64_t seed) {
   const std::size_t n = counts.n;
   const std::size_t p = counts.p;
@@ -207,11 +220,14 @@ PermutationTail permutation_tail(const SharedCounts& counts, const ShuffleLayout
   }
   // Sums that are equal in exact arithmetic may differ in their last bits.
   const double threshold = observed - 1.0e-10 * scale;
-  // q's labels as the offsets of their blocks.
+  // The counts in one block per label of q's, and in it one row per other
+  // variable: an object's increments all fall in one block. q's labels are
+  // the offsets of their blocks.
+  const std::size_t block = p * counts.largest;
   std::vector<std::int32_t> permuted(n);
   for (std::size_t i = 0; i < n; ++i)
-    permuted[i] = (counts.column(q)[i] - 1) * static_cast<std::int32_t>(layout.block);
-  std::vector<std::int32_t> tables(layout.labels * layout.block, 0);
+    permuted[i] = (counts.column(q)[i] - 1) * static_cast<std::int32_t>(block);
+  std::vector<std::int32_t> tables(counts.largest * block, 0);
   // together[r]: the pairs of objects that r and q's shuffled labels both
   // put together. Each object adds the objects already in its cell, so the
   // sum is that of c(c - 1)/2 over the cells, as integers: exact in any order.
@@ -220,13 +236,13 @@ PermutationTail permutation_tail(const SharedCounts& counts, const ShuffleLayout
   PermutationTail tail;
   std::int64_t reached = 0;
   for (std::int64_t draw = 1; draw <= shuffles; ++draw) {
-    for (std::size_t i = n - 1; i > 0; --i) std::swap(permuted[i], permuted[stream.below(layout.bounds[i])]);
+    for (std::size_t i = n - 1; i > 0; --i) std::swap(permuted[i], permuted[stream.below(bounds[i])]);
     std::fill(together.begin(), together.end(), 0);
     for (std::size_t i = 0; i < n; ++i) {
-      std::int32_t* block = tables.data() + permuted[i];
-      const std::int32_t* cells = layout.cells.data() + i * p;
+      std::int32_t* counts_of_label = tables.data() + permuted[i];
+      const std::int32_t* cells = counts.cells.data() + i * p;
       // q's own row is counted too and ignored: a branch would cost more.
-      for (std::size_t r = 0; r < p; ++r) together[r] += block[cells[r]]++;
+      for (std::size_t r = 0; r < p; ++r) together[r] += counts_of_label[cells[r]]++;
     }
     std::fill(tables.begin(), tables.end(), 0);
     // Weighted and added in increasing r, as the observed sum.
@@ -313,7 +329,8 @@ ChanceLevel chance_level(const std::int32_t* labels, std::size_t n, std::size_t 
   const std::int64_t shuffles = std::min(cap, settings.permutations);
   result.shuffles = shuffles;
   const bool permute = settings.permutations > 0;
-  const ShuffleLayout layout = permute && shuffles > 0 ? shuffle_layout(counts) : ShuffleLayout{};
+  const std::vector<FixedBound> bounds =
+      permute && shuffles > 0 ? shuffle_bounds(n) : std::vector<FixedBound>{};
   std::vector<std::int64_t> drawn(p, 0);
   std::vector<char> limited(p, 0);
   finished =
@@ -350,7 +367,7 @@ ChanceLevel chance_level(const std::int32_t* labels, std::size_t n, std::size_t 
                            : 0;
           return;
         }
-        const PermutationTail tail = permutation_tail(counts, layout, q, weight, shuffles, settings.seed);
+        const PermutationTail tail = permutation_tail(counts, bounds, q, weight, shuffles, settings.seed);
         drawn[q] = tail.drawn;
         result.p_values[q] = tail.p_value;
         limited[q] = shuffles < settings.permutations && !tail.stopped_early ? 1 : 0;
