@@ -154,11 +154,27 @@ TotalMoments moments_of(const SharedCounts& counts, std::size_t q, const std::ve
     }
     b2 += 2 * static_cast<Real>(weight[r]) * static_cast<Real>(row);
   }
+  // W's row sums, each added in increasing r and their squares in
+  // increasing i, four rows at a time: the four sums are independent, so
+  // they need not wait for each other's additions.
+  std::vector<Real> weights(p, 0);
+  for (std::size_t r = 0; r < p; ++r) weights[r] = static_cast<Real>(weight[r]);
+  const std::int32_t* mates = counts.mates.data();
   Real b3 = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const std::int32_t* first = mates + i * p;
+    Real rows[4] = {0, 0, 0, 0};
+    for (std::size_t r = 0; r < p; ++r) {
+      if (r == q) continue;
+      for (std::size_t k = 0; k < 4; ++k) rows[k] += weights[r] * static_cast<Real>(first[k * p + r]);
+    }
+    for (const Real row : rows) b3 += row * row;
+  }
+  for (; i < n; ++i) {
     Real row = 0;
     for (std::size_t r = 0; r < p; ++r) {
-      if (r != q) row += static_cast<Real>(weight[r]) * static_cast<Real>(counts.mates[i * p + r]);
+      if (r != q) row += weights[r] * static_cast<Real>(mates[i * p + r]);
     }
     b3 += row * row;
   }
