@@ -40,6 +40,10 @@ struct Tally {
   // Noise variables' p-values below 0.05, 0.01, 0.001, of `tests`.
   std::int64_t tests = 0;
   std::int64_t below[3] = {0, 0, 0};
+  // The squares of each data set's counts below the three levels: the
+  // p-values of one data set are dependent (they share its partitions),
+  // which widens the spread of the counts beyond the binomial's.
+  double squares[3] = {0.0, 0.0, 0.0};
   std::int64_t datasets = 0;
   std::int64_t selecting = 0;       // data sets that select a noise variable
   std::int64_t structured = 0;      // structured variables seen
@@ -87,6 +91,7 @@ Tally run(const Setting& s, int datasets, int threads) {
         }
         ++tally.datasets;
         bool any_noise = false;
+        const std::int64_t before[3] = {tally.below[0], tally.below[1], tally.below[2]};
         for (std::size_t j = 0; j < s.p; ++j) {
           const bool chosen = std::find(outcome->selected.begin(), outcome->selected.end(),
                                         static_cast<std::int64_t>(j)) != outcome->selected.end();
@@ -109,6 +114,10 @@ Tally run(const Setting& s, int datasets, int threads) {
           any_noise = any_noise || chosen;
         }
         tally.selecting += any_noise ? 1 : 0;
+        for (int a = 0; a < 3; ++a) {
+          const auto here = static_cast<double>(tally.below[a] - before[a]);
+          tally.squares[a] += here * here;
+        }
         if (s.planted > 0 && outcome->kept.size() == s.planted &&
             std::all_of(outcome->kept.begin(), outcome->kept.end(),
                         [&](std::int64_t k) { return k < static_cast<std::int64_t>(s.planted); })) {
@@ -123,7 +132,10 @@ Tally run(const Setting& s, int datasets, int threads) {
   Tally total;
   for (const Tally& part : parts) {
     total.tests += part.tests;
-    for (int a = 0; a < 3; ++a) total.below[a] += part.below[a];
+    for (int a = 0; a < 3; ++a) {
+      total.below[a] += part.below[a];
+      total.squares[a] += part.squares[a];
+    }
     total.datasets += part.datasets;
     total.selecting += part.selecting;
     total.structured += part.structured;
@@ -151,6 +163,19 @@ std::string against_nominal(std::int64_t count, std::int64_t tests, double nomin
 
 // One row of the noise table or of the planted table.
 void print_row(const Setting& s, const Tally& t) {
+  // On standard error: the variance of the data sets' counts over the
+  // binomial's, for each level (1: the p-values behave as independent).
+  std::fprintf(stderr, "n %zu p %zu k %d planted %zu separation %.1f: spread over the binomial's", s.n, s.p,
+               s.k, s.planted, s.separation);
+  for (int a = 0; a < 3; ++a) {
+    const auto d = static_cast<double>(t.datasets);
+    const double per_set = static_cast<double>(t.tests) / d;
+    const double share = static_cast<double>(t.below[a]) / static_cast<double>(t.tests);
+    const double mean = static_cast<double>(t.below[a]) / d;
+    const double variance = (t.squares[a] - d * mean * mean) / (d - 1.0);
+    std::fprintf(stderr, " %.2f", variance / (per_set * share * (1.0 - share)));
+  }
+  std::fprintf(stderr, "\n");
   if (s.planted == 0) {
     std::printf("| %zu | %zu | %d | %lld | %lld | %s | %s | %s | %.4f |\n", s.n, s.p, s.k,
                 static_cast<long long>(t.datasets), static_cast<long long>(t.tests),
