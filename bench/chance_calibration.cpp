@@ -7,10 +7,11 @@
 // and kept by the largest-gap cut, and how many noise variables are
 // selected.
 //
-//   chance_calibration [DATASETS [THREADS [noise|planted|all]]]
+//   chance_calibration [DATASETS [THREADS [noise|planted|all [N:P:K]]]]
 //
-// DATASETS (default 1000) per setting; the table is Markdown on standard
-// output.
+// DATASETS (default 1000) per setting, the settings cheapest first (or
+// the one noise setting N:P:K); the tables are Markdown on standard
+// output, a row written as soon as its setting has finished.
 
 #include <algorithm>
 #include <atomic>
@@ -39,6 +40,10 @@ struct Tally {
   // Noise variables' p-values below 0.05, 0.01, 0.001, of `tests`.
   std::int64_t tests = 0;
   std::int64_t below[3] = {0, 0, 0};
+  // The squares of each data set's counts below the three levels: the
+  // p-values of one data set are dependent (they share its partitions),
+  // which widens the spread of the counts beyond the binomial's.
+  double squares[3] = {0.0, 0.0, 0.0};
   std::int64_t datasets = 0;
   std::int64_t selecting = 0;       // data sets that select a noise variable
   std::int64_t structured = 0;      // structured variables seen
@@ -86,6 +91,7 @@ Tally run(const Setting& s, int datasets, int threads) {
         }
         ++tally.datasets;
         bool any_noise = false;
+        const std::int64_t before[3] = {tally.below[0], tally.below[1], tally.below[2]};
         for (std::size_t j = 0; j < s.p; ++j) {
           const bool chosen = std::find(outcome->selected.begin(), outcome->selected.end(),
                                         static_cast<std::int64_t>(j)) != outcome->selected.end();
@@ -108,6 +114,10 @@ Tally run(const Setting& s, int datasets, int threads) {
           any_noise = any_noise || chosen;
         }
         tally.selecting += any_noise ? 1 : 0;
+        for (int a = 0; a < 3; ++a) {
+          const auto here = static_cast<double>(tally.below[a] - before[a]);
+          tally.squares[a] += here * here;
+        }
         if (s.planted > 0 && outcome->kept.size() == s.planted &&
             std::all_of(outcome->kept.begin(), outcome->kept.end(),
                         [&](std::int64_t k) { return k < static_cast<std::int64_t>(s.planted); })) {
@@ -122,7 +132,10 @@ Tally run(const Setting& s, int datasets, int threads) {
   Tally total;
   for (const Tally& part : parts) {
     total.tests += part.tests;
-    for (int a = 0; a < 3; ++a) total.below[a] += part.below[a];
+    for (int a = 0; a < 3; ++a) {
+      total.below[a] += part.below[a];
+      total.squares[a] += part.squares[a];
+    }
     total.datasets += part.datasets;
     total.selecting += part.selecting;
     total.structured += part.structured;
@@ -148,59 +161,103 @@ std::string against_nominal(std::int64_t count, std::int64_t tests, double nomin
   return text;
 }
 
-}  // namespace
+// One row of the noise table or of the planted table.
+void print_row(const Setting& s, const Tally& t) {
+  // On standard error: the variance of the data sets' counts over the
+  // binomial's, for each level (1: the p-values behave as independent).
+  std::fprintf(stderr, "n %zu p %zu k %d planted %zu separation %.1f: spread over the binomial's", s.n, s.p,
+               s.k, s.planted, s.separation);
+  for (int a = 0; a < 3; ++a) {
+    const auto d = static_cast<double>(t.datasets);
+    const double per_set = static_cast<double>(t.tests) / d;
+    const double share = static_cast<double>(t.below[a]) / static_cast<double>(t.tests);
+    const double mean = static_cast<double>(t.below[a]) / d;
+    const double variance = (t.squares[a] - d * mean * mean) / (d - 1.0);
+    std::fprintf(stderr, " %.2f", variance / (per_set * share * (1.0 - share)));
+  }
+  std::fprintf(stderr, "\n");
+  if (s.planted == 0) {
+    std::printf("| %zu | %zu | %d | %lld | %lld | %s | %s | %s | %.4f |\n", s.n, s.p, s.k,
+                static_cast<long long>(t.datasets), static_cast<long long>(t.tests),
+                against_nominal(t.below[0], t.tests, 0.05).c_str(),
+                against_nominal(t.below[1], t.tests, 0.01).c_str(),
+                against_nominal(t.below[2], t.tests, 0.001).c_str(),
+                static_cast<double>(t.selecting) / static_cast<double>(t.datasets));
+    return;
+  }
+  std::printf("| %zu | %zu | %zu | %d | %.1f | %lld | %.3f | %.3f | %.3f | %.3f | %s | %.4f | %.4f |\n", s.n,
+              s.p, s.planted, s.k, s.separation, static_cast<long long>(t.datasets),
+              static_cast<double>(t.selected) / static_cast<double>(t.structured),
+              static_cast<double>(t.kept) / static_cast<double>(t.structured),
+              static_cast<double>(t.cut_right) / static_cast<double>(t.datasets),
+              t.cut_right > 0 ? static_cast<double>(t.selected_where_cut_right) /
+                                    static_cast<double>(static_cast<std::int64_t>(s.planted) * t.cut_right)
+                              : NAN,
+              against_nominal(t.below[0], t.tests, 0.05).c_str(),
+              static_cast<double>(t.noise_selected) / static_cast<double>(t.datasets),
+              static_cast<double>(t.selecting) / static_cast<double>(t.datasets));
+}
 
-int main(int argc, char** argv) {
-  const int datasets = argc > 1 ? std::atoi(argv[1]) : 1000;
-  const int threads = argc > 2 ? std::atoi(argv[2]) : 2;
-  const std::string which = argc > 3 ? argv[3] : "all";
+// Every setting, cheapest first (the screening and the permutations grow
+// as n p^2, the moments as p^3), so that a run cut short has the most rows.
+std::vector<Setting> settings_cheapest_first(const std::string& which) {
+  std::vector<Setting> settings;
   if (which == "noise" || which == "all") {
-    std::printf(
-        "| n | p | k | data sets | noise p-values | p <= 0.05 | p <= 0.01 | p <= 0.001 | data sets selecting "
-        "|\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (const std::size_t p : {8, 20, 100}) {
       for (const std::size_t n : {50, 200, 2000}) {
-        for (const std::int32_t k : {2, 5, 10}) {
-          const Setting s{n, p, k, 0, 0.0};
-          const Tally t = run(s, datasets, threads);
-          std::printf("| %zu | %zu | %d | %lld | %lld | %s | %s | %s | %.4f |\n", n, p, k,
-                      static_cast<long long>(t.datasets), static_cast<long long>(t.tests),
-                      against_nominal(t.below[0], t.tests, 0.05).c_str(),
-                      against_nominal(t.below[1], t.tests, 0.01).c_str(),
-                      against_nominal(t.below[2], t.tests, 0.001).c_str(),
-                      static_cast<double>(t.selecting) / static_cast<double>(t.datasets));
-          std::fflush(stdout);
-        }
+        for (const std::int32_t k : {2, 5, 10}) settings.push_back({n, p, k, 0, 0.0});
       }
     }
   }
   if (which == "planted" || which == "all") {
-    std::printf(
-        "\n| n | p | structured | k | separation | data sets | selected beyond chance | kept by the gap cut "
-        "| "
-        "cut exactly right | selected where the cut is right | noise p <= 0.05 | noise selected per data set "
-        "| "
-        "data sets selecting noise |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const double separation : {0.5, 1.0, 2.0, 3.0, 4.0}) {
-      for (const std::size_t n : {100, 500}) {
-        const Setting s{n, 20, 3, 4, separation};
-        const Tally t = run(s, datasets, threads);
-        std::printf("| %zu | 20 | 4 | 3 | %.1f | %lld | %.3f | %.3f | %.3f | %.3f | %s | %.4f | %.4f |\n", n,
-                    separation, static_cast<long long>(t.datasets),
-                    static_cast<double>(t.selected) / static_cast<double>(t.structured),
-                    static_cast<double>(t.kept) / static_cast<double>(t.structured),
-                    static_cast<double>(t.cut_right) / static_cast<double>(t.datasets),
-                    t.cut_right > 0 ? static_cast<double>(t.selected_where_cut_right) /
-                                          static_cast<double>(4 * t.cut_right)
-                                    : NAN,
-                    against_nominal(t.below[0], t.tests, 0.05).c_str(),
-                    static_cast<double>(t.noise_selected) / static_cast<double>(t.datasets),
-                    static_cast<double>(t.selecting) / static_cast<double>(t.datasets));
-        std::fflush(stdout);
-      }
+      for (const std::size_t n : {100, 500}) settings.push_back({n, 20, 3, 4, separation});
     }
+  }
+  auto cost = [](const Setting& s) {
+    const auto n = static_cast<double>(s.n);
+    const auto p = static_cast<double>(s.p);
+    return n * p * p + p * p * p + static_cast<double>(s.k);
+  };
+  std::stable_sort(settings.begin(), settings.end(),
+                   [&](const Setting& a, const Setting& b) { return cost(a) < cost(b); });
+  return settings;
+}
+
+}  // namespace
+
+// A row is written as soon as its setting has finished; the two tables'
+// rows (9 and 13 columns) may interleave.
+int main(int argc, char** argv) {
+  const int datasets = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const int threads = argc > 2 ? std::atoi(argv[2]) : 2;
+  const std::string which = argc > 3 ? argv[3] : "all";
+  std::vector<Setting> settings = settings_cheapest_first(which);
+  if (argc > 4) {
+    // N:P:K: that noise setting alone.
+    const std::string only = argv[4];
+    std::size_t n = 0;
+    std::size_t p = 0;
+    int k = 0;
+    if (std::sscanf(only.c_str(), "%zu:%zu:%d", &n, &p, &k) != 3) {
+      std::fprintf(stderr, "the fourth argument is N:P:K\n");
+      return 2;
+    }
+    settings = {Setting{n, p, k, 0, 0.0}};
+  }
+  std::printf(
+      "| n | p | k | data sets | noise p-values | p <= 0.05 | p <= 0.01 | p <= 0.001 | data sets selecting "
+      "|\n"
+      "|---|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "| n | p | structured | k | separation | data sets | selected beyond chance | kept by the gap cut | "
+      "cut exactly right | selected where the cut is right | noise p <= 0.05 | noise selected per data set | "
+      "data sets selecting noise |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::fflush(stdout);
+  for (const Setting& s : settings) {
+    print_row(s, run(s, datasets, threads));
+    std::fflush(stdout);
   }
   return 0;
 }

@@ -67,6 +67,12 @@ struct ScreenOptions {
   // max(999, ceil(2 p H(p) / level)) for p variables, H(p) = 1 + 1/2 + ...
   // + 1/p, so that the smallest attainable p-value can pass the adjustment.
   std::int64_t permutations = 0;
+  // The label visits (one object, one other variable, one shuffle) all
+  // permutations of a screening may take, about 2 to 4 seconds on one core
+  // for the default. Past it each variable draws at most its share, and a
+  // p-value that has not settled by then is the share of those shuffles
+  // (valid, but no smaller than 1 / (share + 1)); a warning names them.
+  double permutation_budget = 4.0e9;
   // The seed of every permutation and resample: the same seed gives the
   // same bits on any thread count.
   std::uint64_t seed = 0;

@@ -35,14 +35,18 @@ Warning nothing_beyond_chance_warning(double level, const std::vector<std::int64
   return warning;
 }
 
-Warning chance_level_approximate_warning(const std::vector<std::int64_t>& columns) {
+Warning chance_level_approximate_warning(const std::vector<std::int64_t>& columns, std::int64_t shuffles) {
   Warning warning;
   warning.code = WarningCode::chance_level_approximate;
   warning.variables = columns;
-  warning.message = "the permutations ran past their budget: the p-value of " +
-                    std::string(columns.size() == 1 ? "column " : "columns ") +
-                    list_counted_from_one(columns) +
-                    " comes from a normal approximation, which is too small in the far tail";
+  warning.drawn = shuffles;
+  warning.message =
+      "the permutation budget (" + std::to_string(shuffles) +
+      " shuffles a variable, fewer than asked) limits the resolution of the p-value of " +
+      std::string(columns.size() == 1 ? "column " : "columns ") + list_counted_from_one(columns) +
+      ": it is no smaller than 1/" + std::to_string(shuffles + 1) +
+      " unless Cantelli's bound gives less; still valid, but more shuffles could make it smaller; "
+      "a larger budget raises the resolution";
   return warning;
 }
 

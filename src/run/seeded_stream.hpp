@@ -7,6 +7,36 @@
 
 namespace varscreen {
 
+// A bound of SeededStream::below with its remainders by multiplication
+// instead of division (Lemire, Kaser and Kurz, "Faster remainder by direct
+// computation", 2019): with c = ceil(2^128 / bound), a mod bound is the
+// upper 64 bits of ((c a) mod 2^128) * bound, exactly, for every 64-bit a.
+// The shuffles draw from the same bounds again and again.
+class FixedBound {
+ public:
+  __extension__ using Wide = unsigned __int128;
+
+  explicit FixedBound(std::uint64_t bound) noexcept
+      : bound_(bound), inverse_(bound > 1 ? ~Wide{0} / bound + 1 : 0), limit_(remainder(0 - bound)) {}
+
+  std::uint64_t bound() const noexcept { return bound_; }
+  // 2^64 mod bound: the values below it form the short last block.
+  std::uint64_t limit() const noexcept { return limit_; }
+  // value mod bound (0 for a bound of 0 or 1).
+  std::uint64_t remainder(std::uint64_t value) const noexcept {
+    if (bound_ <= 1) return 0;
+    const Wide fraction = inverse_ * value;
+    const Wide low = (fraction & ~std::uint64_t{0}) * Wide{bound_};
+    const Wide high = (fraction >> 64) * Wide{bound_};
+    return static_cast<std::uint64_t>((high + (low >> 64)) >> 64);
+  }
+
+ private:
+  std::uint64_t bound_;
+  Wide inverse_;
+  std::uint64_t limit_;
+};
+
 class SeededStream {
  public:
   SeededStream(std::uint64_t seed, std::uint64_t purpose, std::uint64_t index) noexcept : state_(seed) {
@@ -27,6 +57,15 @@ class SeededStream {
     for (;;) {
       const std::uint64_t value = next();
       if (value >= limit) return value % bound;
+    }
+  }
+
+  // The same number as below(bound.bound()), without a division.
+  std::uint64_t below(const FixedBound& bound) noexcept {
+    if (bound.bound() <= 1) return 0;
+    for (;;) {
+      const std::uint64_t value = next();
+      if (value >= bound.limit()) return bound.remainder(value);
     }
   }
 

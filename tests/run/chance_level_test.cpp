@@ -20,6 +20,7 @@
 
 #include "ranking/pair_counts.hpp"
 #include "run/chance_step.hpp"
+#include "run/seeded_stream.hpp"
 #include "varscreen/screener.hpp"
 
 namespace varscreen {
@@ -259,22 +260,120 @@ TEST(ChanceLevel, NanTotalsAreNeverSelected) {
   }
 }
 
-TEST(ChanceLevel, PastTheBudgetThePValuesAreApproximateAndNamed) {
-  const std::vector<double> values = planted_values(60, 4, 2, 5.0, 5);
-  const auto outcome = screen(MatrixView::row_major(values, 4), 3, without_stability());
-  ASSERT_TRUE(outcome);
-  ChanceSettings settings;
-  settings.permutations = 999;
-  settings.budget = 4.0 * 60.0 * 3.0 * 150.0;  // 150 permutations a variable
-  const ChanceLevel chance = chance_level(outcome->labels.data(), 60, 4, outcome->totals, settings);
-  // The planted variables reach no permuted total in 150 draws: they
-  // cannot stop, and fall back to the normal approximation.
-  EXPECT_TRUE(std::find(chance.approximate.begin(), chance.approximate.end(), 0) != chance.approximate.end());
-  for (const std::int64_t k : chance.approximate) {
-    const auto q = static_cast<std::size_t>(k);
-    EXPECT_DOUBLE_EQ(chance.p_values[q], 0.5 * std::erfc(chance.z[q] / std::sqrt(2.0)));
+// Past the budget a variable draws at most its share L, fixed by n, p and
+// the budget alone; its p-value is then never below 1 / (L + 1) unless it
+// is Cantelli's bound 1 / (1 + z^2), taken only where that is smaller.
+TEST(ChanceLevel, PastTheBudgetThePValuesStayValidAndAreNamed) {
+  // Three variables far apart, three weakly structured, four noise: some
+  // take Cantelli's bound, some draw every allowed shuffle, some stop.
+  std::vector<double> values = planted_values(60, 10, 3, 5.0, 5);
+  const std::vector<double> weak = planted_values(60, 3, 3, 0.9, 6);
+  for (std::size_t i = 0; i < 60; ++i) {
+    for (std::size_t k = 0; k < 3; ++k) values[i * 10 + 3 + k] = weak[i * 3 + k];
   }
-  EXPECT_LE(chance.permutations, 150);
+  const auto outcome = screen(MatrixView::row_major(values, 10), 3, without_stability());
+  ASSERT_TRUE(outcome);
+  const double visits = 10.0 * 60.0 * 9.0;  // one shuffle of every variable
+  ChanceSettings unlimited;
+  unlimited.permutations = 999;
+  const ChanceLevel full = chance_level(outcome->labels.data(), 60, 10, outcome->totals, unlimited);
+  EXPECT_TRUE(full.limited_by_budget.empty());
+  // No shuffle at all (every p-value Cantelli's bound or 1), one, forty.
+  for (const std::int64_t shuffles : {0, 1, 40}) {
+    SCOPED_TRACE(shuffles);
+    ChanceSettings settings = unlimited;
+    settings.budget = visits * (static_cast<double>(shuffles) + 0.5);
+    const ChanceLevel chance = chance_level(outcome->labels.data(), 60, 10, outcome->totals, settings);
+    EXPECT_EQ(chance.shuffles, shuffles);
+    EXPECT_LE(chance.permutations, shuffles);
+    const double floor = 1.0 / static_cast<double>(shuffles + 1);
+    int cantelli = 0;
+    int drawn_to_the_end = 0;
+    for (std::size_t q = 0; q < 10; ++q) {
+      SCOPED_TRACE(q);
+      const double pv = chance.p_values[q];
+      // The same moments whatever the budget.
+      EXPECT_EQ(chance.z[q], full.z[q]);
+      const double z = chance.z[q] * (1.0 - 1.0e-9);
+      const bool limited = std::count(chance.limited_by_budget.begin(), chance.limited_by_budget.end(),
+                                      static_cast<std::int64_t>(q)) == 1;
+      if (pv < floor) {
+        EXPECT_EQ(pv, 1.0 / (1.0 + z * z)) << "below 1/(L+1) only by Cantelli's bound";
+        ++cantelli;
+        continue;
+      }
+      EXPECT_LE(pv, 1.0);
+      if (limited && pv != 1.0 / (1.0 + z * z)) {
+        // Every allowed shuffle drawn: (1 + G) / (1 + L), G below the stop.
+        const double exceedances = pv * static_cast<double>(shuffles + 1) - 1.0;
+        EXPECT_NEAR(exceedances, std::round(exceedances), 1e-9);
+        EXPECT_LT(exceedances, static_cast<double>(kExceedancesToStop));
+        ++drawn_to_the_end;
+      } else if (!limited) {
+        // Settled within the budget: the same p-value as without it.
+        EXPECT_EQ(pv, full.p_values[q]);
+      }
+    }
+    EXPECT_GE(cantelli, 3) << "the planted variables are far above chance";
+    EXPECT_GT(drawn_to_the_end, 0);
+    EXPECT_FALSE(chance.limited_by_budget.empty());
+  }
+
+  // Through a screening: the warning names the coarsened columns and the
+  // shuffles the budget allows.
+  ScreenOptions options = without_stability();
+  options.permutations = 999;
+  options.permutation_budget = visits * 40.5;
+  const auto limited = screen(MatrixView::row_major(values, 10), 3, options);
+  ASSERT_TRUE(limited);
+  const auto warning = std::find_if(limited->warnings.begin(), limited->warnings.end(), [](const Warning& w) {
+    return w.code == WarningCode::chance_level_approximate;
+  });
+  ASSERT_NE(warning, limited->warnings.end());
+  EXPECT_EQ(warning->drawn, 40);
+  EXPECT_FALSE(warning->variables.empty());
+  EXPECT_NE(warning->message.find("1/41"), std::string::npos) << warning->message;
+  options.permutation_budget = -1.0;
+  EXPECT_FALSE(screen(MatrixView::row_major(values, 10), 3, options));
+}
+
+// The shuffles' draws without division give the numbers the division
+// gives: the remainders of every kind of bound (small, odd, powers of two
+// and their neighbours, large) for edge and random values, and the same
+// stream of draws.
+TEST(ChanceLevel, ShufflesDrawWithoutDivisionTheSameNumbers) {
+  std::vector<std::uint64_t> bounds = {
+      2, 3, 5, 7, 10, 20, 999, 1000003, 0xffffffffULL, 0x7fffffffffffffffULL, 0xffffffffffffffffULL};
+  for (int k = 1; k < 64; ++k) {
+    const std::uint64_t power = std::uint64_t{1} << k;
+    bounds.insert(bounds.end(), {power - 1, power, power + 1});
+  }
+  std::mt19937_64 engine(17);
+  for (int k = 0; k < 200; ++k) bounds.push_back(engine() >> (engine() % 64));
+  for (const std::uint64_t bound : bounds) {
+    if (bound < 2) continue;
+    SCOPED_TRACE(bound);
+    const FixedBound fixed(bound);
+    EXPECT_EQ(fixed.limit(), (0 - bound) % bound);
+    std::vector<std::uint64_t> values = {0,
+                                         1,
+                                         bound - 1,
+                                         bound,
+                                         bound + 1,
+                                         2 * bound - 1,
+                                         ~std::uint64_t{0},
+                                         ~std::uint64_t{0} - bound,
+                                         std::uint64_t{1} << 63};
+    for (int k = 0; k < 500; ++k) values.push_back(engine());
+    for (const std::uint64_t value : values) ASSERT_EQ(fixed.remainder(value), value % bound) << value;
+  }
+  for (const std::uint64_t bound :
+       {std::uint64_t{2}, std::uint64_t{3}, std::uint64_t{500}, std::uint64_t{1} << 40}) {
+    SeededStream dividing(5, kPermutationStreams, 3);
+    SeededStream multiplying(5, kPermutationStreams, 3);
+    const FixedBound fixed(bound);
+    for (int k = 0; k < 1000; ++k) ASSERT_EQ(multiplying.below(fixed), dividing.below(bound));
+  }
 }
 
 bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {

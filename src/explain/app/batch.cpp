@@ -181,6 +181,7 @@ InputOutcome screen_input(const Options& options, const std::string& file, const
     explain_options.chance_level = options.chance_level;
     explain_options.level = options.level;
     explain_options.permutations = options.permutations;
+    explain_options.permutation_budget = options.permutation_budget;
     explain_options.seed = options.seed;
     explain_options.stability = options.stability;
     explain_options.select_by_gap = options.select_by_gap;

@@ -298,6 +298,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                  "Permutations drawn per variable at most (default: max(999, 2 p H(p) / level)), within the "
                  "library's budget")
       ->check(CLI::Range(std::int64_t{99}, std::int64_t{100000000}));
+  app.add_option("--permutation-budget", options.permutation_budget,
+                 "Label visits (objects x other variables x shuffles) all permutations of one input may take "
+                 "(default 4e9, a few seconds); past it a variable draws its share, which limits how small "
+                 "its p-value can be")
+      ->check(CLI::Range(1.0e6, 1.0e15));
   app.add_option("--seed", options.seed, "Seed of the permutations and of the stability halves (default 0)");
   app.add_flag(
       "--select-by-gap", options.select_by_gap,

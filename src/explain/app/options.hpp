@@ -41,7 +41,8 @@ struct Options {
   // The chance level and the selection beyond chance.
   bool chance_level = true;
   double level = 0.05;
-  std::int64_t permutations = 0;  // 0: the automatic count
+  std::int64_t permutations = 0;      // 0: the automatic count
+  double permutation_budget = 4.0e9;  // label visits of all permutations of one input
   std::uint64_t seed = 0;
   // Halves screened for stability: -1 the automatic count within the
   // library's budget (one input), 0 none (several inputs, or

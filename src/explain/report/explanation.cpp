@@ -85,6 +85,7 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
     screen_options.chance_level = options.chance_level;
     screen_options.level = options.level;
     screen_options.permutations = options.permutations;
+    screen_options.permutation_budget = options.permutation_budget;
     screen_options.seed = options.seed;
     screen_options.stability_resamples = options.stability;
     screen_options.threads = options.threads;
@@ -118,6 +119,7 @@ Explanation explain(DataSet data, Screener& screener, const ExplainOptions& opti
       ScreenOptions chance_options;
       chance_options.level = options.level;
       chance_options.permutations = options.permutations;
+      chance_options.permutation_budget = options.permutation_budget;
       chance_options.seed = options.seed;
       chance_options.threads = options.threads;
       if (auto why = chance_options_refusal(chance_options)) throw InputError(data.file, 0, why->message);

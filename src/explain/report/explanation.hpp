@@ -35,7 +35,8 @@ struct ExplainOptions {
   // The chance level and the selection beyond chance (ScreenOptions).
   bool chance_level = true;
   double level = 0.05;
-  std::int64_t permutations = 0;  // 0: the library's automatic count
+  std::int64_t permutations = 0;      // 0: the library's automatic count
+  double permutation_budget = 4.0e9;  // label visits, as the library's option
   std::uint64_t seed = 0;
   // Halves screened for stability: -1 the library's automatic count, 0 none.
   std::int32_t stability = -1;

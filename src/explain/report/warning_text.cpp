@@ -105,9 +105,12 @@ std::string warning_text(const Warning& warning, const std::vector<std::string>&
       return text;
     }
     case WarningCode::chance_level_approximate:
-      return "the permutations ran past their budget: the p-value of " +
-             variable_list(warning.variables, names) +
-             " comes from a normal approximation, which is too small in the far tail";
+      return "the permutation budget (" + std::to_string(warning.drawn) +
+             " shuffles a variable, fewer than asked) limits the resolution of the p-value of " +
+             variable_list(warning.variables, names) + ": it is no smaller than 1/" +
+             std::to_string(warning.drawn + 1) +
+             " unless Cantelli's bound gives less; still valid, but more shuffles could make it smaller; "
+             "--permutation-budget raises the resolution";
     case WarningCode::chance_level_not_computed:
     case WarningCode::clusters_not_below_objects:
     case WarningCode::incomplete_rows_dropped:

@@ -113,6 +113,39 @@ TEST(ExplainChance, StabilityOnForOneInputOffForSeveralUnlessAsked) {
   EXPECT_TRUE(json.at("ranking")[0].at("p_adjusted").is_null());
 }
 
+// --permutation-budget reaches the library: with 5,000 shuffles asked and
+// 3.6e6 label visits allowed (5 variables x 90 objects x 4 others, 2,000
+// shuffles each), the two planted variables (z about 31, too near chance
+// for Cantelli's bound to beat 1/2,001) draw all 2,000 and no more, their
+// p-values stay at the floor 1/2,001, and a warning says how to raise it.
+TEST(ExplainChance, APermutationBudgetLimitsTheResolutionAndSaysHow) {
+  const testing::ScratchDir dir;
+  dir.write("planted.csv", table(90, 5, 2));
+  const testing::RunResult limited =
+      testing::explain(dir, {"--clusters", "3", "--no-stability", "--permutations", "5000",
+                             "--permutation-budget", "3.6e6", "--json", "planted.csv"});
+  ASSERT_EQ(limited.exit_status, 0) << limited.stderr_text;
+  EXPECT_NE(limited.stderr_text.find("2000 shuffles a variable"), std::string::npos) << limited.stderr_text;
+  EXPECT_NE(limited.stderr_text.find("--permutation-budget raises"), std::string::npos)
+      << limited.stderr_text;
+  const nlohmann::json json = json_of(limited);
+  EXPECT_EQ(json.at("permutations"), 2000);
+  int at_the_floor = 0;
+  for (const auto& entry : json.at("ranking")) {
+    const double p_value = entry.at("p_value").get<double>();
+    EXPECT_GE(p_value, 1.0 / 2001.0) << entry.dump();
+    at_the_floor += p_value == 1.0 / 2001.0 ? 1 : 0;
+  }
+  EXPECT_EQ(at_the_floor, 2);
+
+  // Within the default budget all 5,000 are drawn, without a word.
+  const testing::RunResult unlimited = testing::explain(
+      dir, {"--clusters", "3", "--no-stability", "--permutations", "5000", "--json", "planted.csv"});
+  ASSERT_EQ(unlimited.exit_status, 0) << unlimited.stderr_text;
+  EXPECT_EQ(unlimited.stderr_text.find("permutation budget"), std::string::npos) << unlimited.stderr_text;
+  EXPECT_EQ(json_of(unlimited).at("permutations"), 5000);
+}
+
 TEST(ExplainChance, TheSameLineOnAnyThreadCount) {
   const testing::ScratchDir dir;
   dir.write("a.csv", table(80, 6, 3));

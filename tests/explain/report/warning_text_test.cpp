@@ -41,6 +41,8 @@ TEST(WarningText, NamesTheVariablesByNumberFromOneAndName) {
   identical.partners = {2};
   Warning decided = make_warning(WarningCode::margin_decided_objects, {1});
   decided.rows = {4, 9};
+  Warning budget = make_warning(WarningCode::chance_level_approximate, {0, 1});
+  budget.drawn = 2020;
 
   struct Case {
     const char* name;
@@ -81,6 +83,11 @@ TEST(WarningText, NamesTheVariablesByNumberFromOneAndName) {
       {"large values", make_warning(WarningCode::large_values, {0}), names,
        "variable 1: the values are so large that squared distances overflow, so the comparisons that place "
        "the objects no longer see the data; --scale standardises the variables"},
+      {"permutation budget", budget, names,
+       "the permutation budget (2020 shuffles a variable, fewer than asked) limits the resolution of the "
+       "p-value of variables 1 and 2 (height): it is no smaller than 1/2021 unless Cantelli's bound gives "
+       "less; still valid, but more shuffles could make it smaller; --permutation-budget raises the "
+       "resolution"},
       {"no variables named", make_warning(WarningCode::nan_agreements), names, "the library's own text"},
   };
   for (const Case& c : cases) EXPECT_EQ(warning_text(c.warning, c.names), c.text) << c.name;

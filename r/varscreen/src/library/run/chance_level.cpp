@@ -42,6 +42,12 @@ struct SharedCounts {
   std::vector<std::int64_t> both;
   // mates[i * p + r]: the objects other than i in i's cluster on r.
   std::vector<std::int32_t> mates;
+  // The labels object by object (row-major), each turned into its cell's
+  // offset in a row of counts per variable: cells[i * p + r] = r * largest
+  // + label - 1. One pass over the objects then counts a variable's cells
+  // with every other variable's at once.
+  std::size_t largest = 1;  // the largest label of any variable
+  std::vector<std::int32_t> cells;
 
   const std::int32_t* column(std::size_t r) const { return labels + r * n; }
   std::int64_t together(std::size_t r) const { return both[r * p + r]; }
@@ -55,12 +61,42 @@ SharedCounts shared_counts(const std::int32_t* labels, std::size_t n, std::size_
   counts.labels = labels;
   counts.both.assign(p * p, 0);
   counts.mates.assign(n * p, 0);
+  for (std::size_t k = 0; k < n * p; ++k)
+    counts.largest = std::max(counts.largest, static_cast<std::size_t>(labels[k]));
+  const std::size_t largest = counts.largest;
+  counts.cells.resize(n * p);
+  for (std::size_t r = 0; r < p; ++r) {
+    const std::int32_t* column = counts.column(r);
+    for (std::size_t i = 0; i < n; ++i)
+      counts.cells[i * p + r] = static_cast<std::int32_t>(r * largest) + column[i] - 1;
+  }
   const auto objects = static_cast<std::int32_t>(n);
-  finished = run_tasks(p, worker_count(threads, p), cancel, [&](std::size_t r, std::size_t /*worker*/) {
+  const std::size_t workers = worker_count(threads, p);
+  // Per worker: a block of counts per label of r (a row per other
+  // variable), zero between tasks, and the pairs found with each other
+  // variable.
+  const std::size_t block = p * largest;
+  std::vector<std::vector<std::int32_t>> tables(workers);
+  std::vector<std::vector<std::int64_t>> found(workers);
+  finished = run_tasks(p, workers, cancel, [&](std::size_t r, std::size_t worker) {
     const std::int32_t* column = counts.column(r);
     counts.both[r * p + r] = pairs_together(column, 1, objects);
-    for (std::size_t s = r + 1; s < p; ++s)
-      counts.both[r * p + s] = pairs_together_in_both(column, counts.column(s), 1, objects);
+    std::vector<std::int32_t>& table = tables[worker];
+    std::vector<std::int64_t>& pairs = found[worker];
+    table.resize(largest * block, 0);
+    pairs.assign(p, 0);
+    // Each object adds the objects already in its cell: the sum is that of
+    // c(c - 1)/2 over the cells, in integers, as a pair's own count gives.
+    for (std::size_t i = 0; i < n; ++i) {
+      std::int32_t* counts_of_label = table.data() + static_cast<std::size_t>(column[i] - 1) * block;
+      const std::int32_t* cells = counts.cells.data() + i * p;
+      for (std::size_t s = r + 1; s < p; ++s) pairs[s] += counts_of_label[cells[s]]++;
+    }
+    for (std::size_t s = r + 1; s < p; ++s) counts.both[r * p + s] = pairs[s];
+    for (std::size_t label = 0; label < largest; ++label) {
+      std::int32_t* row = table.data() + label * block;
+      std::fill(row + (r + 1) * largest, row + block, 0);
+    }
     std::vector<std::int32_t> sizes(21, 0);
     for (std::size_t i = 0; i < n; ++i) ++sizes[static_cast<std::size_t>(column[i])];
     for (std::size_t i = 0; i < n; ++i)
@@ -125,11 +161,27 @@ TotalMoments moments_of(const SharedCounts& counts, std::size_t q, const std::ve
     }
     b2 += 2 * static_cast<Real>(weight[r]) * static_cast<Real>(row);
   }
+  // W's row sums, each added in increasing r and their squares in
+  // increasing i, four rows at a time: the four sums are independent, so
+  // they need not wait for each other's additions.
+  std::vector<Real> weights(p, 0);
+  for (std::size_t r = 0; r < p; ++r) weights[r] = static_cast<Real>(weight[r]);
+  const std::int32_t* mates = counts.mates.data();
   Real b3 = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const std::int32_t* first = mates + i * p;
+    Real rows[4] = {0, 0, 0, 0};
+    for (std::size_t r = 0; r < p; ++r) {
+      if (r == q) continue;
+      for (std::size_t k = 0; k < 4; ++k) rows[k] += weights[r] * static_cast<Real>(first[k * p + r]);
+    }
+    for (const Real row : rows) b3 += row * row;
+  }
+  for (; i < n; ++i) {
     Real row = 0;
     for (std::size_t r = 0; r < p; ++r) {
-      if (r != q) row += static_cast<Real>(weight[r]) * static_cast<Real>(counts.mates[i * p + r]);
+      if (r != q) row += weights[r] * static_cast<Real>(mates[i * p + r]);
     }
     b3 += row * row;
   }
@@ -154,17 +206,27 @@ double upper_normal_tail(double z) {
 struct PermutationTail {
   double p_value = kNaN;
   std::int64_t drawn = 0;
-  bool stopped = false;  // by the exceedances, or after every permutation asked
+  bool stopped_early = false;  // by the exceedances, before the last shuffle
 };
 
-// The sequential permutation p-value of q: permutations until
-// kExceedancesToStop permuted sums reach the observed one (p = h / L), or
-// `asked` of them (p = (1 + G) / (1 + asked)); at most `cap` drawn.
-PermutationTail permutation_tail(const SharedCounts& counts, std::size_t q, const std::vector<double>& weight,
-                                 std::int64_t asked, std::int64_t cap, std::uint64_t seed) {
+// The draws of a shuffle, object by object, without division.
+std::vector<FixedBound> shuffle_bounds(std::size_t n) {
+  std::vector<FixedBound> bounds;
+  bounds.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) bounds.emplace_back(i + 1);
+  return bounds;
+}
+
+// The sequential permutation p-value of q (Besag and Clifford): shuffles
+// until kExceedancesToStop shuffled sums reach the observed one (p = h / L
+// after L shuffles), else all `shuffles` of them (p = (1 + G) / (1 +
+// shuffles), G the sums that reached it). `shuffles` must be fixed before
+// the data are seen for the p-value to be valid.
+PermutationTail permutation_tail(const SharedCounts& counts, const std::vector<FixedBound>& bounds,
+                                 std::size_t q, const std::vector<double>& weight, std::int64_t shuffles,
+                                 std::uint64_t seed) {
   const std::size_t n = counts.n;
   const std::size_t p = counts.p;
-  const auto objects = static_cast<std::int32_t>(n);
   double observed = 0.0;
   double scale = 0.0;
   for (std::size_t r = 0; r < p; ++r) {
@@ -174,31 +236,45 @@ PermutationTail permutation_tail(const SharedCounts& counts, std::size_t q, cons
   }
   // Sums that are equal in exact arithmetic may differ in their last bits.
   const double threshold = observed - 1.0e-10 * scale;
-  std::vector<std::int32_t> permuted(counts.column(q), counts.column(q) + n);
+  // The counts in one block per label of q's, and in it one row per other
+  // variable: an object's increments all fall in one block. q's labels are
+  // the offsets of their blocks.
+  const std::size_t block = p * counts.largest;
+  std::vector<std::int32_t> permuted(n);
+  for (std::size_t i = 0; i < n; ++i)
+    permuted[i] = (counts.column(q)[i] - 1) * static_cast<std::int32_t>(block);
+  std::vector<std::int32_t> tables(counts.largest * block, 0);
+  // together[r]: the pairs of objects that r and q's shuffled labels both
+  // put together. Each object adds the objects already in its cell, so the
+  // sum is that of c(c - 1)/2 over the cells, as integers: exact in any order.
+  std::vector<std::int64_t> together(p, 0);
   SeededStream stream(seed, kPermutationStreams, q);
   PermutationTail tail;
   std::int64_t reached = 0;
-  const std::int64_t limit = std::min(asked, cap);
-  for (std::int64_t draw = 1; draw <= limit; ++draw) {
-    for (std::size_t i = n - 1; i > 0; --i) std::swap(permuted[i], permuted[stream.below(i + 1)]);
+  for (std::int64_t draw = 1; draw <= shuffles; ++draw) {
+    for (std::size_t i = n - 1; i > 0; --i) std::swap(permuted[i], permuted[stream.below(bounds[i])]);
+    std::fill(together.begin(), together.end(), 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::int32_t* counts_of_label = tables.data() + permuted[i];
+      const std::int32_t* cells = counts.cells.data() + i * p;
+      // q's own row is counted too and ignored: a branch would cost more.
+      for (std::size_t r = 0; r < p; ++r) together[r] += counts_of_label[cells[r]]++;
+    }
+    std::fill(tables.begin(), tables.end(), 0);
+    // Weighted and added in increasing r, as the observed sum.
     double sum = 0.0;
     for (std::size_t r = 0; r < p; ++r) {
-      if (r == q) continue;
-      sum += weight[r] *
-             static_cast<double>(pairs_together_in_both(permuted.data(), counts.column(r), 1, objects));
+      if (r != q) sum += weight[r] * static_cast<double>(together[r]);
     }
     if (sum >= threshold) ++reached;
     tail.drawn = draw;
     if (reached == kExceedancesToStop) {
       tail.p_value = static_cast<double>(reached) / static_cast<double>(draw);
-      tail.stopped = true;
+      tail.stopped_early = draw < shuffles;
       return tail;
     }
   }
-  if (limit == asked) {
-    tail.p_value = static_cast<double>(1 + reached) / static_cast<double>(1 + asked);
-    tail.stopped = true;
-  }
+  tail.p_value = static_cast<double>(1 + reached) / static_cast<double>(1 + shuffles);
   return tail;
 }
 
@@ -260,13 +336,19 @@ ChanceLevel chance_level(const std::int32_t* labels, std::size_t n, std::size_t 
     result.cancelled = true;
     return result;
   }
-  // Each variable may draw its share of the budget.
+  // Each variable may draw its share of the budget. The shuffles a
+  // variable may draw depend on n, p and the budget only, never on the
+  // data, as the permutation p-value's validity needs.
   const double visits =
       static_cast<double>(p) * static_cast<double>(n) * static_cast<double>(p > 1 ? p - 1 : 1);
   const auto cap = static_cast<std::int64_t>(std::min(settings.budget / visits, 1.0e15));
-  const bool permute = settings.permutations > 0 && std::min(cap, settings.permutations) >= 99;
+  const std::int64_t shuffles = std::min(cap, settings.permutations);
+  result.shuffles = shuffles;
+  const bool permute = settings.permutations > 0;
+  const std::vector<FixedBound> bounds =
+      permute && shuffles > 0 ? shuffle_bounds(n) : std::vector<FixedBound>{};
   std::vector<std::int64_t> drawn(p, 0);
-  std::vector<char> approximate(p, 0);
+  std::vector<char> limited(p, 0);
   finished =
       run_tasks(p, worker_count(settings.threads, p), settings.cancel, [&](std::size_t q, std::size_t) {
         std::vector<double> weight;
@@ -281,27 +363,30 @@ ChanceLevel chance_level(const std::int32_t* labels, std::size_t n, std::size_t 
           result.p_values[q] = 1.0;
           return;
         }
-        // Cantelli's inequality bounds the exact permutation p-value by
-        // 1 / (1 + z^2). Where that is already the smallest p-value the
-        // permutations could give, it is taken (it errs on the safe side)
-        // and none are drawn: far above chance they would all fall short.
-        const double z = result.z[q] * (1.0 - 1.0e-9);
-        if (permute && z > 0.0 &&
-            1.0 / (1.0 + z * z) <= 1.0 / (1.0 + static_cast<double>(settings.permutations))) {
-          result.p_values[q] = 1.0 / (1.0 + z * z);
+        if (!permute) {
+          result.p_values[q] = upper_normal_tail(result.z[q]);
           return;
         }
-        if (permute) {
-          const PermutationTail tail =
-              permutation_tail(counts, q, weight, settings.permutations, cap, settings.seed);
-          drawn[q] = tail.drawn;
-          if (tail.stopped) {
-            result.p_values[q] = tail.p_value;
-            return;
-          }
+        // Cantelli's inequality bounds the exact permutation p-value by
+        // 1 / (1 + z^2). Where that is already below the smallest p-value
+        // the allowed shuffles could give, it is taken (it errs on the safe
+        // side) and none are drawn: far above chance they would all fall
+        // short. The mean and sd do not move when q's labels are shuffled,
+        // so this switch is a fixed threshold on the total.
+        const double z = result.z[q] * (1.0 - 1.0e-9);
+        if (z > 0.0 && 1.0 / (1.0 + z * z) <= 1.0 / (1.0 + static_cast<double>(shuffles))) {
+          result.p_values[q] = 1.0 / (1.0 + z * z);
+          // The asked shuffles would have been drawn had the budget allowed.
+          limited[q] = shuffles < settings.permutations &&
+                               1.0 / (1.0 + z * z) > 1.0 / (1.0 + static_cast<double>(settings.permutations))
+                           ? 1
+                           : 0;
+          return;
         }
-        result.p_values[q] = upper_normal_tail(result.z[q]);
-        approximate[q] = settings.permutations > 0 ? 1 : 0;
+        const PermutationTail tail = permutation_tail(counts, bounds, q, weight, shuffles, settings.seed);
+        drawn[q] = tail.drawn;
+        result.p_values[q] = tail.p_value;
+        limited[q] = shuffles < settings.permutations && !tail.stopped_early ? 1 : 0;
       });
   if (!finished) {
     result.cancelled = true;
@@ -309,7 +394,7 @@ ChanceLevel chance_level(const std::int32_t* labels, std::size_t n, std::size_t 
   }
   for (std::size_t q = 0; q < p; ++q) {
     result.permutations = std::max(result.permutations, drawn[q]);
-    if (approximate[q] != 0) result.approximate.push_back(static_cast<std::int64_t>(q));
+    if (limited[q] != 0) result.limited_by_budget.push_back(static_cast<std::int64_t>(q));
   }
   result.p_adjusted = adjust_by_yekutieli(result.p_values);
   return result;

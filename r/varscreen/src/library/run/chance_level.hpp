@@ -25,7 +25,7 @@ inline constexpr std::int64_t kExceedancesToStop = 10;
 
 struct ChanceSettings {
   // Permutations per variable at most; 0: none, the p-values are the
-  // normal approximation's.
+  // normal approximation's (the stability's halves only).
   std::int64_t permutations = 0;
   std::uint64_t seed = 0;
   double budget = kPermutationBudget;
@@ -40,9 +40,12 @@ struct ChanceLevel {
   std::vector<double> z;
   std::vector<double> p_values;
   std::vector<double> p_adjusted;
-  // Positions whose p-value is the normal approximation although
-  // permutations were asked (the budget ran out before they stopped).
-  std::vector<std::int64_t> approximate;
+  // Positions whose p-value the budget coarsened: they drew all the
+  // shuffles the budget allows, fewer than asked, without stopping (their
+  // p-value is at least 1 / (shuffles + 1)), or took Cantelli's bound where
+  // the asked shuffles would have been drawn.
+  std::vector<std::int64_t> limited_by_budget;
+  std::int64_t shuffles = 0;      // the most a variable may draw: the asked ones, within the budget
   std::int64_t permutations = 0;  // the most drawn for one variable
   bool cancelled = false;
 };

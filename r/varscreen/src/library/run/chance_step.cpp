@@ -25,6 +25,11 @@ std::optional<Refusal> chance_options_refusal(const ScreenOptions& options) {
     return refusal(RefusalCode::invalid_argument,
                    std::to_string(options.permutations) + " permutations asked; 0 (automatic) or more");
   }
+  if (!(options.permutation_budget >= 0.0)) {
+    return refusal(RefusalCode::invalid_argument, "a permutation budget of " +
+                                                      std::to_string(options.permutation_budget) +
+                                                      " label visits asked; 0 or more");
+  }
   if (options.stability_resamples < -1) {
     return refusal(RefusalCode::invalid_argument, std::to_string(options.stability_resamples) +
                                                       " resamples asked; -1 (automatic), 0 (none) or more");
@@ -58,6 +63,7 @@ std::optional<ChanceResult> chance_result(const std::int32_t* labels, std::size_
   settings.permutations =
       options.permutations > 0 ? options.permutations : automatic_permutations(p, options.level);
   settings.seed = options.seed;
+  settings.budget = options.permutation_budget;
   settings.threads = options.threads;
   settings.cancel = options.cancel;
   ChanceLevel chance = chance_level(labels, n, p, totals, settings);
@@ -69,10 +75,11 @@ std::optional<ChanceResult> chance_result(const std::int32_t* labels, std::size_
   result.p_adjusted = std::move(chance.p_adjusted);
   result.permutations = chance.permutations;
   result.selected = select_beyond_chance(kept, result.p_adjusted, options.level);
-  if (!chance.approximate.empty()) {
+  if (!chance.limited_by_budget.empty()) {
     std::vector<std::int64_t> columns;
-    for (const std::int64_t k : chance.approximate) columns.push_back(variables[static_cast<std::size_t>(k)]);
-    result.warnings.push_back(chance_level_approximate_warning(columns));
+    for (const std::int64_t k : chance.limited_by_budget)
+      columns.push_back(variables[static_cast<std::size_t>(k)]);
+    result.warnings.push_back(chance_level_approximate_warning(columns, chance.shuffles));
   }
   if (result.selected.empty() && p >= 2) {
     std::vector<std::int64_t> above_gap;

@@ -31,7 +31,7 @@ enum class WarningCode {
   margin_decided_objects,      // objects the relocation's margin, not the data, placed (named)
   large_values,                // squared distances overflow (values of about 1e154 and beyond)
   nothing_beyond_chance,       // no variable above the largest gap is selected beyond chance
-  chance_level_approximate,    // past the permutation budget: some p-values are approximate (named)
+  chance_level_approximate,    // the permutation budget coarsened some p-values (named)
   chance_level_not_computed,   // too many variables for the chance level: nothing is selected
 };
 
@@ -92,7 +92,13 @@ enum class WarningCode {
 //                               variables: the input columns above the
 //                               largest gap (none of them selected)
 //   chance_level_approximate    variables: the input columns whose p-value
-//                               comes from the normal approximation
+//                               the permutation budget coarsened: it is the
+//                               share of the shuffles the budget allows
+//                               (fewer than asked), so at least 1 /
+//                               (drawn + 1), or Cantelli's bound where those
+//                               shuffles could give nothing smaller;
+//                               drawn: the shuffles the budget allows a
+//                               variable
 //   chance_level_not_computed   all_pairs: the variables screened
 struct Warning {
   WarningCode code = WarningCode::subsample_drawn;
