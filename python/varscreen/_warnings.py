@@ -178,8 +178,9 @@ def _chance_copies_or_scale_text(warning: dict[str, Any], labels: Labels, column
             text += f", although the largest gap puts {_label_list(columns)} above it (see gap_cut)"
         return text
     if code == "chance_level_approximate":
-        return (f"the permutations ran past their budget: the p-value of {_label_list(columns)} comes from a normal "
-                "approximation, which is too small in the far tail")
+        return (f"the permutation budget allowed {warning['drawn']} shuffles a variable: the p-value of "
+                f"{_label_list(columns)} is no smaller than 1/{warning['drawn'] + 1} unless Cantelli's bound gives "
+                "less; still valid, but coarser than the permutations asked would make it")
     if code == "chance_level_not_computed":
         return (f"the chance level is not computed for {warning['all_pairs']} variables: no variable is selected "
                 "beyond chance; gap_cut holds the largest gap's cut")

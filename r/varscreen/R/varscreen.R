@@ -402,8 +402,8 @@ r_warning_texts <- function(warnings, facts, setting) {
         "%s: the values are so large that squared distances overflow, so the comparisons that place the objects no longer see the data; scale = TRUE removes it",
         quoted_list(columns)),
       chance_level_approximate = sprintf(
-        "the permutations ran past their budget: the p-value of %s comes from a normal approximation, which is too small in the far tail",
-        quoted_list(columns)),
+        "the permutation budget allowed %d shuffles a variable: the p-value of %s is no smaller than 1/%d unless Cantelli's bound gives less; still valid, but coarser than the permutations asked would make it",
+        as.integer(facts$drawn[w]), quoted_list(columns), as.integer(facts$drawn[w]) + 1L),
       warnings$message[w])
   }
   warnings
