@@ -28,7 +28,7 @@
 
 #include "cluster/column_clustering.hpp"
 #include "cluster/ward.hpp"
-#include "cluster/ward_costs.hpp"
+#include "cluster/ward_internal.hpp"
 #include "cluster/ward_long.hpp"
 #include "core/capacities.hpp"
 #include "core/workspace.hpp"

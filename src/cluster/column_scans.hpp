@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cluster/column_kmeans.hpp"
+#include "cluster/centroid_search.hpp"
 #include "cluster/nearest_centroid.hpp"
 
 namespace varscreen::column_scans {

@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "cluster/kmeans_internal.hpp"
 #include "cluster/nearest_centroid.hpp"
+#include "cluster/relocation_constants.hpp"
 
 namespace varscreen::column_scans {
 

@@ -30,7 +30,7 @@
 #include <cstring>
 #include <limits>
 
-#include "cluster/kmeans_internal.hpp"
+#include "cluster/relocation_constants.hpp"
 #include "core/capacities.hpp"
 
 namespace varscreen::nearest_centroid {

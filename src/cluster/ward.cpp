@@ -7,8 +7,8 @@
 #include <array>
 #include <cstddef>
 
-#include "cluster/ward_costs.hpp"
 #include "cluster/ward_engine.hpp"
+#include "cluster/ward_internal.hpp"
 #include "cluster/ward_limits.hpp"
 
 namespace varscreen {

@@ -20,9 +20,6 @@
 
 #include <cstdint>
 
-#include "cluster/ward_scratch.hpp"
-#include "core/workspace.hpp"
-
 namespace varscreen::ward_detail {
 
 inline constexpr int kNoPosition = -1;
@@ -100,8 +97,5 @@ struct CostKernels {
 };
 
 const CostKernels& cost_kernels(Width width);
-
-// ward() with the kernels of `width`, which the processor must run.
-void ward_at_width(Workspace& ws, WardScratch& scratch, Width width);
 
 }  // namespace varscreen::ward_detail

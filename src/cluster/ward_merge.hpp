@@ -2,8 +2,8 @@
 // The arithmetic of one Ward merge, shared by the engine's two ways of
 // choosing the pair.
 
-#include "cluster/ward_engine.hpp"
 #include "cluster/ward_limits.hpp"
+#include "cluster/ward_tables.hpp"
 
 namespace varscreen::ward_detail {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "cluster/ward.hpp"
-#include "cluster/ward_costs.hpp"
+#include "cluster/ward_internal.hpp"
 #include "core/capacities.hpp"
 #include "reference/routines.hpp"
 #include "support/case_count.hpp"
