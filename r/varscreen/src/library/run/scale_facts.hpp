@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cluster/kmeans_internal.hpp"
+#include "cluster/engines/kmeans_internal.hpp"
 #include "varscreen/results.hpp"
 
 namespace varscreen {
