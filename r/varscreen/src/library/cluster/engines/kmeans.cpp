@@ -110,31 +110,46 @@ bool is_zero(double v) {
   return v == 0.0;
 }  // +0.0 or -0.0; false for NaN
 
+// The columns of rows 1..nsub of cdata by kind (the top of the file), and
+// those the initial assignment sums.
+struct ColumnKinds {
+  Columns regular;     // an entry that is neither a zero nor NaN
+  Columns nan_only;    // zeros and at least one NaN
+  Columns updated;     // regular and NaN-only: summed and updated
+  Columns start_live;  // summed in the initial assignment
+};
+
+ColumnKinds column_kinds(const Workspace& ws, int nsub, int nvar, int ncl) {
+  ColumnKinds kinds;
+  for (int k = 1; k <= nvar; ++k) {
+    bool regular = false;
+    bool has_nan = false;
+    for (int i = 1; i <= nsub; ++i) {
+      const double v = ws.cdata(i, k);
+      if (std::isnan(v)) {
+        has_nan = true;
+      } else if (!is_zero(v)) {
+        regular = true;
+      }
+    }
+    bool start_live = regular || has_nan;
+    for (int j = 1; j <= ncl && !start_live; ++j) start_live = !is_zero(ws.cent(j, k));
+    if (regular) kinds.regular.add(k);
+    if (!regular && has_nan) kinds.nan_only.add(k);
+    if (regular || has_nan) kinds.updated.add(k);
+    if (start_live) kinds.start_live.add(k);
+  }
+  return kinds;
+}
+
 class FastKmeans {
  public:
   explicit FastKmeans(Workspace& ws)
       : ws_(ws),
         nsub_(std::clamp(ws.nsub, 0, kMaxWorkingObjects)),
         nvar_(std::clamp(ws.nvar, 0, kMaxVariables)),
-        ncl_(std::clamp(ws.ncl, 1, kMaxClusters)) {
-    for (int k = 1; k <= nvar_; ++k) {
-      bool regular = false;
-      bool has_nan = false;
-      for (int i = 1; i <= nsub_; ++i) {
-        const double v = ws.cdata(i, k);
-        if (std::isnan(v)) {
-          has_nan = true;
-        } else if (!is_zero(v)) {
-          regular = true;
-        }
-      }
-      bool start_live = regular || has_nan;
-      for (int j = 1; j <= ncl_ && !start_live; ++j) start_live = !is_zero(ws.cent(j, k));
-      if (regular) regular_.add(k);
-      if (!regular && has_nan) nan_only_.add(k);
-      if (regular || has_nan) updated_.add(k);
-      if (start_live) start_live_.add(k);
-    }
+        ncl_(std::clamp(ws.ncl, 1, kMaxClusters)),
+        kinds_(column_kinds(ws, nsub_, nvar_, ncl_)) {
     for (int i = 1; i <= nsub_; ++i) {
       bool any_nan = false;
       for (int k = 1; k <= nvar_; ++k) any_nan = any_nan || std::isnan(ws.cdata(i, k));
@@ -144,10 +159,12 @@ class FastKmeans {
 
   // One column holds values; every other column of the data and of the
   // starting centroids holds zeros only.
-  bool single_column() const { return regular_.count == 1 && nan_only_.count == 0 && start_live_.count == 1; }
+  bool single_column() const {
+    return kinds_.regular.count == 1 && kinds_.nan_only.count == 0 && kinds_.start_live.count == 1;
+  }
 
   std::int32_t run_single_column(std::int32_t max_passes) {
-    const int live = regular_[0];
+    const int live = kinds_.regular[0];
     if (max_passes >= 1) {
       for (int j = 1; j <= ncl_; ++j) {
         double* c = ws_.cent.row(j);
@@ -161,43 +178,55 @@ class FastKmeans {
   }
 
   std::int32_t run(std::int32_t max_passes) {
-    for (int i = 1; i <= nsub_; ++i) {
-      int jbest = nearest_initial(i, kInitialStart);
-      if (jbest == 0) jbest = nearest_initial(i, kInfinity);
-      if (jbest == 0) jbest = 1;
-      ws_.lab(i) = jbest;
-    }
-
+    assign_initial();
     std::int32_t passes = 0;
     bool moved = true;
     while (moved && passes < max_passes) {
       ++passes;
       rebuild();
-      moved = false;
-      for (int i = 1; i <= nsub_; ++i) {
-        // Every distance of an object holding a NaN is NaN: it stays.
-        if (object_nan_[static_cast<std::size_t>(i - 1)]) continue;
-        int jbest = nearest_in_pass(i, kPassStart);
-        if (jbest == 0) jbest = nearest_in_pass(i, kInfinity);
-        const int old = ws_.lab(i);
-        if (jbest == 0) jbest = old;
-        if (jbest != old) {
-          moved = true;
-          move(i, old, jbest);
-        }
-      }
+      moved = relocation_pass();
     }
     if (moved) rebuild();
     return passes;
   }
 
  private:
+  // Every object to its nearest starting centroid: from the initial start
+  // value, then from +infinity for an object beyond it, else the first.
+  void assign_initial() {
+    for (int i = 1; i <= nsub_; ++i) {
+      int jbest = nearest_initial(i, kInitialStart);
+      if (jbest == 0) jbest = nearest_initial(i, kInfinity);
+      if (jbest == 0) jbest = 1;
+      ws_.lab(i) = jbest;
+    }
+  }
+
+  // One pass over the objects in order, each moved at once to the cluster
+  // it picks; whether any moved.
+  bool relocation_pass() {
+    bool moved = false;
+    for (int i = 1; i <= nsub_; ++i) {
+      // Every distance of an object holding a NaN is NaN: it stays.
+      if (object_nan_[static_cast<std::size_t>(i - 1)]) continue;
+      int jbest = nearest_in_pass(i, kPassStart);
+      if (jbest == 0) jbest = nearest_in_pass(i, kInfinity);
+      const int old = ws_.lab(i);
+      if (jbest == 0) jbest = old;
+      if (jbest != old) {
+        moved = true;
+        move(i, old, jbest);
+      }
+    }
+    return moved;
+  }
+
   int nearest_initial(int i, double start) const {
     const double* x = ws_.cdata.row(i);
     int jbest = 0;
     double dmin = start;
     for (int j = 1; j <= ncl_; ++j) {
-      const double d = distance<false>(x, ws_.cent.row(j), start_live_, dmin);
+      const double d = distance<false>(x, ws_.cent.row(j), kinds_.start_live, dmin);
       if (d < dmin) {
         jbest = j;
         dmin = d;
@@ -213,9 +242,9 @@ class FastKmeans {
     int jbest = 0;
     double dmin = start;
     double threshold = dmin - kMargin;
-    if (regular_.count == 1) {
+    if (kinds_.regular.count == 1) {
       // The usual case: one unmasked column, a single term per distance.
-      const int k = regular_[0];
+      const int k = kinds_.regular[0];
       const double xk = x[k];
       for (int j = 1; j <= ncl_; ++j) {
         if (poisoned_[static_cast<std::size_t>(j - 1)]) continue;
@@ -232,7 +261,7 @@ class FastKmeans {
     for (int j = 1; j <= ncl_; ++j) {
       if (poisoned_[static_cast<std::size_t>(j - 1)]) continue;
       // An abandoned sum exceeds dmin and so fails the test below.
-      const double d = distance<true>(x, ws_.cent.row(j), regular_, dmin);
+      const double d = distance<true>(x, ws_.cent.row(j), kinds_.regular, dmin);
       if (d < threshold) {
         jbest = j;
         dmin = d;
@@ -245,7 +274,7 @@ class FastKmeans {
   void update_poisoned(int j) {
     const double* c = ws_.cent.row(j);
     bool any_nan = false;
-    for (int t = 0; t < nan_only_.count; ++t) any_nan = any_nan || std::isnan(c[nan_only_[t]]);
+    for (int t = 0; t < kinds_.nan_only.count; ++t) any_nan = any_nan || std::isnan(c[kinds_.nan_only[t]]);
     poisoned_[static_cast<std::size_t>(j - 1)] = any_nan;
   }
 
@@ -260,8 +289,8 @@ class FastKmeans {
       csize_(j) = csize_(j) + 1;
       const double* x = ws_.cdata.row(i);
       double* c = ws_.cent.row(j);
-      for (int t = 0; t < updated_.count; ++t) {
-        const int k = updated_[t];
+      for (int t = 0; t < kinds_.updated.count; ++t) {
+        const int k = kinds_.updated[t];
         c[k] = c[k] + x[k];
       }
     }
@@ -269,8 +298,8 @@ class FastKmeans {
       if (csize_(j) != 0) {
         const double n = static_cast<double>(csize_(j));
         double* c = ws_.cent.row(j);
-        for (int t = 0; t < updated_.count; ++t) {
-          const int k = updated_[t];
+        for (int t = 0; t < kinds_.updated.count; ++t) {
+          const int k = kinds_.updated[t];
           c[k] = c[k] / n;
         }
       }
@@ -285,8 +314,8 @@ class FastKmeans {
     double* cold = ws_.cent.row(old);
     const double nto = static_cast<double>(csize_(to));
     const double nold = static_cast<double>(csize_(old));
-    for (int t = 0; t < updated_.count; ++t) {
-      const int k = updated_[t];
+    for (int t = 0; t < kinds_.updated.count; ++t) {
+      const int k = kinds_.updated[t];
       cto[k] = cto[k] * nto + x[k];
       cold[k] = cold[k] * nold - x[k];
     }
@@ -295,14 +324,14 @@ class FastKmeans {
     // csize(to) is now at least 1; csize(old) may have dropped to 0, and
     // then that row is not divided.
     const double nto_after = static_cast<double>(csize_(to));
-    for (int t = 0; t < updated_.count; ++t) {
-      const int k = updated_[t];
+    for (int t = 0; t < kinds_.updated.count; ++t) {
+      const int k = kinds_.updated[t];
       cto[k] = cto[k] / nto_after;
     }
     if (csize_(old) > 0) {
       const double nold_after = static_cast<double>(csize_(old));
-      for (int t = 0; t < updated_.count; ++t) {
-        const int k = updated_[t];
+      for (int t = 0; t < kinds_.updated.count; ++t) {
+        const int k = kinds_.updated[t];
         cold[k] = cold[k] / nold_after;
       }
     }
@@ -314,10 +343,7 @@ class FastKmeans {
   const int nsub_;
   const int nvar_;
   const int ncl_;
-  Columns regular_;                                    // columns with an entry that is neither a zero nor NaN
-  Columns nan_only_;                                   // columns of zeros and at least one NaN
-  Columns updated_;                                    // regular and NaN-only columns: summed and updated
-  Columns start_live_;                                 // columns summed in the initial assignment
+  const ColumnKinds kinds_;
   std::array<bool, kMaxWorkingObjects> object_nan_{};  // a NaN in the object's row
   std::array<bool, kMaxClusters> poisoned_{};          // a NaN in a NaN-only column of the row
   Table1<std::int32_t, kMaxClusters> csize_;
