@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "cluster/engines/column_clustering_internal.hpp"
-#include "cluster/engines/kmeans_internal.hpp"
 #include "cluster/engines/ward_engine.hpp"
+#include "cluster/kernels/relocation_constants.hpp"
 #include "cluster/one_column/column_kmeans.hpp"
 #include "cluster/one_column/ward_long.hpp"
 #include "core/capacities.hpp"
