@@ -15,7 +15,7 @@
 #include <random>
 #include <vector>
 
-#include "cluster/column_clustering.hpp"
+#include "cluster/engines/column_clustering.hpp"
 
 namespace varscreen {
 namespace {

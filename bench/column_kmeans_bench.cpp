@@ -12,9 +12,9 @@
 #include <random>
 #include <vector>
 
-#include "cluster/column_kmeans.hpp"
-#include "cluster/kmeans_internal.hpp"
-#include "cluster/ward.hpp"
+#include "cluster/engines/kmeans_internal.hpp"
+#include "cluster/engines/ward.hpp"
+#include "cluster/one_column/column_kmeans.hpp"
 
 namespace varscreen {
 namespace {

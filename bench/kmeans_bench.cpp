@@ -12,9 +12,9 @@
 #include <memory>
 #include <random>
 
-#include "cluster/kmeans.hpp"
-#include "cluster/kmeans_internal.hpp"
-#include "cluster/ward.hpp"
+#include "cluster/engines/kmeans.hpp"
+#include "cluster/engines/kmeans_internal.hpp"
+#include "cluster/engines/ward.hpp"
 #include "reference/routines.hpp"
 
 namespace varscreen {

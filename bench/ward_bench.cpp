@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "cluster/ward.hpp"
-#include "cluster/ward_costs.hpp"
-#include "cluster/ward_engine.hpp"
+#include "cluster/engines/ward.hpp"
+#include "cluster/engines/ward_engine.hpp"
+#include "cluster/engines/ward_internal.hpp"
 #include "core/capacities.hpp"
 #include "core/workspace.hpp"
 #include "reference/routines.hpp"

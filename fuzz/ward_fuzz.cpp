@@ -2,7 +2,7 @@
 // agglomeration: the same centroids, bit for bit, at every vector width
 // this processor runs; and, for finite values, the column clustering's
 // labels against the straight routines', and the long-column rule's
-// centroids (cluster/ward_long.hpp) against its straight version at every
+// centroids (cluster/one_column/ward_long.hpp) against its straight version at every
 // number of clusters. The values are drawn so that the
 // searches by nearest value meet what defeats them: ties, values far from
 // zero against their spread, tiny and huge magnitudes, zeros of both signs,
@@ -26,10 +26,10 @@
 #include <memory>
 #include <vector>
 
-#include "cluster/column_clustering.hpp"
-#include "cluster/ward.hpp"
-#include "cluster/ward_costs.hpp"
-#include "cluster/ward_long.hpp"
+#include "cluster/engines/column_clustering.hpp"
+#include "cluster/engines/ward.hpp"
+#include "cluster/engines/ward_internal.hpp"
+#include "cluster/one_column/ward_long.hpp"
 #include "core/capacities.hpp"
 #include "core/workspace.hpp"
 #include "reference/routines.hpp"

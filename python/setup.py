@@ -54,9 +54,9 @@ ROOT = library_root()
 def library_sources() -> list[str]:
     # setuptools takes paths relative to this folder only.
     sources = [f"src/{name}" for name in BINDING]
-    for layer in LAYERS:
+    for layer in LAYERS:  # a layer's sources, those of its inner layers included
         sources += sorted(
-            os.path.relpath(p, HERE) for p in (ROOT / "src" / layer).glob("*.cpp") if p.name != "main.cpp"
+            os.path.relpath(p, HERE) for p in (ROOT / "src" / layer).rglob("*.cpp") if p.name != "main.cpp"
         )
     return sources
 
@@ -125,9 +125,9 @@ class SourceDistribution(sdist):
         library = Path(base_dir) / "library"
         for layer in LAYERS:
             source = ROOT / "src" / layer
-            for path in sorted([*source.glob("*.cpp"), *source.glob("*.hpp")]):
+            for path in sorted([*source.rglob("*.cpp"), *source.rglob("*.hpp")]):
                 if path.name != "main.cpp":
-                    self._copy(path, library / "src" / layer / path.name)
+                    self._copy(path, library / path.relative_to(ROOT))
         for path in sorted((ROOT / "include").rglob("*.hpp")):
             self._copy(path, library / path.relative_to(ROOT))
         licence = Path(base_dir) / "LICENSE"

@@ -60,15 +60,16 @@ elseif(STEP STREQUAL "sources")
   # Read whole: its lines end in backslashes, which a CMake list would take
   # as escapes.
   file(READ ${STEP_WORK}/sources/varscreen/src/Makevars makevars)
-  string(REGEX MATCHALL "library/[A-Za-z0-9_]+/[A-Za-z0-9_]+\\.o" objects "${makevars}")
+  string(REGEX MATCHALL "library/[A-Za-z0-9_]+/[A-Za-z0-9_/]+\\.o" objects "${makevars}")
   set(listed)
   foreach(object ${objects})
     string(REGEX REPLACE "^library/(.*)\\.o$" "\\1.cpp" source ${object})
     list(APPEND listed ${source})
   endforeach()
   set(expected)
+  # A layer's sources, those of its inner layers (subfolders) included.
   foreach(layer core io sampling cluster ranking run)
-    file(GLOB sources RELATIVE ${STEP_SOURCE}/src ${STEP_SOURCE}/src/${layer}/*.cpp)
+    file(GLOB_RECURSE sources RELATIVE ${STEP_SOURCE}/src ${STEP_SOURCE}/src/${layer}/*.cpp)
     list(APPEND expected ${sources})
   endforeach()
   list(SORT listed)

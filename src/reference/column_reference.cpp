@@ -11,8 +11,8 @@
 #include <limits>
 #include <vector>
 
-#include "cluster/kmeans_internal.hpp"
-#include "cluster/ward_limits.hpp"
+#include "cluster/engines/kmeans_internal.hpp"
+#include "cluster/kernels/ward_limits.hpp"
 #include "reference/routines.hpp"
 
 namespace varscreen::reference {

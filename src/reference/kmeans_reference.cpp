@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "cluster/kmeans_internal.hpp"
+#include "cluster/engines/kmeans_internal.hpp"
 #include "reference/routines.hpp"
 
 namespace varscreen {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cluster/ward_scratch.hpp"
+#include "cluster/kernels/ward_scratch.hpp"
 #include "core/workspace.hpp"
 #include "run/screening.hpp"
 

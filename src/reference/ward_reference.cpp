@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "cluster/ward_limits.hpp"
+#include "cluster/kernels/ward_limits.hpp"
 #include "reference/routines.hpp"
 
 namespace varscreen::reference {

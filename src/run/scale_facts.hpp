@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cluster/kmeans_internal.hpp"
+#include "cluster/kernels/relocation_constants.hpp"
 #include "varscreen/results.hpp"
 
 namespace varscreen {

@@ -8,7 +8,7 @@
 // whose costs pass the start values, and counts of clusters at or above
 // the number of objects.
 
-#include "cluster/column_clustering.hpp"
+#include "cluster/engines/column_clustering.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "cluster/column_clustering_internal.hpp"
-#include "cluster/ward_costs.hpp"
+#include "cluster/engines/column_clustering_internal.hpp"
+#include "cluster/kernels/ward_costs.hpp"
 #include "core/capacities.hpp"
 #include "core/workspace.hpp"
 #include "reference/routines.hpp"

@@ -7,7 +7,7 @@
 // and 20 clusters), then against the straight scans on crowded random
 // centroids.
 
-#include "cluster/column_scans.hpp"
+#include "cluster/kernels/column_scans.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "cluster/column_kmeans.hpp"
-#include "cluster/nearest_centroid.hpp"
+#include "cluster/kernels/nearest_centroid.hpp"
+#include "cluster/one_column/column_kmeans.hpp"
 #include "core/capacities.hpp"
 #include "support/crowded_centroids.hpp"
 

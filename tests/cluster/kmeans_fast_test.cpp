@@ -15,8 +15,8 @@
 #include <memory>
 #include <random>
 
-#include "cluster/kmeans.hpp"
-#include "cluster/kmeans_internal.hpp"
+#include "cluster/engines/kmeans.hpp"
+#include "cluster/engines/kmeans_internal.hpp"
 #include "reference/routines.hpp"
 #include "support/case_count.hpp"
 

@@ -1,4 +1,4 @@
-#include "cluster/kmeans.hpp"
+#include "cluster/engines/kmeans.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cluster/kmeans_internal.hpp"
+#include "cluster/engines/kmeans_internal.hpp"
 #include "reference/routines.hpp"
 
 namespace varscreen {

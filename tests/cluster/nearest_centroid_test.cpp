@@ -4,7 +4,7 @@
 // and the one-column relocation with every way of search this machine
 // runs giving the same labels, centroid bits and passes.
 
-#include "cluster/nearest_centroid.hpp"
+#include "cluster/kernels/nearest_centroid.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <random>
 #include <vector>
 
-#include "cluster/column_kmeans.hpp"
-#include "cluster/kmeans_internal.hpp"
+#include "cluster/engines/kmeans_internal.hpp"
+#include "cluster/one_column/column_kmeans.hpp"
 #include "support/crowded_centroids.hpp"
 
 namespace varscreen {

@@ -17,8 +17,8 @@
 #include <random>
 #include <vector>
 
-#include "cluster/ward_costs.hpp"
-#include "cluster/ward_engine.hpp"
+#include "cluster/engines/ward_engine.hpp"
+#include "cluster/kernels/ward_costs.hpp"
 #include "core/capacities.hpp"
 #include "core/workspace.hpp"
 #include "reference/routines.hpp"

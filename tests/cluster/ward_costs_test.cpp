@@ -2,7 +2,7 @@
 // scan: the first position whose value is strictly least, NaN never
 // counting, nothing when every value is NaN.
 
-#include "cluster/ward_costs.hpp"
+#include "cluster/kernels/ward_costs.hpp"
 
 #include <gtest/gtest.h>
 

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "cluster/ward.hpp"
-#include "cluster/ward_costs.hpp"
+#include "cluster/engines/ward.hpp"
+#include "cluster/engines/ward_internal.hpp"
 #include "core/capacities.hpp"
 #include "reference/routines.hpp"
 #include "support/case_count.hpp"

@@ -3,7 +3,7 @@
 // scan), bit for bit, on columns where the bound is tight, loose or
 // useless, and its refusal of values it cannot bound.
 
-#include "cluster/ward_first_bests.hpp"
+#include "cluster/one_column/ward_first_bests.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // extreme-magnitude columns; and the column clustering past the exact
 // engine's length, which takes the rule.
 
-#include "cluster/ward_long.hpp"
+#include "cluster/one_column/ward_long.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <random>
 #include <vector>
 
-#include "cluster/column_clustering.hpp"
+#include "cluster/engines/column_clustering.hpp"
 #include "reference/routines.hpp"
 #include "support/case_count.hpp"
 

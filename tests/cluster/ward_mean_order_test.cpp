@@ -3,7 +3,7 @@
 // both ways. (That the rows searched by it give the straight scan's merges
 // is checked with the whole engine in ward_fast_test.cpp.)
 
-#include "cluster/ward_mean_order.hpp"
+#include "cluster/one_column/ward_mean_order.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // of large magnitude, NaN and infinities, and input beyond the capacities.
 // Every test runs against both the fast ward() and reference::ward().
 
-#include "cluster/ward.hpp"
+#include "cluster/engines/ward.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // digit), tie outright, or hold zeros of both signs, at sizes on either
 // side of where the counts are split into quarters.
 
-#include "cluster/ward_value_sort.hpp"
+#include "cluster/one_column/ward_value_sort.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "cluster/kmeans.hpp"
-#include "cluster/ward.hpp"
+#include "cluster/engines/kmeans.hpp"
+#include "cluster/engines/ward.hpp"
 #include "ranking/randx.hpp"
 
 namespace varscreen {

@@ -13,8 +13,8 @@
 #include <memory>
 #include <random>
 
-#include "cluster/kmeans.hpp"
-#include "cluster/ward.hpp"
+#include "cluster/engines/kmeans.hpp"
+#include "cluster/engines/ward.hpp"
 #include "ranking/randx.hpp"
 #include "reference/routines.hpp"
 #include "run/screening.hpp"

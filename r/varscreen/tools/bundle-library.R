@@ -63,7 +63,9 @@ bundle <- function() {
   }
   objects <- character()
   for (layer in layers) {
-    for (f in sort(list.files(file.path(repository, "src", layer), pattern = "\\.(hpp|cpp)$"))) {
+    # A layer's files, those of its inner layers (subfolders) included.
+    layer_files <- list.files(file.path(repository, "src", layer), pattern = "\\.(hpp|cpp)$", recursive = TRUE)
+    for (f in sort(layer_files)) {
       is_source <- grepl("\\.cpp$", f)
       lines <- readLines(file.path(repository, "src", layer, f), warn = FALSE)
       files[[file.path("library", layer, f)]] <- c(generated_line, if (is_source) contraction_off, lines)

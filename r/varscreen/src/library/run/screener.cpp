@@ -18,7 +18,7 @@
 #include <memory>
 #include <utility>
 
-#include "cluster/column_clustering.hpp"
+#include "cluster/engines/column_clustering.hpp"
 #include "core/capacities.hpp"
 #include "ranking/pair_counts.hpp"
 #include "run/agreement_step.hpp"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cluster/column_clustering.hpp"
+#include "cluster/engines/column_clustering.hpp"
 #include "sampling/random_stream.hpp"
 #include "varscreen/screener.hpp"
 

@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cluster/column_clustering.hpp"
-#include "cluster/kmeans.hpp"
-#include "cluster/ward.hpp"
+#include "cluster/engines/column_clustering.hpp"
+#include "cluster/engines/kmeans.hpp"
+#include "cluster/engines/ward.hpp"
 #include "ranking/gap_cut.hpp"
 #include "ranking/label_matrix_agreement.hpp"
 #include "ranking/randx.hpp"

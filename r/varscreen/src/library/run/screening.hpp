@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "cluster/ward_scratch.hpp"
+#include "cluster/kernels/ward_scratch.hpp"
 #include "core/workspace.hpp"
 #include "io/clusdat_shape.hpp"
 #include "ranking/ranking.hpp"

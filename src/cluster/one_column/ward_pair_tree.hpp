@@ -1,0 +1,261 @@
+#pragma once
+// The tree over the neighbour pairs of the merges by neighbours
+// (ward_adjacent.cpp): which pair comes first in the straight scan's order,
+// kept up to date merge by merge.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "cluster/one_column/ward_adjacent.hpp"
+
+namespace varscreen::ward_detail::pair_tree {
+
+inline constexpr int kNoRank = -1;
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
+inline constexpr std::int32_t kNoKey = std::numeric_limits<std::int32_t>::max();
+// Neighbour pairs read together, and the levels of a tree over the blocks
+// of kMaxAdjacentSlots pairs, with one spare.
+inline constexpr int kBlock = 16;
+inline constexpr int kTreeDepth = 13;
+
+// Two doubles handled as one, and the lanes of their comparisons; the
+// compilers' vector extension maps them to the machine's vector registers.
+using Pair = double __attribute__((vector_size(16)));
+using Lanes = long long __attribute__((vector_size(16)));
+
+// The neighbour pairs, one leaf for each rank in the list (the pair of the
+// slot there with its neighbour above; +inf for a rank without one), in
+// blocks of kBlock ranks under a tournament: each block entry and each node
+// holds the cost, key and leaf of the leaf that comes first under the
+// scan's order (smaller cost, or equal cost and smaller key) among those
+// below it. The blocks are padded with blocks of +inf to a power of two,
+// span, so that every block is as deep in the tree, and block b is node
+// span + b; the nodes keep their winner's values, so that a match reads no
+// leaf.
+class PairTree {
+ public:
+  struct Nodes {
+    double* cost;  // nodes 1..2 * span - 1
+    int* key;
+    int* leaf;
+  };
+
+  static int blocks_for(int leaves) { return (leaves + kBlock - 1) / kBlock; }
+
+  PairTree(int leaves, const double* cost, const std::int32_t* key, Nodes nodes)
+      : n_(leaves),
+        blocks_(blocks_for(leaves)),
+        span_(static_cast<int>(std::bit_ceil(static_cast<unsigned>(blocks_)))),
+        depth_(std::countr_zero(static_cast<unsigned>(span_))),
+        cost_(cost),
+        key_(key),
+        nodes_(nodes) {}
+
+  void build() {
+    for (int b = 0; b < blocks_; ++b) read_block(b);
+    for (int j = span_ + blocks_; j < 2 * span_; ++j) {
+      nodes_.cost[j] = kInf;
+      nodes_.key[j] = kNoKey;
+      nodes_.leaf[j] = n_;
+    }
+    for (int j = span_ - 1; j >= 1; --j) play(j);
+  }
+
+  // After the merge of the pair at leaf k, the first: leaf k and the leaf
+  // below it (kNoRank for none) changed, and leaf above, the next, became
+  // +inf. k's block is read again. The block of either other leaf, when
+  // not k's, keeps its winner unless the winner was that leaf or the leaf
+  // below now comes first; it is read again, or given the leaf below,
+  // only then. The nodes above the changed blocks are played again once
+  // each, level by level, a node after both of its children: the path
+  // from k's block changes up to the top anyway, and every path is as
+  // long, so the loop runs the same number of times after every merge.
+  // Most merges change k's block alone, whose path is climbed on its own.
+  void merged(int below, int k, int above) {
+    const int middle = k / kBlock;
+    read_block(middle);
+    int low = middle;
+    if (below != kNoRank && below / kBlock != middle) {
+      const int j = span_ + below / kBlock;
+      if (nodes_.leaf[j] == below) {
+        low = below / kBlock;
+        read_block(low);
+      } else if (comes_first(cost_[below], key_[below], nodes_.cost[j], nodes_.key[j])) {
+        low = below / kBlock;
+        nodes_.cost[j] = cost_[below];
+        nodes_.key[j] = key_[below];
+        nodes_.leaf[j] = below;
+      }
+    }
+    int high = middle;
+    if (above / kBlock != middle && nodes_.leaf[span_ + above / kBlock] == above) {
+      high = above / kBlock;
+      read_block(high);
+    }
+    if (low == high) {
+      climb(span_ + middle);
+      return;
+    }
+    int a = span_ + low;
+    int b = span_ + middle;
+    int c = span_ + high;
+    for (int level = 0; level < depth_; ++level) {
+      a >>= 1;
+      b >>= 1;
+      c >>= 1;
+      play(a);
+      if (b != a) play(b);
+      if (c != b) play(c);
+    }
+  }
+  int first() const { return nodes_.leaf[1]; }
+
+  // Calls visit(leaf) for every leaf whose cost is at most `bound`, going
+  // down only into nodes and blocks whose winner's cost is; stops at the
+  // first visit that returns false, and returns false then.
+  template <class Visit>
+  bool each_at_most(double bound, Visit visit) const {
+    std::array<int, 2 * kTreeDepth> pending;
+    int top = 0;
+    pending[static_cast<std::size_t>(top++)] = 1;
+    while (top > 0) {
+      const int j = pending[static_cast<std::size_t>(--top)];
+      if (!(nodes_.cost[j] <= bound)) continue;
+      if (j >= span_) {
+        const int lo = (j - span_) * kBlock;
+        const int hi = std::min(lo + kBlock, n_);
+        for (int leaf = lo; leaf < hi; ++leaf) {
+          if (cost_[leaf] <= bound && !visit(leaf)) return false;
+        }
+        continue;
+      }
+      pending[static_cast<std::size_t>(top++)] = 2 * j + 1;
+      pending[static_cast<std::size_t>(top++)] = 2 * j;
+    }
+    return true;
+  }
+
+ private:
+  // The first leaf of block b: its least cost (+inf in a block of +infs),
+  // then, when more than one leaf holds that cost, the smallest key. A
+  // whole block is read in vectors without a branch on the values: the
+  // least (in any order: the costs are never NaN, and the sign of a zero
+  // decides nothing), then how many leaves hold it and the sum of their
+  // places, which is the place when there is one.
+  void read_block(int b) {
+    const int lo = b * kBlock;
+    const int hi = std::min(lo + kBlock, n_);
+    double least = kInf;
+    int leaf = lo;
+    int holding = 0;
+    if (hi - lo == kBlock) {
+      std::array<Pair, 4> m;
+      for (int v = 0; v < 4; ++v) m[static_cast<std::size_t>(v)] = load(lo + 2 * v);
+      for (int v = 4; v < kBlock / 2; ++v) {
+        const Pair x = load(lo + 2 * v);
+        Pair& mv = m[static_cast<std::size_t>(v % 4)];
+        mv = x < mv ? x : mv;
+      }
+      m[0] = m[1] < m[0] ? m[1] : m[0];
+      m[2] = m[3] < m[2] ? m[3] : m[2];
+      m[0] = m[2] < m[0] ? m[2] : m[0];
+      least = m[0][1] < m[0][0] ? m[0][1] : m[0][0];
+      const Pair target = {least, least};
+      Lanes count = {0, 0};
+      Lanes place = {0, 0};
+      for (long long v = 0; v < kBlock / 2; ++v) {
+        const Lanes at = load(lo + static_cast<int>(2 * v)) == target;  // -1 where equal
+        count -= at;
+        place += at & Lanes{2 * v, 2 * v + 1};
+      }
+      holding = static_cast<int>(count[0] + count[1]);
+      leaf = lo + static_cast<int>(place[0] + place[1]);
+    } else {
+      for (int i = lo; i < hi; ++i) least = cost_[i] < least ? cost_[i] : least;
+      holding = 2;
+    }
+    if (holding != 1) {
+      leaf = hi;
+      for (int i = lo; i < hi; ++i) {
+        if (cost_[i] == least && (leaf == hi || key_[i] < key_[leaf])) leaf = i;
+      }
+    }
+    const int j = span_ + b;
+    nodes_.cost[j] = least;
+    nodes_.key[j] = key_[leaf];
+    nodes_.leaf[j] = leaf;
+  }
+
+  Pair load(int i) const {
+    Pair v;
+    std::memcpy(&v, cost_ + i, sizeof v);
+    return v;
+  }
+
+  // Whether (cost a, key ka) comes before (b, kb) in the scan's order. The
+  // costs are never NaN, so not less is at least.
+  static bool comes_first(double a, int ka, double b, int kb) { return (a < b) | (!(b < a) & (ka < kb)); }
+
+  void play(int j) {
+    const int left = 2 * j;
+    const int right = left + 1;
+    const double a = nodes_.cost[left];
+    const double b = nodes_.cost[right];
+    // The winner by its index, not by a branch, which the compilers would
+    // make of a conditional: which side wins is as good as random.
+    const bool right_first = comes_first(b, nodes_.key[right], a, nodes_.key[left]);
+    const int winner = left + static_cast<int>(right_first);
+    nodes_.cost[j] = nodes_.cost[winner];
+    nodes_.key[j] = nodes_.key[winner];
+    nodes_.leaf[j] = nodes_.leaf[winner];
+  }
+
+  // Plays the nodes above node j when no other node below them changed:
+  // each match is play's, but the winner so far is carried up in
+  // registers and picked by masks, so that the only reads are of the
+  // siblings, which no step of the climb writes, and a level does not wait
+  // for the store of the one below.
+  void climb(int j) {
+    double cost = nodes_.cost[j];
+    int key = nodes_.key[j];
+    int leaf = nodes_.leaf[j];
+    for (int level = 0; level < depth_; ++level) {
+      const int sibling = j ^ 1;
+      const double other_cost = nodes_.cost[sibling];
+      const int other_key = nodes_.key[sibling];
+      const int other_leaf = nodes_.leaf[sibling];
+      const bool on_right = (j & 1) != 0;
+      const bool this_first = comes_first(cost, key, other_cost, other_key);
+      const bool other_first = comes_first(other_cost, other_key, cost, key);
+      // play's right_first, with this path's winner on its side.
+      const bool right_first = (on_right & this_first) | (!on_right & other_first);
+      const bool other_wins = on_right != right_first;
+      const std::uint64_t take = 0 - static_cast<std::uint64_t>(other_wins);
+      const auto take32 = static_cast<std::uint32_t>(take);
+      cost = std::bit_cast<double>((std::bit_cast<std::uint64_t>(cost) & ~take) |
+                                   (std::bit_cast<std::uint64_t>(other_cost) & take));
+      key = static_cast<int>((static_cast<std::uint32_t>(key) & ~take32) |
+                             (static_cast<std::uint32_t>(other_key) & take32));
+      leaf = static_cast<int>((static_cast<std::uint32_t>(leaf) & ~take32) |
+                              (static_cast<std::uint32_t>(other_leaf) & take32));
+      j >>= 1;
+      nodes_.cost[j] = cost;
+      nodes_.key[j] = key;
+      nodes_.leaf[j] = leaf;
+    }
+  }
+
+  int n_;
+  int blocks_;
+  int span_;
+  int depth_;
+  const double* cost_;
+  const std::int32_t* key_;
+  Nodes nodes_;
+};
+
+}  // namespace varscreen::ward_detail::pair_tree
