@@ -23,6 +23,28 @@ inline constexpr std::int32_t kNoKey = std::numeric_limits<std::int32_t>::max();
 inline constexpr int kBlock = 16;
 inline constexpr int kTreeDepth = 13;
 
+struct PositionPair {
+  int lower;
+  int higher;
+};
+
+// Two positions in ascending order, by bit operations rather than the
+// branch the compilers make of min and max here: which way they lie is as
+// good as random.
+inline PositionPair ascending(int a, int b) {
+  const int swap = (a ^ b) & -static_cast<int>(b < a);
+  return {a ^ swap, b ^ swap};
+}
+
+// A pair's place in the scan's order among pairs of equal cost: lower
+// position, then higher, both below 2^15.
+inline std::int32_t key_of(PositionPair pq) {
+  return static_cast<std::int32_t>((pq.lower << 15) | pq.higher);
+}
+inline PositionPair pair_of(std::int32_t key) {
+  return {static_cast<int>(key >> 15), static_cast<int>(key & 0x7fff)};
+}
+
 // Two doubles handled as one, and the lanes of their comparisons; the
 // compilers' vector extension maps them to the machine's vector registers.
 using Pair = double __attribute__((vector_size(16)));
@@ -112,6 +134,12 @@ class PairTree {
       if (b != a) play(b);
       if (c != b) play(c);
     }
+  }
+  // After leaf's cost or key changed, no other leaf's having changed.
+  void changed(int leaf) {
+    const int b = leaf / kBlock;
+    read_block(b);
+    climb(span_ + b);
   }
   int first() const { return nodes_.leaf[1]; }
 
