@@ -41,6 +41,9 @@
 // only between single objects, whose means are their values. Anything
 // else stops the try.
 //
+// Columns of up to kMaxAdjacentSlots (20,000) objects take this path;
+// longer ones take the long-column rule (ward_long.hpp) instead.
+//
 // The pairs spanning a cheap neighbour pair are few unless E swamps the
 // costs (values far from zero compared with their spread): past a budget
 // of computed costs the try stops, as it costs more than it saves there.
