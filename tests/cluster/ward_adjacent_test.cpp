@@ -146,15 +146,18 @@ const std::vector<Kind>& kinds() {
          return v;
        },
        Way::kProven},
+      // Values too close to zero for the bound between them to clear the
+      // smallest results: not gathered, left to the engine's rows.
       {"one decimal times 2^-1000",
        [](int n, Rng& r) {
          std::vector<double> v = tenths(normal(n, r, 0.0, 1.0));
          for (double& x : v) x *= 0x1p-1000;
          return v;
        },
-       Way::kEither},
+       Way::kGivenUp},
+      // One value: every merge is among copies, down to the last cluster.
       {"copies of one tenth",
-       [](int n, Rng&) { return std::vector<double>(static_cast<std::size_t>(n), 0.3); }, Way::kEither},
+       [](int n, Rng&) { return std::vector<double>(static_cast<std::size_t>(n), 0.3); }, Way::kProven},
       {"near the largest allowed", [](int n, Rng& r) { return normal(n, r, 0.0, 0x1p470); }, Way::kProven},
       {"subnormal", [](int n, Rng& r) { return normal(n, r, 0.0, 0x1p-1050); }, Way::kEither},
       {"mixed magnitudes",
