@@ -1,9 +1,11 @@
 // The Ward merges of neighbours in the order of the means against the
 // straight agglomeration, bit for bit, on columns chosen to take each of
 // its ways: every merge proven at once, merges proven only after the
-// search around the cheapest pairs, equal whole numbers gathered first,
-// and the try given up (the engine then searches every row). The way each column took is checked too, so that
-// a column cannot pass on the fall-back alone.
+// search around the cheapest pairs, equal values gathered first (whole
+// numbers at zero cost, others in the order their costs give), and the
+// try given up (the engine then searches every row). The way each column
+// took is checked too, so that a column cannot pass on the fall-back
+// alone.
 
 #include <gtest/gtest.h>
 
@@ -15,8 +17,10 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "cluster/engines/column_clustering.hpp"
 #include "cluster/engines/ward_engine.hpp"
 #include "cluster/kernels/ward_costs.hpp"
 #include "core/capacities.hpp"
@@ -67,6 +71,11 @@ std::vector<double> with_copies(std::vector<double> v, Rng& rng, double share, i
   return v;
 }
 
+std::vector<double> tenths(std::vector<double> v) {
+  for (double& x : v) x = std::round(x * 10.0) / 10.0;
+  return v;
+}
+
 std::vector<double> whole_numbers(int n, Rng& rng, int lo, int hi) {
   std::uniform_int_distribution<int> d(lo, hi);
   std::vector<double> v(static_cast<std::size_t>(n));
@@ -96,15 +105,59 @@ const std::vector<Kind>& kinds() {
        Way::kProven},
       // Equal in exact arithmetic, not in their last bits.
       {"shuffled tenths", [](int n, Rng& r) { return shuffled_grid(n, r, 0.1); }, Way::kEither},
-      // Pairs of equal values cost 0, which nothing proves from afar.
+      // Pairs of equal values cost 0, which nothing proves from afar: the
+      // copies are gathered first, in the scan's order.
       {"normal with equal pairs",
-       [](int n, Rng& r) { return with_copies(normal(n, r, 0.0, 10.0), r, 0.2, 2); },
-       Way::kProvenAfterSearch},
-      // A merged pair next to the third copy: means that rounding cannot order.
+       [](int n, Rng& r) { return with_copies(normal(n, r, 0.0, 10.0), r, 0.2, 2); }, Way::kProven},
+      // Merged pairs next to their third copies would have means that
+      // rounding cannot order, were the copies not gathered first.
       {"normal with equal triples",
-       [](int n, Rng& r) { return with_copies(normal(n, r, 0.0, 10.0), r, 0.15, 3); }, Way::kGivenUp},
+       [](int n, Rng& r) { return with_copies(normal(n, r, 0.0, 10.0), r, 0.15, 3); }, Way::kProven},
+      // Close values: the search around the cheapest pairs, merge by merge.
+      {"normal with close pairs",
+       [](int n, Rng& r) {
+         std::vector<double> v = normal(n, r, 0.0, 10.0);
+         for (std::size_t i = 1; i < v.size(); i += 5) v[i] = v[i - 1] + 1e-9;
+         return v;
+       },
+       Way::kProvenAfterSearch},
       // The rounding of every cost swamps the spread.
       {"far from zero", [](int n, Rng& r) { return normal(n, r, 1e9, 1e-3); }, Way::kGivenUp},
+      // Values rounded to one decimal (zeros of both signs among them):
+      // copies whose merged sums round, so that costs among copies are
+      // rounding noise of either sign; gathered in the scan's order.
+      {"one decimal", [](int n, Rng& r) { return tenths(normal(n, r, 0.0, 1.0)); }, Way::kProven},
+      {"one decimal near 1e4", [](int n, Rng& r) { return tenths(normal(n, r, 1e4, 1.0)); }, Way::kProven},
+      // The rounding of sums near 1e12 reaches the costs between distinct
+      // tenths: left to the engine's rows.
+      {"one decimal near 1e6", [](int n, Rng& r) { return tenths(normal(n, r, 1e6, 1.0)); }, Way::kGivenUp},
+      {"one decimal in three clusters",
+       [](int n, Rng& r) {
+         std::vector<double> v = normal(n, r, 0.0, 1.0);
+         std::uniform_int_distribution<int> centre(-1, 1);
+         for (double& x : v) x += 40.0 * centre(r);
+         return tenths(v);
+       },
+       Way::kProven},
+      {"one decimal times 2^460",
+       [](int n, Rng& r) {
+         std::vector<double> v = tenths(normal(n, r, 0.0, 1.0));
+         for (double& x : v) x *= 0x1p460;
+         return v;
+       },
+       Way::kProven},
+      // Values too close to zero for the bound between them to clear the
+      // smallest results: not gathered, left to the engine's rows.
+      {"one decimal times 2^-1000",
+       [](int n, Rng& r) {
+         std::vector<double> v = tenths(normal(n, r, 0.0, 1.0));
+         for (double& x : v) x *= 0x1p-1000;
+         return v;
+       },
+       Way::kGivenUp},
+      // One value: every merge is among copies, down to the last cluster.
+      {"copies of one tenth",
+       [](int n, Rng&) { return std::vector<double>(static_cast<std::size_t>(n), 0.3); }, Way::kProven},
       {"near the largest allowed", [](int n, Rng& r) { return normal(n, r, 0.0, 0x1p470); }, Way::kProven},
       {"subnormal", [](int n, Rng& r) { return normal(n, r, 0.0, 0x1p-1050); }, Way::kEither},
       {"mixed magnitudes",
@@ -126,8 +179,8 @@ const std::vector<Kind>& kinds() {
          return v;
        },
        Way::kProven},
-      // Too large for the sums to stay exact: searched row by row.
-      {"large whole numbers", [](int n, Rng& r) { return whole_numbers(n, r, 5000, 5009); }, Way::kGivenUp},
+      // Too large for the sums to stay exact: gathered by the costs.
+      {"large whole numbers", [](int n, Rng& r) { return whole_numbers(n, r, 5000, 5009); }, Way::kProven},
       {"half at one value", [](int n, Rng& r) { return with_copies(normal(n, r, 0.0, 1.0), r, 0.5, n / 2); },
        Way::kEither},
   };
@@ -210,6 +263,25 @@ TEST(WardAdjacent, SameCentroidsAsTheStraightAgglomerationWhicheverWayTaken) {
         }
       }
     }
+  }
+}
+
+// Past the batch program's 500 objects, the column clustering's labels
+// against the straight column version's (cubic in the objects, so one
+// size), on the kinds whose copies are gathered.
+TEST(WardAdjacent, GatheredCopiesGiveTheStraightLabelsBeyondTheBatchCapacity) {
+  const int n = test_support::case_count(1000, 600);
+  ColumnScratch scratch;
+  for (const Kind& kind : kinds()) {
+    const std::string name = kind.name;
+    if (name.find("decimal") == std::string::npos && name.find("equal") == std::string::npos) continue;
+    Rng rng(static_cast<std::uint64_t>(n));
+    const std::vector<double> v = kind.values(n, rng);
+    std::vector<std::int32_t> got(v.size());
+    std::vector<std::int32_t> expected(v.size());
+    cluster_column(v.data(), 1, n, kMaxClusters, scratch, got.data());
+    reference::cluster_column(v.data(), 1, n, kMaxClusters, expected.data());
+    EXPECT_EQ(got, expected) << kind.name;
   }
 }
 

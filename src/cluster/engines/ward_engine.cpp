@@ -438,12 +438,13 @@ AdjacentRun agglomerate(const WardData& data, WardTables& st, Width width) {
     // (ward_adjacent.cpp); else the bests from the nearest values
     // (ward_first_bests.cpp), and from then on the rows searched among the
     // slots of nearest mean (ward_mean_order.cpp). Many equal values make
-    // many equal means, which neither can tell apart from afar unless they
-    // are small whole numbers: otherwise the kernels search faster there.
+    // many equal means, which neither can tell apart from afar unless
+    // their copies are gathered first (ward_gather_ties.cpp): otherwise
+    // the kernels search faster there.
     const ValueOrder order =
         st.nlive == 1 ? order_by_value(st.live_t[0], st.npos, st.first_bests) : ValueOrder{};
     const bool mostly_distinct = order.by_value != nullptr && order.distinct * 4 >= st.npos * 3;
-    if (mostly_distinct || order.whole) {
+    if (order.by_value != nullptr) {
       adjacent = agglomerate_adjacent(order, data.nvar, target, st);
       if (adjacent.done) return adjacent;
       set_up(st, data);

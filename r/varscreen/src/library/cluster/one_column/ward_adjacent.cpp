@@ -37,13 +37,19 @@
 // cost is at least d^2/2 - E, d the exact distance); should one of them
 // come before the neighbours' pair in the scan, the try stops.
 //
-// The list starts as the values in order (equal values by position). A
+// The list starts as the values in order (equal values by position), or,
+// when copies of the values were gathered first (whole numbers below, the
+// others in ward_gather_ties.cpp), as the slots left, one a value: their
+// rounded means are then checked to ascend strictly. A
 // merged slot takes the place of its two, between whose means its exact
 // mean would lie but for the rounding of its sum; so its rounded mean is
 // checked to lie strictly between its neighbours' (rounding keeps order,
 // so the exact means are then in order too). Equal rounded means are kept
 // only between single objects, whose means are their values. Anything
 // else stops the try.
+//
+// Columns of up to kMaxAdjacentSlots (20,000) objects take this path;
+// longer ones take the long-column rule (ward_long.hpp) instead.
 //
 // The pairs spanning a cheap neighbour pair are few unless E swamps the
 // costs (values far from zero compared with their spread): past a budget
@@ -56,6 +62,7 @@
 
 #include "cluster/kernels/ward_bounds.hpp"
 #include "cluster/kernels/ward_cost_bodies.hpp"
+#include "cluster/one_column/ward_gather_ties.hpp"
 #include "cluster/one_column/ward_merge.hpp"
 #include "cluster/one_column/ward_pair_tree.hpp"
 
@@ -63,25 +70,15 @@ namespace varscreen::ward_detail {
 
 namespace {
 
+using pair_tree::ascending;
+using pair_tree::key_of;
 using pair_tree::kInf;
 using pair_tree::kNoKey;
 using pair_tree::kNoRank;
 using pair_tree::PairTree;
+using pair_tree::PositionPair;
 
 constexpr double kTauRoom = 0x1p-40;
-
-struct PositionPair {
-  int lower;
-  int higher;
-};
-
-// Two positions in ascending order, by bit operations rather than the
-// branch the compilers make of min and max here: which way they lie is as
-// good as random.
-PositionPair ascending(int a, int b) {
-  const int swap = (a ^ b) & -static_cast<int>(b < a);
-  return {a ^ swap, b ^ swap};
-}
 
 // The larger of two sums of squares, written so that the compilers take a
 // max instruction rather than a branch on values that go either way.
@@ -129,12 +126,16 @@ class Adjacent {
       last = k;
       largest_ssq_ = larger(largest_ssq_, in_.ssq[p]);
     }
+    ordered_ = strictly_ordered();
     int root = 1;
     while (root * root < n_) root *= 2;
     shrink_ = 1.0 / (1.0 + 1.0 / root);
     for (int k = 0; k < n_; ++k) set_pair(k);
     tree_.build();
   }
+
+  // Whether the list is in the order of exact means to start with.
+  bool ordered() const { return ordered_; }
 
   // Merges from `nleft` clusters down to `target`.
   AdjacentRun run(int nleft, int target) {
@@ -150,13 +151,22 @@ class Adjacent {
   }
 
  private:
+  // Rounded means in strictly ascending order keep the exact ones in the
+  // same order; equal ones only between single objects, whose means are
+  // their values.
+  bool strictly_ordered() const {
+    for (int k = 0; k < n_; ++k) {
+      const int above = list_.higher[k];
+      if (above == kNoRank || list_.mean[k] < list_.mean[above]) continue;
+      if (in_.count[list_.at[k]] != 1.0 || in_.count[list_.at[above]] != 1.0) return false;
+    }
+    return true;
+  }
+
   // The positions of the slots at ranks a and b, lower first.
   PositionPair positions(int a, int b) const { return ascending(list_.at[a], list_.at[b]); }
   // The cost and key of the pair of slots at positions pq.
   double cost_of(PositionPair pq) const { return body::row_cost<false>(in_, pq.lower, pq.higher); }
-  static std::int32_t key_of(PositionPair pq) {
-    return static_cast<std::int32_t>((pq.lower << 15) | pq.higher);
-  }
 
   // The pair of rank k with its neighbour above; none for a rank without
   // one, or whose slot was merged away.
@@ -242,6 +252,7 @@ class Adjacent {
   double largest_ssq_ = 0.0;
   double shrink_ = 1.0;  // 1/(1 + g)
   int budget_;
+  bool ordered_ = false;
 };
 
 }  // namespace
@@ -292,9 +303,19 @@ AdjacentRun agglomerate_adjacent(const ValueOrder& order, int nvar, int target, 
   int nleft = st.npos;
   // (With no more objects than clusters, the one merge is left to the
   // neighbours' search, which takes it as well.)
-  if (order.whole && order.distinct < st.npos && st.npos > target) {
+  const bool ties = order.distinct < st.npos && st.npos > target;
+  if (order.whole && ties) {
     nleft = gather_equal_values(order, nvar, target, st);
     if (nleft <= target) return {true, 0};
+  } else if (ties) {
+    const GatheredTies gathered = gather_ties(order, nvar, target, st);
+    if (gathered.refused) return {};
+    nleft = gathered.nleft;
+    if (nleft <= target) return {true, 0};
+    // Many equal values left as they are make many equal means, which the
+    // search around the cheapest pairs cannot tell apart: the engine's
+    // rows do better there.
+    if (!gathered.tried && order.distinct * 4 < st.npos * 3) return {};
   }
   Adjacent adjacent(order, nvar, st);
   return adjacent.run(nleft, target);

@@ -8,25 +8,38 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 
 #include "cluster/one_column/ward_adjacent.hpp"
+#include "cluster/one_column/ward_pair_block.hpp"
 
 namespace varscreen::ward_detail::pair_tree {
 
 inline constexpr int kNoRank = -1;
-inline constexpr double kInf = std::numeric_limits<double>::infinity();
-inline constexpr std::int32_t kNoKey = std::numeric_limits<std::int32_t>::max();
-// Neighbour pairs read together, and the levels of a tree over the blocks
-// of kMaxAdjacentSlots pairs, with one spare.
-inline constexpr int kBlock = 16;
+// The levels of a tree over the blocks of kMaxAdjacentSlots pairs, with
+// one spare.
 inline constexpr int kTreeDepth = 13;
 
-// Two doubles handled as one, and the lanes of their comparisons; the
-// compilers' vector extension maps them to the machine's vector registers.
-using Pair = double __attribute__((vector_size(16)));
-using Lanes = long long __attribute__((vector_size(16)));
+struct PositionPair {
+  int lower;
+  int higher;
+};
+
+// Two positions in ascending order, by bit operations rather than the
+// branch the compilers make of min and max here: which way they lie is as
+// good as random.
+inline PositionPair ascending(int a, int b) {
+  const int swap = (a ^ b) & -static_cast<int>(b < a);
+  return {a ^ swap, b ^ swap};
+}
+
+// A pair's place in the scan's order among pairs of equal cost: lower
+// position, then higher, both below 2^15.
+inline std::int32_t key_of(PositionPair pq) {
+  return static_cast<std::int32_t>((pq.lower << 15) | pq.higher);
+}
+inline PositionPair pair_of(std::int32_t key) {
+  return {static_cast<int>(key >> 15), static_cast<int>(key & 0x7fff)};
+}
 
 // The neighbour pairs, one leaf for each rank in the list (the pair of the
 // slot there with its neighbour above; +inf for a rank without one), in
@@ -79,39 +92,20 @@ class PairTree {
   void merged(int below, int k, int above) {
     const int middle = k / kBlock;
     read_block(middle);
-    int low = middle;
-    if (below != kNoRank && below / kBlock != middle) {
-      const int j = span_ + below / kBlock;
-      if (nodes_.leaf[j] == below) {
-        low = below / kBlock;
-        read_block(low);
-      } else if (comes_first(cost_[below], key_[below], nodes_.cost[j], nodes_.key[j])) {
-        low = below / kBlock;
-        nodes_.cost[j] = cost_[below];
-        nodes_.key[j] = key_[below];
-        nodes_.leaf[j] = below;
-      }
-    }
-    int high = middle;
-    if (above / kBlock != middle && nodes_.leaf[span_ + above / kBlock] == above) {
-      high = above / kBlock;
-      read_block(high);
-    }
+    const int low = below == kNoRank ? middle : block_after_change_below(below, middle);
+    const int high = block_after_change_above(above, middle);
     if (low == high) {
       climb(span_ + middle);
       return;
     }
-    int a = span_ + low;
-    int b = span_ + middle;
-    int c = span_ + high;
-    for (int level = 0; level < depth_; ++level) {
-      a >>= 1;
-      b >>= 1;
-      c >>= 1;
-      play(a);
-      if (b != a) play(b);
-      if (c != b) play(c);
-    }
+    replay_three_paths(low, middle, high);
+  }
+
+  // After leaf's cost or key changed, no other leaf's having changed.
+  void changed(int leaf) {
+    const int b = leaf / kBlock;
+    read_block(b);
+    climb(span_ + b);
   }
   int first() const { return nodes_.leaf[1]; }
 
@@ -141,60 +135,57 @@ class PairTree {
   }
 
  private:
-  // The first leaf of block b: its least cost (+inf in a block of +infs),
-  // then, when more than one leaf holds that cost, the smallest key. A
-  // whole block is read in vectors without a branch on the values: the
-  // least (in any order: the costs are never NaN, and the sign of a zero
-  // decides nothing), then how many leaves hold it and the sum of their
-  // places, which is the place when there is one.
+  // Block b's node: its first leaf (first_of_block).
   void read_block(int b) {
     const int lo = b * kBlock;
-    const int hi = std::min(lo + kBlock, n_);
-    double least = kInf;
-    int leaf = lo;
-    int holding = 0;
-    if (hi - lo == kBlock) {
-      std::array<Pair, 4> m;
-      for (int v = 0; v < 4; ++v) m[static_cast<std::size_t>(v)] = load(lo + 2 * v);
-      for (int v = 4; v < kBlock / 2; ++v) {
-        const Pair x = load(lo + 2 * v);
-        Pair& mv = m[static_cast<std::size_t>(v % 4)];
-        mv = x < mv ? x : mv;
-      }
-      m[0] = m[1] < m[0] ? m[1] : m[0];
-      m[2] = m[3] < m[2] ? m[3] : m[2];
-      m[0] = m[2] < m[0] ? m[2] : m[0];
-      least = m[0][1] < m[0][0] ? m[0][1] : m[0][0];
-      const Pair target = {least, least};
-      Lanes count = {0, 0};
-      Lanes place = {0, 0};
-      for (long long v = 0; v < kBlock / 2; ++v) {
-        const Lanes at = load(lo + static_cast<int>(2 * v)) == target;  // -1 where equal
-        count -= at;
-        place += at & Lanes{2 * v, 2 * v + 1};
-      }
-      holding = static_cast<int>(count[0] + count[1]);
-      leaf = lo + static_cast<int>(place[0] + place[1]);
-    } else {
-      for (int i = lo; i < hi; ++i) least = cost_[i] < least ? cost_[i] : least;
-      holding = 2;
-    }
-    if (holding != 1) {
-      leaf = hi;
-      for (int i = lo; i < hi; ++i) {
-        if (cost_[i] == least && (leaf == hi || key_[i] < key_[leaf])) leaf = i;
-      }
-    }
+    const int leaf = first_of_block(cost_, key_, lo, std::min(lo + kBlock, n_));
     const int j = span_ + b;
-    nodes_.cost[j] = least;
+    nodes_.cost[j] = cost_[leaf];
     nodes_.key[j] = key_[leaf];
     nodes_.leaf[j] = leaf;
   }
 
-  Pair load(int i) const {
-    Pair v;
-    std::memcpy(&v, cost_ + i, sizeof v);
-    return v;
+  // The block of leaf `below`, whose pair changed in a merge at block
+  // `middle`: brought up to date and returned when it is another block
+  // whose winner changes, else `middle`.
+  int block_after_change_below(int below, int middle) {
+    const int b = below / kBlock;
+    if (b == middle) return middle;
+    const int j = span_ + b;
+    if (nodes_.leaf[j] == below) {
+      read_block(b);
+      return b;
+    }
+    if (!comes_first(cost_[below], key_[below], nodes_.cost[j], nodes_.key[j])) return middle;
+    nodes_.cost[j] = cost_[below];
+    nodes_.key[j] = key_[below];
+    nodes_.leaf[j] = below;
+    return b;
+  }
+
+  // The same for leaf `above`, which became +inf: its block changes only
+  // when that leaf was its winner.
+  int block_after_change_above(int above, int middle) {
+    const int b = above / kBlock;
+    if (b == middle || nodes_.leaf[span_ + b] != above) return middle;
+    read_block(b);
+    return b;
+  }
+
+  // Plays the nodes above three changed blocks, level by level, a node
+  // after both of its children, each once.
+  void replay_three_paths(int low, int middle, int high) {
+    int a = span_ + low;
+    int b = span_ + middle;
+    int c = span_ + high;
+    for (int level = 0; level < depth_; ++level) {
+      a >>= 1;
+      b >>= 1;
+      c >>= 1;
+      play(a);
+      if (b != a) play(b);
+      if (c != b) play(c);
+    }
   }
 
   // Whether (cost a, key ka) comes before (b, kb) in the scan's order. The
