@@ -42,9 +42,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "cluster/one_column/ward_adjacent.hpp"
 #include "cluster/kernels/ward_bounds.hpp"
 #include "cluster/kernels/ward_cost_bodies.hpp"
+#include "cluster/one_column/ward_adjacent.hpp"
 #include "cluster/one_column/ward_merge.hpp"
 #include "cluster/one_column/ward_pair_tree.hpp"
 
