@@ -106,7 +106,7 @@ Outcome<RankingResult> rank_by_agreement(std::span<const double> agreement, std:
 // the selection beyond chance, from the partitions of step 1 (labels and
 // variables) and the ranking of step 3 (totals and kept); the bits of
 // screen()'s, on any thread count. Of the options level, permutations,
-// seed, threads and cancel apply.
+// permutation_budget, seed, threads and cancel apply.
 Outcome<ChanceResult> chance_level(const Partitions& partitions, const RankingResult& ranking,
                                    const ScreenOptions& options = {}) noexcept;
 
