@@ -18,6 +18,7 @@ import argparse
 import statistics
 import time
 import types
+import warnings
 from unittest import mock
 
 import numpy as np
@@ -70,12 +71,16 @@ def main() -> None:
           f"min {min(layer) * 1e6:.0f} us; processor time median {statistics.median(layer_cpu) * 1e6:.0f} us")
 
     sets = [rng.normal(size=(200, 10)) for _ in range(args.data_sets)]
-    start = time.perf_counter()
-    one_by_one = [varscreen.screen(data, 3) for data in sets]
-    serial = time.perf_counter() - start
-    start = time.perf_counter()
-    many = varscreen.screen_many(sets, 3, n_jobs=2)
-    parallel = time.perf_counter() - start
+    # Noise: every data set warns that nothing is beyond chance. The loop
+    # leaves out the stability, which screen_many leaves out by default.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", varscreen.VarscreenWarning)
+        start = time.perf_counter()
+        one_by_one = [varscreen.screen(data, 3, stability=False) for data in sets]
+        serial = time.perf_counter() - start
+        start = time.perf_counter()
+        many = varscreen.screen_many(sets, 3, n_jobs=2)
+        parallel = time.perf_counter() - start
     assert all(a.ranking.equals(b.ranking) for a, b in zip(one_by_one, many))
     print(f"{args.data_sets} data sets of 200 x 10: screen() loop {serial:.2f} s, "
           f"screen_many(n_jobs=2) {parallel:.2f} s ({serial / parallel:.2f}x, "
