@@ -7,7 +7,9 @@ import pytest
 import varscreen
 from varscreen._frames import fast_path_available, frame_from_columns
 
-NAMES = ("rank", "variable", "topri", "kept")
+# Columns of one dtype apart from each other, as in the ranking: the frame
+# keeps one block per dtype, each column at its own place.
+NAMES = ("rank", "variable", "topri", "kept", "z", "selected", "rank_low", "why")
 
 
 def columns():
@@ -16,6 +18,10 @@ def columns():
         np.array(["a", "b", 3], dtype=object),
         np.array([0.5, np.nan, -0.0]),
         np.array([True, False, False]),
+        np.array([2.5, -1.0, np.inf]),
+        np.array([False, False, True]),
+        np.array([7, 8, 9]),
+        np.array([None, "no total", None], dtype=object),
     ]
 
 
@@ -29,8 +35,11 @@ def test_assembled_frame_equals_the_constructed_one():
     fast = frame_from_columns(columns(), NAMES)
     slow = frame_from_columns(columns(), NAMES, fast=False)
     pd.testing.assert_frame_equal(fast, slow, check_exact=True)
-    assert list(fast.dtypes) == [np.dtype("int64"), np.dtype("object"), np.dtype("float64"), np.dtype("bool")]
+    assert list(fast.dtypes) == [np.dtype(t) for t in ("int64", "object", "float64", "bool", "float64", "bool",
+                                                       "int64", "object")]
     assert np.signbit(fast["topri"].iloc[2])
+    assert fast["z"].tolist() == [2.5, -1.0, np.inf] and fast["rank_low"].tolist() == [7, 8, 9]
+    assert fast["selected"].tolist() == [False, False, True] and fast["why"].tolist() == [None, "no total", None]
     # Usable as any frame: sorted, filtered, a column added.
     fast["extra"] = 1.0
     assert fast.sort_values("topri", na_position="first")["variable"].tolist() == ["b", 3, "a"]
