@@ -128,6 +128,20 @@ py::list warning_list(const std::vector<Warning>& warnings) {
   return list;
 }
 
+// The chance level's fields, which a whole screening and the chance
+// level's own step call share by name.
+template <class Result>
+void put_chance_level(py::dict& out, Result& result) {
+  out["z"] = owned_array(std::move(result.z));
+  out["chance_mean"] = owned_array(std::move(result.chance_mean));
+  out["chance_sd"] = owned_array(std::move(result.chance_sd));
+  out["p_values"] = owned_array(std::move(result.p_values));
+  out["p_adjusted"] = owned_array(std::move(result.p_adjusted));
+  out["selected"] = owned_array(std::move(result.selected));
+  out["level"] = result.level;
+  out["permutations"] = result.permutations;
+}
+
 // The ranking as two arrays: screened positions best first, and totals.
 void put_ranking(py::dict& out, const std::vector<RankedVariable>& ranking) {
   std::vector<std::int64_t> order;
@@ -199,28 +213,14 @@ py::dict screen_result_dict(ScreenResult&& result) {
   out["largest_drop"] = result.largest_drop;
   out["warnings"] = warning_list(result.warnings);
   put_copies(out, result.copies);
-  out["z"] = owned_array(std::move(result.z));
-  out["chance_mean"] = owned_array(std::move(result.chance_mean));
-  out["chance_sd"] = owned_array(std::move(result.chance_sd));
-  out["p_values"] = owned_array(std::move(result.p_values));
-  out["p_adjusted"] = owned_array(std::move(result.p_adjusted));
-  out["selected"] = owned_array(std::move(result.selected));
-  out["level"] = result.level;
-  out["permutations"] = result.permutations;
+  put_chance_level(out, result);
   out["stability"] = stability_dict(std::move(result.stability));
   return out;
 }
 
 py::dict chance_result_dict(ChanceResult&& chance) {
   py::dict out;
-  out["z"] = owned_array(std::move(chance.z));
-  out["chance_mean"] = owned_array(std::move(chance.chance_mean));
-  out["chance_sd"] = owned_array(std::move(chance.chance_sd));
-  out["p_values"] = owned_array(std::move(chance.p_values));
-  out["p_adjusted"] = owned_array(std::move(chance.p_adjusted));
-  out["selected"] = owned_array(std::move(chance.selected));
-  out["level"] = chance.level;
-  out["permutations"] = chance.permutations;
+  put_chance_level(out, chance);
   out["warnings"] = warning_list(chance.warnings);
   return out;
 }

@@ -36,7 +36,7 @@ def _partitions_on_client(table: Table, n_clusters: int, options: Options, clien
         reraise(error, table, options=options)
     rows, variables = plan["working_rows"], plan["variables"]
     groups = _tasks_of(client, len(variables))
-    gathered = client.scatter([np.asfortranarray(table.values[np.ix_(rows, variables[a:b])]) for a, b in groups])
+    gathered = client.scatter([np.asarray(table.values[np.ix_(rows, variables[a:b])], order="F") for a, b in groups])
     futures = [client.submit(_cluster_group, values, n_clusters, options.scale, pure=False) for values in gathered]
     clusterings = [clustering for group in client.gather(futures) for clustering in group]
     parts = _core.partitions_of(plan["clusters"], rows, variables, plan["copy_variables"], plan["copy_of"],
